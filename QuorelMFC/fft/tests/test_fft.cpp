@@ -138,7 +138,8 @@ TEST(FftPointCount, EngineSetUpFollowsTheTable)
     CFft link;
     CFft util(CFftVariant::FileUtil);
     for (const auto& c : kPointCases) {
-        if (c.expected < 1) {
+        // The utility's set-up gives no points above index 3 (see the refusal test).
+        if (c.expected < 1 || (c.kind == Kind::UtilRbw && c.rbw > 3)) {
             continue;
         }
         SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " rate " << c.rate << " rbw "
