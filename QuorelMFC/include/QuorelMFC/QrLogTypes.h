@@ -1,0 +1,44 @@
+// Parsed GPS sentences and the per-second power and GPS logs of a play file.
+#pragma once
+
+#include <cstdint>
+
+namespace qr {
+
+struct GpsInfo_t {
+    std::int32_t Hour = 0;
+    std::int32_t Minute = 0;
+    std::int32_t Second = 0;
+    std::int32_t Valid = 0;       // 1 = fix
+    double Latitude = 0;          // degrees, south negative
+    std::int32_t NorthSouth = 0;  // 0 north, 1 south
+    double Longitude = 0;         // degrees, west negative
+    std::int32_t EastWest = 0;    // 2 east, 3 west
+    std::int32_t Year = 0;
+    std::int32_t Month = 0;
+    std::int32_t Day = 0;
+    std::int32_t SpeedKmh = 0;
+    std::int32_t Index = 0;  // log index the sentence belongs to
+};
+
+// Entry k-1 of a log holds second k.
+struct GpsLogEntry_t {
+    std::int32_t Valid;
+    float Longitude;
+    float Latitude;
+    std::int32_t SpeedKmh;
+    std::int32_t Index;
+    std::int32_t Hour;
+    std::int32_t Minute;
+    std::int32_t Second;
+    std::int32_t Year;
+    std::int32_t Month;
+    std::int32_t Day;
+};
+
+struct PowerLogEntry_t {
+    float Power;  // dBm
+    std::int32_t Index;
+};
+
+}  // namespace qr

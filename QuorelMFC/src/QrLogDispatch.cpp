@@ -1,0 +1,163 @@
+// Power lines, GPS sentences, play positions and the play logs they fill.
+#include <algorithm>
+#include <new>
+
+#include "QuorelMFC/CQuorelMFC.h"
+#include "QuorelMFC/QrBytes.h"
+#include "QuorelMFC/QrLogParser.h"
+#include "QuorelMFC/QrMessages.h"
+#include "QuorelMFC/QrText.h"
+
+namespace qr {
+namespace {
+
+constexpr std::uint32_t kLogSpare = 10;  // entries beyond the file's seconds
+constexpr std::int16_t kPlayGainSpan = 300;
+constexpr std::int16_t kPlayGainFloorBase = -900;
+
+std::string PayloadText(const _QrPacket_t& p) {
+    return QrUtf16LeToUtf8({p.Payload.data(), p.Length});
+}
+
+}  // namespace
+
+unsigned CQuorelMFC::AllocPlayPowerGPSLogBuffer(std::uint32_t seconds) {
+    std::lock_guard lock(m_LogMutex);
+    m_QrUC.GpsLog.clear();
+    m_QrUC.PowerLog.clear();
+    try {
+        m_QrUC.GpsLog.assign(std::size_t{seconds} + kLogSpare, GpsLogEntry_t{});
+        m_QrUC.PowerLog.assign(std::size_t{seconds} + kLogSpare, PowerLogEntry_t{});
+    } catch (const std::bad_alloc&) {
+        m_QrUC.GpsLog = {};
+        m_QrUC.PowerLog = {};
+        Show_MsgBox("Alloc Failed");
+        return kQrRefused;
+    }
+    return kQrDone;
+}
+
+void CQuorelMFC::FreePlayPowerGPSLogBuffer() {
+    std::lock_guard lock(m_LogMutex);
+    m_QrUC.GpsLog = {};
+    m_QrUC.PowerLog = {};
+}
+
+std::vector<PowerLogEntry_t> CQuorelMFC::CopyPowerLog() const {
+    std::lock_guard lock(m_LogMutex);
+    return m_QrUC.PowerLog;
+}
+
+std::vector<GpsLogEntry_t> CQuorelMFC::CopyGpsLog() const {
+    std::lock_guard lock(m_LogMutex);
+    return m_QrUC.GpsLog;
+}
+
+void CQuorelMFC::OnPowerLog(const _QrPacket_t& p) {
+    _QrCtrlCtx_t& c = m_QrCC;
+    QrUpdateCtx_t& u = m_QrUC;
+    const WndHandle main = m_MainWnd.load();
+    const std::int32_t mode = c.RecordPlayMode.load();
+    if (p.SubId == RW_POWER_LIVE && mode == MODE_PLAY) return;
+    if (p.SubId == RW_POWER_LOGGED && mode == MODE_CAPTURE) return;
+
+    switch (p.SubId) {
+    case RW_POWER_LOG_BEGIN: Post(main, WM_POWER_LOG_BEGIN, RW_POWER_LOG_BEGIN); break;
+    case RW_POWER_LIVE:
+    case RW_POWER_LOGGED: {
+        const QrPowerLine line = QrParsePowerLine(PayloadText(p));
+        if (line.offset) u.PowerOffset = *line.offset;
+        if (line.value) u.PowerValue = *line.value;
+        if (line.index) u.LogIndex = *line.index;
+        if (p.SubId == RW_POWER_LOGGED) {
+            // The index comes from the network: it is checked against the file's length
+            // and the buffer that really exists.
+            std::lock_guard lock(m_LogMutex);
+            const auto index = static_cast<std::int64_t>(u.LogIndex);
+            if (index >= 1 && index <= c.DevStatus.PlayRepeat[0] &&
+                index <= static_cast<std::int64_t>(u.PowerLog.size())) {
+                u.PowerLog[index - 1] = {static_cast<float>(u.PowerValue), u.LogIndex};
+            }
+        }
+        u.PowerValue += c.Fft.UnitOffset;
+        Send(main, WM_POWER_DATA, p.SubId);
+        u.GpsInfo.Valid = 0;
+        break;
+    }
+    case RW_POWER_LOG_END:
+        Post(main, WM_POWER_LOG_END, RW_POWER_LOG_END);
+        u.LogIndex = 0;
+        if (c.PlayNextPending.load() == 1) {
+            c.PlayNextPending.store(0);
+            Post(main, WM_PLAY_AUTOSTART, 0);
+        }
+        break;
+    case RW_PLAY_POSITION: {
+        u.LogIndex = QrParseInt(PayloadText(p));
+        Send(main, WM_POWER_DATA, RW_PLAY_POSITION);
+        u.PowerLogCount = u.LogIndex;
+        Post(ReplyWnd(PlayPositionSlot()), WM_PLAY_POSITION, RW_PLAY_POSITION);
+        break;
+    }
+    case RW_PLAY_POSITION2:
+        Send(main, WM_POWER_DATA, RW_PLAY_POSITION2);
+        Post(ReplyWnd(PlayPositionSlot()), WM_PLAY_POSITION, RW_PLAY_POSITION2);
+        break;
+    case RW_POWER_OFFSET:
+        u.PowerOffset = static_cast<float>(static_cast<std::int16_t>(GetLE16(p.Payload.data()))) / 10.0f;
+        break;
+    case RW_PLAY_GAIN_LIMIT: {
+        const auto v = static_cast<std::int16_t>(GetLE16(p.Payload.data()));
+        u.PlayGainMin = -kPlayGainSpan;
+        u.PlayGainMax = kPlayGainSpan;
+        if (v > 0) u.PlayGainMax = static_cast<std::int16_t>(kPlayGainSpan - v);
+        if (v < 0) {
+            u.PlayGainMin = static_cast<std::int16_t>(
+                std::max<int>(kPlayGainFloorBase - v, -kPlayGainSpan));
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+std::uint32_t CQuorelMFC::PlayPositionSlot() const {
+    if (!IsSecondGeneration()) return CMD_PLAY_SEEK;
+    // HD Radio play reports its positions to a slot of its own.
+    constexpr std::uint32_t kHdSystemMode = 7;
+    constexpr std::uint32_t kHdPlayPositionSlot = 124;
+    return m_QrCC.DevStatus.SystemMode == kHdSystemMode ? kHdPlayPositionSlot : CMD2_PLAY_SEEK;
+}
+
+void CQuorelMFC::OnGpsLog(const _QrPacket_t& p) {
+    _QrCtrlCtx_t& c = m_QrCC;
+    QrUpdateCtx_t& u = m_QrUC;
+    const WndHandle main = m_MainWnd.load();
+    const std::int32_t mode = c.RecordPlayMode.load();
+    if (p.SubId == RW_GPS_LIVE && mode == MODE_PLAY) return;
+    if (p.SubId == RW_GPS_LOGGED && mode == MODE_CAPTURE) return;
+
+    if (p.SubId == RW_GPS_LIVE || p.SubId == RW_GPS_LOGGED) {
+        GpsInfo_t& g = u.GpsInfo;
+        QrParseGpsSentence(PayloadText(p), g);
+        g.Index = u.LogIndex;
+        if (p.SubId == RW_GPS_LOGGED) {
+            std::lock_guard lock(m_LogMutex);
+            const auto index = static_cast<std::int64_t>(u.LogIndex);
+            if (index >= 1 && index <= c.DevStatus.PlayRepeat[0] &&
+                index <= static_cast<std::int64_t>(u.GpsLog.size())) {
+                u.GpsLog[index - 1] = {g.Valid,   static_cast<float>(g.Longitude),
+                                       static_cast<float>(g.Latitude), g.SpeedKmh,
+                                       u.LogIndex, g.Hour, g.Minute, g.Second, g.Year, g.Month, g.Day};
+            }
+        }
+        Send(main, WM_GPS_DATA, p.SubId);
+    } else if (p.SubId == RW_PLAY_POSITION) {
+        u.LogIndex = QrParseInt(PayloadText(p));
+        Send(main, WM_GPS_DATA, RW_PLAY_POSITION);
+    } else if (p.SubId == RW_PLAY_POSITION2) {
+        Send(main, WM_GPS_DATA, RW_PLAY_POSITION2);
+    }
+}
+
+}  // namespace qr

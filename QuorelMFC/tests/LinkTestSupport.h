@@ -1,0 +1,60 @@
+// Shared pieces of the link tests: a loopback configuration and a UDP peer that
+// captures what the link sends.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "QuorelMFC/CQuorelMFC.h"
+#include "QuorelMFC/LinkConfig.h"
+#include "QuorelMFC/QrUdp.h"
+
+namespace qrtest {
+
+inline qr::LinkConfig LoopbackConfig() {
+    qr::LinkConfig config;
+    config.broadcastAddress = "127.255.255.255";
+    config.unicastDiscovery = {"127.0.0.2", "127.0.0.3"};
+    return config;
+}
+
+inline std::uint32_t Addr(const char* text) {
+    std::uint32_t a = 0;
+    qr::ParseIPv4(text, a);
+    return a;
+}
+
+// A socket bound to a loopback address that stands where a receiver would.
+class UdpPeer {
+public:
+    UdpPeer(const char* address, std::uint16_t port) {
+        fd_ = qr::QrUdpOpen();
+        bound_ = qr::QrUdpBind(fd_, Addr(address), port);
+    }
+    ~UdpPeer() { qr::QrUdpClose(fd_); }
+    UdpPeer(const UdpPeer&) = delete;
+    UdpPeer& operator=(const UdpPeer&) = delete;
+
+    bool Bound() const { return bound_; }
+    int Fd() const { return fd_; }
+
+    struct Datagram {
+        std::vector<std::uint8_t> bytes;
+        qr::QrUdpDatagram info;
+    };
+    std::optional<Datagram> Receive(std::chrono::milliseconds timeout = std::chrono::milliseconds(500)) {
+        Datagram d;
+        d.bytes.resize(4096);
+        if (!qr::QrUdpReceive(fd_, d.bytes.data(), d.bytes.size(), timeout, d.info)) return std::nullopt;
+        d.bytes.resize(d.info.size);
+        return d;
+    }
+
+private:
+    int fd_ = qr::kNoSocket;
+    bool bound_ = false;
+};
+
+}  // namespace qrtest

@@ -1,0 +1,2 @@
+// Placeholder replaced as the dispatcher tests grow.
+#include <gtest/gtest.h>

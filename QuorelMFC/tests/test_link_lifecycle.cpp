@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "LinkTestSupport.h"
+#include "QuorelMFC/CQuorelMFC.h"
+#include "QuorelMFC/QrBytes.h"
+#include "QuorelMFC/QrMessages.h"
+#include "platform/RecordingWindow.h"
+#include "receiversim/CReceiverSim.h"
+
+using namespace qr;
+using namespace qrtest;
+using namespace std::chrono_literals;
+
+TEST(LinkLifecycle, ConstructAndDestroyManyTimes) {
+    for (int i = 0; i < 50; ++i) {
+        auto link = std::make_unique<CQuorelMFC>(LoopbackConfig());
+        EXPECT_EQ(link->GetQrCCPtr()->CmdWnd[0].load(), qrplat::kNullWnd);
+        EXPECT_FALSE(link->IsBroadCastRxThreadRunning());
+        EXPECT_FALSE(link->IsConnectedUDPThreadRunning());
+    }
+}
+
+TEST(LinkLifecycle, DestructorStopsReceiveThreadsThatAreStillRunning) {
+    auto link = std::make_unique<CQuorelMFC>(LoopbackConfig());
+    const _QrCtrlCtx_t* before = link->GetQrCCPtr();
+    const QrUpdateCtx_t* ubefore = link->GetQrUCPtr();
+    ASSERT_EQ(link->BeginBroadCastRxThread(), kQrDone);
+    EXPECT_TRUE(link->IsBroadCastRxThreadRunning());
+    EXPECT_EQ(link->GetQrCCPtr(), before);
+    EXPECT_EQ(link->GetQrUCPtr(), ubefore);
+    const auto start = std::chrono::steady_clock::now();
+    link.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+TEST(LinkLifecycle, DiscoveryReachesTheStandInFromTheDiscoveryPort) {
+    qrsim::CReceiverSim sim({.bindAddress = "127.0.0.2", .deviceName = "SIM-A"});
+    ASSERT_TRUE(sim.Start());
+    CQuorelMFC link(LoopbackConfig());
+    qrplat::RecordingWindow window;
+    std::string name;
+    std::uint32_t source = 0;
+    window.SetHook([&](const qrplat::RecordingWindow::Message& m) -> qrplat::LRESULT {
+        if (m.msg == WM_DISCOVERY_REPLY) {  // the record lives only during the call
+            const auto* status = reinterpret_cast<const DeviceStatus_t*>(m.lParam);
+            name = std::string(DeviceStatusName(*status));
+            source = status->SourceIP;
+        }
+        return 0;
+    });
+
+    // Without the discovery receiver there is no socket to send from: nothing goes out,
+    // but the reply window is recorded.
+    EXPECT_EQ(link.QrSendtoBroadCast(CMD_DISCOVER, RW_DISCOVER, 0, nullptr, window.Handle()), kQrDone);
+    EXPECT_EQ(link.GetQrCCPtr()->CmdWnd[CMD_DISCOVER].load(), window.Handle());
+    EXPECT_FALSE(sim.WaitForCommand(CMD_DISCOVER, std::nullopt, 300ms));
+
+    link.GetQrCCPtr()->LinkState = LINK_CONNECTING;
+    ASSERT_EQ(link.BeginBroadCastRxThread(), kQrDone);
+    EXPECT_EQ(link.QrSendtoBroadCast(CMD_DISCOVER, RW_DISCOVER, 0, nullptr, window.Handle()), kQrDone);
+    auto request = sim.WaitForCommand(CMD_DISCOVER, std::nullopt, 2s);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->subId, static_cast<std::uint32_t>(RW_DISCOVER));
+    EXPECT_EQ(request->sourcePort, kQrDiscoveryPort);
+    EXPECT_TRUE(request->payload.empty());
+
+    ASSERT_TRUE(window.WaitFor(WM_DISCOVERY_REPLY, 2s));
+    EXPECT_EQ(name, "SIM-A");
+    EXPECT_EQ(source, Addr("127.0.0.2"));
+    link.CloseBroadCastRxThread();
+    EXPECT_FALSE(link.IsBroadCastRxThreadRunning());
+}
+
+TEST(LinkLifecycle, ConnectIsAnsweredWithTheStandInsStatus) {
+    qrsim::CReceiverSim sim({.bindAddress = "127.0.0.2", .productCatalog = 9, .deviceName = "SIM-B"});
+    ASSERT_TRUE(sim.Start());
+    CQuorelMFC link(LoopbackConfig());
+    qrplat::RecordingWindow main;
+    link.SetMainWndHandle(main.Handle());
+
+    _QrCtrlCtx_t* cc = link.GetQrCCPtr();
+    cc->DeviceIP = Addr("127.0.0.2");
+    ASSERT_EQ(link.BeginConnectedUDPThread(), kQrDone);
+    cc->LinkState = LINK_CONNECTING;
+    const std::uint16_t port = link.GetQrUCPtr()->DataPort.load();
+    std::uint8_t payload[2];
+    PutLE16(payload, port);
+    ASSERT_EQ(link.QrAddCmd(CMD_CONNECT, RW_REQUEST, sizeof payload, payload, main.Handle()), kQrDone);
+
+    auto state = main.WaitFor(WM_LINK_STATE2, 2s);  // model 9 is second generation
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->wParam, static_cast<qrplat::WPARAM>(LINK_CONNECTED));
+    EXPECT_EQ(sim.HostDataPort(), port);
+    EXPECT_EQ(link.CopyDeviceSection(), "SIM-B");
+    EXPECT_EQ(cc->DevStatus.ProductCatalog, 9u);
+    EXPECT_EQ(cc->DevStatus.SourceIP, Addr("127.0.0.2"));
+    EXPECT_EQ(cc->DevStatus.RunState, 0u);
+
+    cc->LinkState = LINK_OFF;
+    link.CloseConnectedUDPThread();
+    EXPECT_EQ(link.GetQrUCPtr()->DataPort.load(), kQrDataPortFirst);
+    EXPECT_EQ(link.GetQrUCPtr()->RxRing.Size(), 0u);
+}
+
+TEST(LinkLifecycle, BusyDataPortMovesToTheNextOne) {
+    UdpPeer squatter("0.0.0.0", kQrDataPortFirst);
+    ASSERT_TRUE(squatter.Bound());
+    CQuorelMFC link(LoopbackConfig());
+    link.GetQrCCPtr()->DeviceIP = Addr("127.0.0.2");
+    ASSERT_EQ(link.BeginConnectedUDPThread(), kQrDone);
+    EXPECT_EQ(link.GetQrUCPtr()->DataPort.load(), kQrDataPortFirst + 1);
+    EXPECT_EQ(link.GetQrUCPtr()->PortBound.load(), 1);
+}
