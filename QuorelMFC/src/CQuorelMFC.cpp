@@ -86,6 +86,7 @@ void CQuorelMFC::QrUdCtxInit() {
     fft.WindowType.store(WINDOW_FLATTOP);
     fft.ReplanPending.store(1);
     u.FftBuf = fft.Buffer;
+    u.CatalogTable = CQrDeviceModel::CatalogTable();
     // Sockets belong to the receive threads; re-initialising never leaks them.
     if (!IsBroadCastRxThreadRunning() && !IsConnectedUDPThreadRunning()) {
         CloseUDP_RxSocket();

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "CQrDeviceModel.h"
 #include "QuorelMFC/LinkConfig.h"
 #include "QuorelMFC/QrContexts.h"
 #include "QuorelMFC/QrProtocol.h"
@@ -87,7 +88,23 @@ public:
     std::vector<PowerLogEntry_t> CopyPowerLog() const;
     std::vector<GpsLogEntry_t> CopyGpsLog() const;
 
+    // --- device model and system-mode limits
+    void Qr2GetProductString(std::int32_t id, std::string& text) const {
+        CQrDeviceModel::Qr2GetProductString(id, text);
+    }
+    std::uint32_t Qr2IQRateConfirm(std::uint32_t id, std::uint32_t rate) { return Model().Qr2IQRateConfirm(id, rate); }
+    void Qr2InitMinMaxValueForSystemMode(std::uint32_t mode, _Qr2Spec_t* spec = nullptr) {
+        Model().Qr2InitMinMaxValueForSystemMode(mode, spec);
+    }
+    void SetFrequencyStepHz(FrequencyStep_t step) { Model().SetFrequencyStepHz(step); }
+    static _QrVer_u GetSWVer() { return CQrDeviceModel::GetSWVer(); }
+    void HDRadio_UI_MFC_ResBW(std::int32_t rbw) { Model().HDRadio_UI_MFC_ResBW(rbw); }
+    void HDRadio_SetQrFFTSetPoint(double rate, std::int32_t rbw, std::int32_t window) {
+        Model().HDRadio_SetQrFFTSetPoint(rate, rbw, window);
+    }
+
 private:
+    CQrDeviceModel Model() { return CQrDeviceModel(m_QrCC); }
     void RxCmdThreadProc();
     void BroadCastRxThreadProc();
     void ConnectedUDPThreadProc();

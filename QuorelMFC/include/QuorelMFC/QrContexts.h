@@ -23,6 +23,7 @@
 namespace qr {
 
 using qrplat::WndHandle;
+struct QrCatalogEntry_t;
 
 inline constexpr int kQrMaxPoints = 30720;  // largest FFT point count
 inline constexpr std::size_t kFrameHalfBytes = 122'880;
@@ -139,7 +140,7 @@ struct QrUpdateCtx_t {
     double RFBWPowerMin = 0, RFBWPowerCurr = 0, RFBWPowerMax = 0;
     std::atomic<std::int32_t> RFEventProcessing{0};
     double RFHit[3] = {};
-    const void* CatalogTable = nullptr;
+    const QrCatalogEntry_t* CatalogTable = nullptr;  // the model table
     std::vector<std::array<std::uint8_t, kEventRecordSize>> EventList;
     std::string EvtText[4];
     std::array<std::uint8_t, kEvtStatusSize> EvtStatus{};
