@@ -1,0 +1,40 @@
+// A file written beside its final name and moved there only once it is complete, so
+// that a cancelled or failed write never leaves a short file or damages an old one.
+// Until it is committed, destroying the object removes the temporary.
+#pragma once
+
+#include <filesystem>
+
+#include "Quorel2FileUtil/CQrFd.h"
+
+namespace qr {
+
+class CQrTempFile {
+public:
+    CQrTempFile() = default;
+    ~CQrTempFile();
+    CQrTempFile(const CQrTempFile&) = delete;
+    CQrTempFile& operator=(const CQrTempFile&) = delete;
+
+    // Creates a new, empty, hidden file in the target's folder. Returns 0 or errno.
+    int Create(const std::filesystem::path& target);
+    int Fd() const { return fd_.Get(); }
+    const std::filesystem::path& TempPath() const { return temp_; }
+    const std::filesystem::path& Target() const { return target_; }
+
+    // Makes the content durable and closes the file; the name stays temporary.
+    int Finish();
+    // Moves the finished file to the target: only when the target does not exist, or
+    // replacing it. Returns 0 or errno; on failure the temporary stays to be discarded.
+    int Commit(bool replace);
+    // Removes the temporary (nothing once committed).
+    void Discard();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    CQrFd fd_;
+    bool committed_ = false;
+};
+
+}  // namespace qr

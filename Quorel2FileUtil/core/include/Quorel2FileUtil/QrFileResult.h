@@ -1,0 +1,39 @@
+// Result codes of the file manager's rename and partial-save check, and the texts the
+// dialogs show for them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace qr {
+
+enum QrFileResult_e : int {
+    kQrFileOk = 0,
+    kQrFileNoProjectInfo = 1,     // header of the old project missing or invalid
+    kQrFileNoIqFile = 2,          // old IQ file missing
+    kQrFileProjectExists = 3,     // new project file exists
+    kQrFileIqExists = 4,          // new IQ file exists
+    kQrFileNewProjectError = 5,   // new project file cannot be created or written
+    kQrFileOldProjectError = 6,   // old project file cannot be read as text
+    kQrFileProjectAccess = 7,     // old project file not writable
+    kQrFileIqAccess = 8,          // old IQ file not writable
+    kQrFileFreeSpace = 9,         // not enough free space for a partial save
+    kQrFileIqMoveFailed = 10,     // IQ move failed; the new project file was removed
+    kQrFileOldProjectRemove = 11, // old project file could not be removed; undone
+};
+
+// The four files a rename or a partial save names in its messages.
+struct QrPairPaths {
+    std::filesystem::path oldProject;
+    std::filesystem::path oldIq;
+    std::filesystem::path newProject;
+    std::filesystem::path newIq;
+};
+
+// The rename dialog's text for a RenameProject result ("Completed!" for 0, "Failed!"
+// for codes it has no text of its own for).
+std::string QrRenameMessage(int code, const QrPairPaths& paths);
+// The rename dialog's text for a CheckPartialSave result (empty for 0).
+std::string QrPartialSaveCheckMessage(int code, const QrPairPaths& paths);
+
+}  // namespace qr

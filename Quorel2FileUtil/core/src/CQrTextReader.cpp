@@ -1,0 +1,190 @@
+#include "Quorel2FileUtil/CQrTextReader.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qr {
+
+namespace {
+constexpr std::size_t kReadChunkBytes = 64u << 10;
+constexpr std::size_t kLongestBomBytes = 3;
+}  // namespace
+
+bool CQrTextReader::Open(const std::filesystem::path& path, QrTextDialect dialect) {
+    Close();
+    dialect_ = dialect;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error_ = errno;
+        return false;
+    }
+    CQrFd owned(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error_ = errno;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    fd_ = std::move(owned);
+    return true;
+}
+
+void CQrTextReader::OpenBytes(std::string bytes, QrTextDialect dialect) {
+    Close();
+    dialect_ = dialect;
+    fromMemory_ = true;
+    memory_ = std::move(bytes);
+}
+
+void CQrTextReader::Close() {
+    fd_.Close();
+    fromMemory_ = false;
+    memory_.clear();
+    memoryPos_ = 0;
+    encoding_ = QrTextEncoding::Utf16Le;
+    decoder_ = CQrUtf16Decoder();
+    started_ = false;
+    eof_ = false;
+    error_ = 0;
+    head_.clear();
+    pending_.clear();
+    pos_ = 0;
+}
+
+void CQrTextReader::Decode(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    if (encoding_ == QrTextEncoding::Utf16Le || encoding_ == QrTextEncoding::Utf16Be) {
+        decoder_.Feed(std::span<const std::uint8_t>(data, size), pending_);
+    } else {
+        pending_.append(reinterpret_cast<const char*>(data), size);
+    }
+}
+
+bool CQrTextReader::Fill() {
+    if (eof_) return false;
+    std::uint8_t chunk[kReadChunkBytes];
+    std::size_t got = 0;
+    if (fromMemory_) {
+        got = std::min(kReadChunkBytes, memory_.size() - memoryPos_);
+        std::copy_n(memory_.data() + memoryPos_, got, reinterpret_cast<char*>(chunk));
+        memoryPos_ += got;
+    } else {
+        for (;;) {
+            const ssize_t n = ::read(fd_.Get(), chunk, sizeof chunk);
+            if (n >= 0) {
+                got = static_cast<std::size_t>(n);
+                break;
+            }
+            if (errno != EINTR) {
+                error_ = errno;
+                return false;
+            }
+        }
+    }
+    if (got == 0) eof_ = true;
+    const std::uint8_t* data = chunk;
+    if (!started_) {
+        head_.append(reinterpret_cast<const char*>(chunk), got);
+        if (head_.size() < kLongestBomBytes && !eof_) return true;
+        const auto* headBytes = reinterpret_cast<const std::uint8_t*>(head_.data());
+        const QrDetectedEncoding detected = QrDetectEncoding({headBytes, head_.size()}, dialect_);
+        encoding_ = detected.encoding;
+        decoder_ = CQrUtf16Decoder(encoding_ == QrTextEncoding::Utf16Be);
+        started_ = true;
+        Decode(headBytes + detected.bomBytes, head_.size() - detected.bomBytes);
+        head_.clear();
+    } else {
+        Decode(data, got);
+    }
+    if (eof_ && (encoding_ == QrTextEncoding::Utf16Le || encoding_ == QrTextEncoding::Utf16Be)) {
+        decoder_.Finish(pending_);
+    }
+    return true;
+}
+
+std::string CQrTextReader::TakeLine(std::size_t end, std::size_t next) {
+    std::string_view raw(pending_.data() + pos_, end - pos_);
+    pos_ = next;
+    switch (encoding_) {
+    case QrTextEncoding::Utf8:
+        return QrSanitizeUtf8(raw);
+    case QrTextEncoding::Ansi:
+        return QrIsValidUtf8(raw) ? std::string(raw) : QrLatin1ToUtf8(raw);
+    default:
+        return std::string(raw);
+    }
+}
+
+CQrTextReader::Status CQrTextReader::ReadLine(std::string& line) {
+    if (!fd_.IsOpen() && !fromMemory_) {
+        if (error_ == 0) error_ = EBADF;
+        return Status::Error;
+    }
+    std::size_t scan = pos_;
+    for (;;) {
+        const bool tracer = dialect_ == QrTextDialect::Tracer;
+        const std::size_t i = pending_.find_first_of(tracer ? std::string_view("\r\n", 2) : std::string_view("\n", 1), scan);
+        if (i != std::string::npos && i - pos_ > kMaxLineBytes) {
+            error_ = EOVERFLOW;
+            return Status::Error;
+        }
+        if (i != std::string::npos) {
+            if (tracer) {
+                if (pending_[i] == '\r' && i + 1 == pending_.size() && !eof_) {
+                    // A CR at the end of what has arrived: a LF may follow.
+                    scan = i;
+                } else {
+                    const bool crlf = pending_[i] == '\r' && i + 1 < pending_.size() && pending_[i + 1] == '\n';
+                    line = TakeLine(i, i + (crlf ? 2 : 1));
+                    return Status::Line;
+                }
+            } else {
+                std::size_t end = i;
+                while (end > pos_ && pending_[end - 1] == '\r') --end;
+                line = TakeLine(end, i + 1);
+                return Status::Line;
+            }
+        } else {
+            scan = pending_.size();
+        }
+        if (pending_.size() - pos_ > kMaxLineBytes) {
+            error_ = EOVERFLOW;
+            return Status::Error;
+        }
+        if (eof_) {
+            if (pos_ >= pending_.size()) return Status::End;
+            std::size_t end = pending_.size();
+            if (!tracer) {
+                while (end > pos_ && pending_[end - 1] == '\r') --end;
+            } else if (pending_[end - 1] == '\r') {
+                --end;
+            }
+            line = TakeLine(end, pending_.size());
+            return Status::Line;
+        }
+        if (pos_ > 0) {
+            pending_.erase(0, pos_);
+            scan -= pos_;
+            pos_ = 0;
+        }
+        if (!Fill() && error_ != 0) return Status::Error;
+    }
+}
+
+std::vector<std::string> CQrTextReader::DecodeLines(std::string bytes, QrTextDialect dialect) {
+    CQrTextReader reader;
+    reader.OpenBytes(std::move(bytes), dialect);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.ReadLine(line) == Status::Line) lines.push_back(std::move(line));
+    return lines;
+}
+
+}  // namespace qr
