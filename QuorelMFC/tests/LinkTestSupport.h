@@ -10,6 +10,7 @@
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/LinkConfig.h"
 #include "QuorelMFC/QrUdp.h"
+#include "receiversim/SimOptions.h"
 
 namespace qrtest {
 
@@ -18,6 +19,15 @@ inline qr::LinkConfig LoopbackConfig() {
     config.broadcastAddress = "127.255.255.255";
     config.unicastDiscovery = {"127.0.0.2", "127.0.0.3"};
     return config;
+}
+
+// Options for a receiver stand-in on a loopback address of its own.
+inline qrsim::SimOptions SimAt(const char* address, const char* name, std::uint32_t model = 9) {
+    qrsim::SimOptions o;
+    o.bindAddress = address;
+    o.deviceName = name;
+    o.productCatalog = model;
+    return o;
 }
 
 inline std::uint32_t Addr(const char* text) {

@@ -36,7 +36,7 @@ TEST(LinkLifecycle, DestructorStopsReceiveThreadsThatAreStillRunning) {
 }
 
 TEST(LinkLifecycle, DiscoveryReachesTheStandInFromTheDiscoveryPort) {
-    qrsim::CReceiverSim sim({.bindAddress = "127.0.0.2", .deviceName = "SIM-A"});
+    qrsim::CReceiverSim sim(SimAt("127.0.0.2", "SIM-A"));
     ASSERT_TRUE(sim.Start());
     CQuorelMFC link(LoopbackConfig());
     qrplat::RecordingWindow window;
@@ -74,7 +74,7 @@ TEST(LinkLifecycle, DiscoveryReachesTheStandInFromTheDiscoveryPort) {
 }
 
 TEST(LinkLifecycle, ConnectIsAnsweredWithTheStandInsStatus) {
-    qrsim::CReceiverSim sim({.bindAddress = "127.0.0.2", .productCatalog = 9, .deviceName = "SIM-B"});
+    qrsim::CReceiverSim sim(SimAt("127.0.0.2", "SIM-B", 9));
     ASSERT_TRUE(sim.Start());
     CQuorelMFC link(LoopbackConfig());
     qrplat::RecordingWindow main;

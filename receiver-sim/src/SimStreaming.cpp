@@ -1,0 +1,170 @@
+// The stand-in's own timing: sample frames at the update speed, and once a receiver
+// second the power line, its GPS sentence and now and then an echo request.
+#include <algorithm>
+#include <cmath>
+
+#include "CFft.h"
+#include "QuorelMFC/QrBytes.h"
+#include "receiversim/CReceiverSim.h"
+
+namespace qrsim {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFramesPerSecond[] = {40, 25, 10, 5, 2};  // by update speed 0..4
+constexpr std::uint32_t kGen1WideRate = 30'000'000;
+constexpr std::uint32_t kGen1NarrowRate = 10'000'000;
+constexpr std::uint32_t kTile48 = 48'000'000;
+constexpr std::uint32_t kTile56 = 56'000'000;
+constexpr std::int32_t kGen1WideSteps = 40;
+constexpr std::int32_t kGen1NarrowSteps = 120;
+constexpr auto kIdleWait = 100ms;
+
+}  // namespace
+
+double CReceiverSim::StreamRate() const {
+    if (m_Stream == SimStream::Play) return m_Status.PlayIQRate;
+    if (IsSecondGeneration()) return m_Status.IQRate;
+    return m_Status.RecordBW == 1 ? kGen1WideRate : kGen1NarrowRate;
+}
+
+std::int32_t CReceiverSim::PointCount() const {
+    std::lock_guard lock(m_Mutex);
+    const std::int32_t n = qr::CFft::RbwPointCount(StreamRate(), static_cast<std::int32_t>(m_Status.ViewerResBW));
+    return n > 0 && n <= qr::kFftMaxPoints ? n : 0;
+}
+
+std::int32_t CReceiverSim::FullBandSteps() const {
+    if (!IsSecondGeneration()) {
+        return StreamRate() == kGen1WideRate ? kGen1WideSteps : kGen1NarrowSteps;
+    }
+    const std::uint32_t tile = m_Status.PumpVer[2] < 2 ? kTile48 : kTile56;
+    return m_FullBandEnd > m_FullBandStart ? static_cast<std::int32_t>((m_FullBandEnd - m_FullBandStart) / tile) : 0;
+}
+
+std::chrono::nanoseconds CReceiverSim::FramePeriod() const {
+    double fps = m_Options.fps;
+    if (fps < 0) fps = kFramesPerSecond[std::min<std::uint32_t>(m_Status.UpdateSpeed, 4)];
+    if (fps == 0) return 0ns;  // as fast as the socket takes them
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / fps));
+}
+
+void CReceiverSim::RunTimers() {
+    const auto second = std::chrono::nanoseconds(static_cast<std::int64_t>(m_Options.secondMs * 1e6));
+    auto nextFrame = Clock::now();
+    auto nextSecond = Clock::now() + second;
+    while (!m_Stop.load()) {
+        bool connected = false, frames = false;
+        std::chrono::nanoseconds period{};
+        {
+            std::lock_guard lock(m_Mutex);
+            connected = m_Connected;
+            frames = m_Streaming && (m_Stream != SimStream::Play || m_Playing);
+            period = FramePeriod();
+        }
+        const auto now = Clock::now();
+        if (!connected) {
+            nextFrame = now;
+            nextSecond = now + second;
+        } else {
+            if (frames && now >= nextFrame) {
+                SendFrame();
+                nextFrame += period;
+                if (nextFrame < now - 1s) nextFrame = now;  // do not burst after a stall
+            }
+            if (now >= nextSecond) {
+                SendSecondTick();
+                nextSecond += second;
+            }
+        }
+        auto until = connected ? nextSecond : now + kIdleWait;
+        if (connected && frames) until = std::min(until, nextFrame);
+        std::unique_lock lock(m_Mutex);
+        m_Changed.wait_until(lock, until, [this] { return m_Stop.load(); });
+    }
+}
+
+void CReceiverSim::SendFrame() {
+    std::uint32_t cmd = qr::CMD_STREAM_CAPTURE;
+    std::vector<std::uint8_t> frame;
+    bool fullBand = false;
+    {
+        std::lock_guard lock(m_Mutex);
+        const double rate = StreamRate();
+        const std::int32_t n = qr::CFft::RbwPointCount(rate, static_cast<std::int32_t>(m_Status.ViewerResBW));
+        if (n <= 0 || n > qr::kFftMaxPoints) return;
+        fullBand = m_Stream == SimStream::FullBand;
+        cmd = fullBand ? qr::CMD_STREAM_FULLBAND
+                       : m_Stream == SimStream::Play ? qr::CMD_STREAM_PLAY : qr::CMD_STREAM_CAPTURE;
+        if (m_SendOverload) {
+            frame = CSimSignal::OverloadFrame(n);
+            m_SendOverload = false;
+        } else {
+            frame = m_Signal.NextFrame(n, rate);
+        }
+    }
+    if (fullBand) SendFullBandStep();
+    SendFragments(cmd, frame);
+    ++m_FramesSent;
+}
+
+void CReceiverSim::SendFullBandStep() {
+    std::uint8_t v[4];
+    {
+        std::lock_guard lock(m_Mutex);
+        const std::int32_t steps = FullBandSteps();
+        if (steps <= 0) return;
+        if (m_FullBandStep >= steps) m_FullBandStep = 0;
+        qr::PutLE32(v, static_cast<std::uint32_t>(m_FullBandStep));
+        m_FullBandStep = (m_FullBandStep + 1) % steps;
+    }
+    SendToHost(GenId(qr::CMD_FULLBAND_STEP, qr::CMD2_FULLBAND_STEP), qr::RW_FULLBAND_STEP, v, sizeof v);
+}
+
+void CReceiverSim::SendFragments(std::uint32_t cmd, const std::vector<std::uint8_t>& frame) {
+    auto fragments = SimFragments(frame);
+    SimFragmentFault fault;
+    {
+        std::lock_guard lock(m_Mutex);
+        fault = m_Fault;
+        m_Fault = {};
+    }
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < fragments.size(); ++i) {
+        const bool target = fault.kind != SimFragmentFault::None && static_cast<int>(i) == fault.fragment;
+        if (target && fault.kind == SimFragmentFault::Drop) continue;
+        if (target && fault.kind == SimFragmentFault::SwapWithNext && i + 1 < fragments.size()) {
+            order.push_back(i + 1);
+            order.push_back(i);
+            ++i;
+            continue;
+        }
+        order.push_back(i);
+        if (target && fault.kind == SimFragmentFault::Duplicate) order.push_back(i);
+    }
+    for (std::size_t i : order) {
+        SendToHost(cmd, qr::RW_FRAGMENT_FIRST + static_cast<std::uint32_t>(i), fragments[i].data(), fragments[i].size());
+    }
+}
+
+void CReceiverSim::SendSecondTick() {
+    std::int32_t index = 0;
+    bool live = false;
+    bool agc = false;
+    {
+        std::lock_guard lock(m_Mutex);
+        index = ++m_Second;
+        live = m_Stream == SimStream::Capture;
+        agc = m_Status.RecordAGCEnb != 0;
+    }
+    if (live) {
+        SendToHostText(qr::CMD_POWER_LOG, qr::RW_POWER_LIVE,
+                       m_Track.PowerLine(index, CSimTrack::PowerAt(index), 0.0, agc));
+        SendToHostText(qr::CMD_GPS_LOG, qr::RW_GPS_LIVE, m_Track.GpsSentence(index));
+    }
+    if (m_Options.echoIntervalSeconds > 0 && index % m_Options.echoIntervalSeconds == 0) SendEchoRequest();
+}
+
+}  // namespace qrsim

@@ -1,0 +1,230 @@
+// The stand-in seen from the wire: a plain UDP socket plays the host.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+#include "QuorelMFC/LinkConfig.h"
+#include "QuorelMFC/QrBytes.h"
+#include "QuorelMFC/QrProtocol.h"
+#include "QuorelMFC/QrText.h"
+#include "QuorelMFC/QrUdp.h"
+#include "receiversim/CReceiverSim.h"
+
+using namespace qrsim;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint16_t kHostPort = 50611;
+
+struct Packet {
+    std::uint32_t cmd = 0, sub = 0, length = 0;
+    std::vector<std::uint8_t> payload;
+};
+
+class FakeHost {
+public:
+    FakeHost() {
+        qr::ParseIPv4("127.0.0.1", address_);
+        qr::ParseIPv4("127.0.0.2", sim_);
+        fd_ = qr::QrUdpOpen();
+        bound_ = qr::QrUdpBind(fd_, address_, kHostPort);
+    }
+    ~FakeHost() { qr::QrUdpClose(fd_); }
+    bool Bound() const { return bound_; }
+
+    void Send(std::uint32_t cmd, std::uint32_t sub, std::vector<std::uint8_t> payload = {}) {
+        std::array<std::uint8_t, qr::kQrPacketSize> d{};
+        const std::size_t n = qr::QrEncodePacket(cmd, sub, payload.size(), payload.data(), d);
+        qr::QrUdpSendTo(fd_, sim_, qr::kQrCommandPort, d.data(), n);
+    }
+    void Connect() {
+        std::vector<std::uint8_t> port(2);
+        qr::PutLE16(port.data(), kHostPort);
+        Send(qr::CMD_CONNECT, qr::RW_REQUEST, port);
+    }
+    std::optional<Packet> Receive(std::chrono::milliseconds timeout = 1000ms) {
+        std::array<std::uint8_t, 2048> buf{};
+        qr::QrUdpDatagram d;
+        if (!qr::QrUdpReceive(fd_, buf.data(), buf.size(), timeout, d)) return std::nullopt;
+        qr::_QrPacket_t p;
+        if (!qr::QrDecodePacket({buf.data(), d.size}, p)) return std::nullopt;
+        return Packet{p.CmdId, p.SubId, p.Length, {p.Payload.begin(), p.Payload.begin() + p.Length}};
+    }
+    // The next packet of one command, skipping the stream and the logs.
+    std::optional<Packet> Expect(std::uint32_t cmd, std::chrono::milliseconds timeout = 1000ms) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            auto p = Receive(50ms);
+            if (p && p->cmd == cmd) return p;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::uint32_t address_ = 0, sim_ = 0;
+    int fd_ = qr::kNoSocket;
+    bool bound_ = false;
+};
+
+std::vector<std::uint8_t> U32(std::uint32_t v) {
+    std::vector<std::uint8_t> b(4);
+    qr::PutLE32(b.data(), v);
+    return b;
+}
+
+SimOptions Quiet() {
+    SimOptions o;
+    o.fps = 50;
+    o.secondMs = 20;
+    o.echoIntervalSeconds = 0;
+    return o;
+}
+
+}  // namespace
+
+TEST(SimProtocol, ConnectReportsStatusDiskAndIdleCapture) {
+    CReceiverSim sim(Quiet());
+    ASSERT_TRUE(sim.Start());
+    FakeHost host;
+    ASSERT_TRUE(host.Bound());
+    host.Connect();
+    auto status = host.Expect(qr::CMD_CONNECT);
+    ASSERT_TRUE(status);
+    ASSERT_EQ(status->payload.size(), qr::kDeviceStatusSize);
+    EXPECT_EQ(qr::GetLE32(status->payload.data() + 168), 9u);
+    EXPECT_TRUE(host.Expect(qr::CMD_DISK_INFO));
+    EXPECT_TRUE(host.Expect(qr::CMD2_RECORD_END));  // host run state becomes idle capture
+    EXPECT_EQ(sim.HostDataPort(), kHostPort);
+}
+
+TEST(SimProtocol, AnswersOnlyWhatHasAnAnswer) {
+    SimOptions o = Quiet();
+    o.secondMs = 1e6;  // no log lines in the way
+    CReceiverSim sim(o);
+    ASSERT_TRUE(sim.Start());
+    FakeHost host;
+    host.Connect();
+    ASSERT_TRUE(host.Expect(qr::CMD_CONNECT));
+    sim.SetStreaming(false);
+    while (host.Receive(100ms)) {}  // what the connect brought along
+
+    struct Case {
+        std::uint32_t cmd, sub;
+        std::vector<std::uint8_t> payload;
+        std::optional<std::uint32_t> replyCmd, replySub;
+    } cases[] = {
+        {qr::CMD2_IQ_RATE + 1, 1, U32(10'000'000), qr::CMD2_IQ_RATE + 1, 1},
+        {qr::CMD_RECORD_BW, 1, U32(1), qr::CMD_RECORD_BW, 1},
+        {qr::CMD2_RECORD_START, 1, {}, qr::CMD2_RECORD_START, 1},
+        {qr::CMD2_FILE_OPEN, 1, qr::QrUtf8ToUtf16Le("D:\\a.qpj", true), qr::CMD2_FILE_OPEN, 2},
+        {qr::CMD_RECORD_NAME, 1, qr::QrUtf8ToUtf16Le("a", true), qr::CMD_RECORD_NAME, 2},
+        {qr::CMD_COPY_TO_DRIVE, 1, U32(3), qr::CMD_COPY_TO_DRIVE, 1},
+        {qr::CMD_RENAME_TO, 1, {}, qr::CMD_RENAME_TO, 2},
+        {qr::CMD_EVTREC_READY, 1, {}, qr::CMD_EVTREC_READY, 1},
+        {qr::CMD_FILE_LIST, 1, std::vector<std::uint8_t>(524), qr::CMD_FILE_LIST, qr::RW_LIST_RESET},
+        {qr::CMD_DISK_RESCAN, 1, {}, qr::CMD_DISK_INFO, 1},
+        {qr::CMD_ECHO, qr::RW_ECHO_ANSWER, {}, std::nullopt, std::nullopt},  // never echoed back
+        {qr::CMD_STATUS, 1, {}, std::nullopt, std::nullopt},
+        {qr::CMD_RECORD_FREQ, 1, U32(100'000'000), std::nullopt, std::nullopt},
+        {qr::CMD_CONSOLE, 1, qr::QrUtf8ToUtf16Le("ls", true), std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        host.Send(c.cmd, c.sub, c.payload);
+        ASSERT_TRUE(sim.WaitForCommand(c.cmd, c.sub, 1s));
+        auto background = [](const Packet& p) {
+            return p.cmd == qr::CMD_POWER_LOG || p.cmd == qr::CMD_GPS_LOG || p.cmd == qr::CMD_STREAM_CAPTURE;
+        };
+        auto reply = host.Receive(c.replyCmd ? 1000ms : 100ms);
+        while (reply && background(*reply)) reply = host.Receive(100ms);
+        ASSERT_EQ(reply.has_value(), c.replyCmd.has_value());
+        if (!reply) continue;
+        EXPECT_EQ(reply->cmd, *c.replyCmd);
+        EXPECT_EQ(reply->sub, *c.replySub);
+        if (c.cmd == qr::CMD_EVTREC_READY) {
+            EXPECT_EQ(reply->length, 72u);
+        }
+        while (host.Receive(100ms)) {}  // the rest of a multi-packet answer
+    }
+    EXPECT_EQ(sim.EchoAnswers(), 1);
+    EXPECT_EQ(sim.Status().RecordFreq, 100'000'000u);
+    EXPECT_EQ(sim.Status().IQRate, 10'000'000u);
+
+    // Calibration values are kept and read back by index.
+    host.Send(qr::CMD_MODULE_CAL, qr::RW_CAL_SET1, U32(777));
+    host.Send(qr::CMD_MODULE_CAL, qr::RW_CAL_GET1);
+    auto cal = host.Expect(qr::CMD_MODULE_CAL);
+    ASSERT_TRUE(cal);
+    EXPECT_EQ(cal->sub, static_cast<std::uint32_t>(qr::RW_CAL_VALUE1));
+    EXPECT_EQ(qr::GetLE32(cal->payload.data()), 777u);
+}
+
+TEST(SimProtocol, StreamsFramesSizedByTheHostsRateAndResolution) {
+    CReceiverSim sim(Quiet());
+    ASSERT_TRUE(sim.Start());
+    FakeHost host;
+    host.Send(qr::CMD2_IQ_RATE, 1, U32(10'000'000));  // before connect: still stored
+    host.Connect();
+    ASSERT_TRUE(host.Expect(qr::CMD_CONNECT));
+    ASSERT_EQ(sim.PointCount(), 2000);  // 10 MHz at RBW index 1
+
+    // Fragments 5..12 of one frame, in order, each 1024 bytes.
+    auto collect = [&](std::uint32_t cmd) {
+        std::vector<std::uint32_t> subs;
+        while (auto p = host.Expect(cmd)) {
+            if (p->sub == qr::RW_FRAGMENT_FIRST && !subs.empty()) break;
+            if (p->sub == qr::RW_FRAGMENT_FIRST || !subs.empty()) subs.push_back(p->sub);
+            EXPECT_EQ(p->length, 1024u);
+        }
+        return subs;
+    };
+    EXPECT_EQ(collect(qr::CMD_STREAM_CAPTURE), (std::vector<std::uint32_t>{5, 6, 7, 8, 9, 10, 11, 12}));
+
+    sim.InjectFragmentFault({SimFragmentFault::SwapWithNext, 2});
+    // The fault applies to the next whole frame.
+    std::vector<std::uint32_t> faulty;
+    for (int frames = 0; frames < 3 && faulty != std::vector<std::uint32_t>{5, 6, 8, 7, 9, 10, 11, 12}; ++frames) {
+        faulty = collect(qr::CMD_STREAM_CAPTURE);
+    }
+    EXPECT_EQ(faulty, (std::vector<std::uint32_t>{5, 6, 8, 7, 9, 10, 11, 12}));
+
+    // Full band: each step's index comes before its frame.
+    host.Send(qr::CMD_SYSTEM_MODE, 1, U32(5));
+    auto step = host.Expect(qr::CMD2_FULLBAND_STEP);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->sub, static_cast<std::uint32_t>(qr::RW_FULLBAND_STEP));
+    auto fragment = host.Expect(qr::CMD_STREAM_FULLBAND);
+    ASSERT_TRUE(fragment);
+    EXPECT_EQ(fragment->sub, 5u);
+}
+
+TEST(SimProtocol, SendsLogLinesEverySecondAndDropsTheLinkOnRequest) {
+    SimOptions o = Quiet();
+    o.echoIntervalSeconds = 2;
+    CReceiverSim sim(o);
+    ASSERT_TRUE(sim.Start());
+    FakeHost host;
+    host.Connect();
+    sim.SetStreaming(false);
+    std::vector<std::uint32_t> seen;
+    for (int i = 0; i < 40 && seen.size() < 5; ++i) {
+        auto p = host.Receive(200ms);
+        if (p && (p->cmd == qr::CMD_POWER_LOG || p->cmd == qr::CMD_GPS_LOG || p->cmd == qr::CMD_ECHO)) {
+            seen.push_back(p->cmd);
+            if (p->cmd == qr::CMD_POWER_LOG) {
+                EXPECT_EQ(p->sub, static_cast<std::uint32_t>(qr::RW_POWER_LIVE));
+                EXPECT_EQ(qr::QrUtf16LeToUtf8(p->payload).rfind("$GAIN,", 0), 0u);
+            }
+        }
+    }
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_EQ(seen[0], static_cast<std::uint32_t>(qr::CMD_POWER_LOG));  // a power line, then its sentence
+    EXPECT_EQ(seen[1], static_cast<std::uint32_t>(qr::CMD_GPS_LOG));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<std::uint32_t>(qr::CMD_ECHO)), seen.end());
+
+    sim.DropLink(qr::CMD_LINK_CLOSED);
+    EXPECT_TRUE(host.Expect(qr::CMD_LINK_CLOSED));
+    EXPECT_FALSE(sim.IsConnected());
+}
