@@ -1,0 +1,123 @@
+#include "GraphLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "GraphInstance.h"
+
+namespace dravin {
+
+namespace {
+
+constexpr double kCheckGap = 4.0;
+constexpr double kCheckShare = 0.85;  // check box edge as a share of the ascent
+constexpr double kMinPlotSide = 1.0;
+
+QString Label(const char (&label)[32]) {
+    return QString::fromUtf8(label, static_cast<qsizetype>(strnlen(label, sizeof label)));
+}
+
+QPointF AnchorPoint(const QRectF& r, Anchor a) {
+    switch (a) {
+    case Anchor::TopLeft: return r.topLeft();
+    case Anchor::Top: return {r.center().x(), r.top()};
+    case Anchor::TopRight: return r.topRight();
+    case Anchor::Left: return {r.left(), r.center().y()};
+    case Anchor::Center: return r.center();
+    case Anchor::Right: return {r.right(), r.center().y()};
+    case Anchor::BottomLeft: return r.bottomLeft();
+    case Anchor::Bottom: return {r.center().x(), r.bottom()};
+    case Anchor::BottomRight: return r.bottomRight();
+    }
+    return r.topLeft();
+}
+
+bool SplitsForWaterfall(const GraphInstance& g) {
+    return g.Mode() == kMode3D && g.Design().style == GraphStyle::Spectrum;
+}
+
+}  // namespace
+
+GraphLayout GraphLayout::Compute(const GraphInstance& g, QSize canvas) {
+    GraphLayout L;
+    const GraphDesign& d = g.Design();
+    L.canvas = canvas;
+    const double w = std::max(kMinPlotSide, canvas.width() - d.marginLeft - d.marginRight - 1.0);
+    const double h = std::max(kMinPlotSide, canvas.height() - d.marginTop - d.marginBottom - 1.0);
+    L.plot = QRectF(d.marginLeft, d.marginTop, w, h);
+
+    QRectF trace = L.plot;
+    if (SplitsForWaterfall(g)) {
+        const double th = std::floor(h * kTracePart);
+        trace = QRectF(L.plot.left(), L.plot.top(), w, th);
+        L.waterfall = QRectF(L.plot.left(), L.plot.top() + th + kAreaGap, w,
+                             std::max(kMinPlotSide, h - th - kAreaGap));
+    }
+    L.view = g.MakeView(trace);
+
+    const GraphDataInfo_t& data = g.DataInfo();
+    const GraphDesignInfo_t& look = g.Look();
+    const double unit = std::isfinite(data.dXUnit) && data.dXUnit != 0.0 ? data.dXUnit : 1.0;
+    AxisValues& v = L.values;
+    v.xFormat = d.xFormat;
+    v.yFormat = d.yFormat;
+    v.xMin = L.view.xLo * unit;
+    v.xMax = L.view.xHi * unit;
+    v.xGap = (v.xMax - v.xMin) / std::max(1, d.xDivisions);
+    v.yMin = L.view.yLo;
+    v.yMax = L.view.yHi;
+    v.yGap = std::isfinite(data.dYGap) && data.dYGap > 0.0 ? data.dYGap : (v.yMax - v.yMin) / 10.0;
+    v.labelX = Label(look.szLabelX);
+    v.labelY = Label(look.szLabelY);
+    v.label3 = Label(look.szLabel3);
+    v.label4 = Label(look.szLabel4);
+    if (g.Index() == kGraphI) v.iqChannel = QStringLiteral("I");
+    else if (g.Index() == kGraphQ) v.iqChannel = QStringLiteral("Q");
+
+    L.lineHeight = g.Metrics(false).height();
+    for (const TextItem& item : d.texts) {
+        if (!item.visible) continue;
+        LaidText t;
+        t.item = &item;
+        t.text = item.IsBound() ? ValueText::Expand(item.text, v)
+                                : QString::fromUtf8(item.text.data(),
+                                                    static_cast<qsizetype>(item.text.size()));
+        const QFontMetricsF& fm = g.Metrics(item.bold);
+        const double checkSide = item.checkable ? std::round(fm.ascent() * kCheckShare) : 0.0;
+        const double checkSpace = item.checkable ? checkSide + kCheckGap : 0.0;
+        const double tw = fm.horizontalAdvance(t.text) + checkSpace;
+        const double th = fm.height();
+        QPointF at = AnchorPoint(item.trace ? trace : L.plot, item.anchor);
+        at += QPointF(item.dx, item.dy + item.line * L.lineHeight);
+        double x = at.x();
+        double y = at.y();
+        if (item.hAlign == HAlign::Center) x -= tw / 2.0;
+        else if (item.hAlign == HAlign::Right) x -= tw;
+        if (item.vAlign == VAlign::Middle) y -= th / 2.0;
+        else if (item.vAlign == VAlign::Bottom) y -= th;
+        x = std::round(x);
+        y = std::round(y);
+        t.box = QRectF(x - kTextPad, y - kTextPad, tw + 2 * kTextPad, th + 2 * kTextPad);
+        t.baseline = QPointF(x + checkSpace, y + fm.ascent());
+        if (item.checkable) {
+            t.check = QRectF(x, y + (th - checkSide) / 2.0, checkSide, checkSide);
+        }
+        L.texts.push_back(std::move(t));
+    }
+    return L;
+}
+
+int GraphLayout::HitText(QPointF p) const {
+    // Later items are drawn on top, so they win.
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        if (it->item->focusable && it->box.contains(p)) return it->item->id;
+    }
+    return -1;
+}
+
+bool GraphLayout::Overlaps(const QRectF& r) const {
+    return std::any_of(texts.begin(), texts.end(), [&r](const LaidText& t) { return t.box.intersects(r); });
+}
+
+}  // namespace dravin

@@ -1,0 +1,337 @@
+#include "GraphRenderer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "ColorWord.h"
+#include "GraphInstance.h"
+#include "GraphLayout.h"
+#include "MarkPainter.h"
+#include "TraceDrawer.h"
+#include "ValueText.h"
+
+namespace dravin {
+
+namespace {
+
+constexpr int kMaxGridLines = 200;
+constexpr int kMaxLevelLines = 60;
+constexpr double kXTickSpacing = 110.0;  // pixels between x labels
+constexpr double kYTickSpacing = 48.0;
+constexpr double kTickGap = 6.0;
+constexpr double kLabelSpacing = 1.3;  // level lines at least this many text lines apart
+constexpr double kFillShare = 0.28;  // alpha of the shade under a trace, of the trace's
+constexpr double kMaskWidth = 1.5;
+constexpr double kMinLineWidth = 0.25;
+constexpr double kMaxLineWidth = 20.0;
+constexpr double kHighlightShare = 0.3;
+constexpr double kBoxShare = 0.75;
+constexpr double kBandShare = 0.45;  // the band block lets the trace show through
+
+// One scratch buffer for the column reduction: all drawing runs on the GUI thread.
+ColumnSpan& Scratch() {
+    static ColumnSpan span;
+    return span;
+}
+
+double LineWidth(const GraphDesignInfo_t& look) {
+    const double w = look.fLineWidth;
+    return std::isfinite(w) ? std::clamp(w, kMinLineWidth, kMaxLineWidth) : 1.0;
+}
+
+double XUnit(const GraphDataInfo_t& data) {
+    return std::isfinite(data.dXUnit) && data.dXUnit != 0.0 ? data.dXUnit : 1.0;
+}
+
+bool IsIndexed(const GraphInstance& g) {
+    return g.Design().style == GraphStyle::Spectrum || g.Design().style == GraphStyle::Samples;
+}
+
+}  // namespace
+
+AxisTicks GraphRenderer::XTicks(const GraphInstance& g, const GraphLayout& L) {
+    AxisTicks t;
+    const GraphDesign& d = g.Design();
+    const GraphView& v = L.view;
+    if (!d.xTicks) {
+        const int div = std::max(1, d.xDivisions);
+        for (int k = 0; k <= div; ++k) t.values.push_back(v.xLo + (v.xHi - v.xLo) * k / div);
+        t.step = (v.xHi - v.xLo) * XUnit(g.DataInfo()) / div;
+        return t;
+    }
+    const double unit = XUnit(g.DataInfo());
+    double lo = v.xLo * unit;
+    double hi = v.xHi * unit;
+    if (hi < lo) std::swap(lo, hi);
+    const int wanted = std::max(2, static_cast<int>(v.plot.width() / kXTickSpacing));
+    t.step = d.xFormat == ValueFormat::Time ? ValueText::NiceTimeStep(hi - lo, wanted)
+                                            : ValueText::NiceStep(hi - lo, wanted);
+    for (double x = std::ceil(lo / t.step) * t.step; x <= hi + t.step * 1e-9; x += t.step) {
+        if (static_cast<int>(t.values.size()) >= kMaxGridLines) break;
+        t.values.push_back(x / unit);
+    }
+    return t;
+}
+
+AxisTicks GraphRenderer::YTicks(const GraphInstance& g, const GraphLayout& L) {
+    AxisTicks t;
+    const GraphView& v = L.view;
+    const double span = v.yHi - v.yLo;
+    double step = L.values.yGap;
+    if (g.Design().style == GraphStyle::Track) {
+        step = ValueText::NiceStep(span, std::max(2, static_cast<int>(v.plot.height() / kYTickSpacing)));
+        for (double y = std::ceil(v.yLo / step) * step; y <= v.yHi + step * 1e-9; y += step) {
+            if (static_cast<int>(t.values.size()) >= kMaxGridLines) break;
+            t.values.push_back(y);
+        }
+        t.step = step;
+        return t;
+    }
+    if (!(step > 0.0) || span / step > kMaxLevelLines) step = ValueText::NiceStep(span, 10);
+    // A short plot keeps one label's height between lines.
+    const double minPixels = g.Metrics(false).height() * kLabelSpacing;
+    while (step * v.plot.height() / span < minPixels && step < span) step *= 2.0;
+    t.step = step;
+    // Level lines count from the bottom, one gap apart, as on an analyzer's screen;
+    // samples swing around zero, so theirs sit on multiples of the gap.
+    const double start = g.Design().style == GraphStyle::Samples ? std::ceil(v.yLo / step) * step : v.yLo;
+    for (int k = 0; k <= kMaxLevelLines; ++k) {
+        const double y = start + k * step;
+        if (y > v.yHi + step * 1e-9) break;
+        t.values.push_back(y);
+    }
+    return t;
+}
+
+void GraphRenderer::UpdateWaterfall(GraphInstance& g, const GraphLayout& L) {
+    WaterfallHistory& w = g.Waterfall();
+    if (L.waterfall.isEmpty() || g.DataGeneration() == w.generation) return;
+    w.generation = g.DataGeneration();
+    const GraphLayer& layer = g.Layer(0);
+    if (layer.Empty()) return;
+    ColumnSpan& c = Scratch();
+    TraceDrawer::IndexedColumns(layer.Y(), L.view, c);
+    const GraphDesignInfo_t& look = g.Look();
+    const auto lut = WaterfallHistory::MakeLut(look.crBackground, look.crData, look.crFade);
+    const double gap = L.values.yGap;
+    const double lo = std::min(L.view.yLo + w.floorSteps * gap, L.view.yHi - gap);
+    w.AddRow(c.hi, c.Width(), static_cast<int>(std::floor(L.waterfall.height())), lo, L.view.yHi, lut);
+}
+
+void GraphRenderer::Draw(const GraphInstance& g, const GraphLayout& L, QImage& frame) {
+    const GraphDesignInfo_t& look = g.Look();
+    frame.fill(Qt::black);
+    QPainter p(&frame);
+    p.fillRect(frame.rect(), ArgbColor(look.crBackground));
+    p.setFont(g.Font(false));
+
+    const AxisTicks xt = XTicks(g, L);
+    const AxisTicks yt = YTicks(g, L);
+    DrawGrid(p, g, L, xt, yt);
+    DrawBand(p, g, L);
+    DrawLayers(p, g, L);
+    DrawZoom(p, g, L);
+
+    p.setPen(QPen(ArgbColor(look.crAxis), 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(L.view.plot);
+    DrawWaterfall(p, g, L);
+    DrawMarks(p, g, L);
+    DrawTickLabels(p, g, L, xt, yt);
+    DrawBandText(p, g, L);
+    DrawTexts(p, g, L);
+}
+
+void GraphRenderer::DrawGrid(QPainter& p, const GraphInstance& g, const GraphLayout& L,
+                             const AxisTicks& xt, const AxisTicks& yt) {
+    const GraphView& v = L.view;
+    std::vector<QLineF> lines;
+    lines.reserve(xt.values.size() + yt.values.size());
+    for (double x : xt.values) {
+        const double px = std::round(v.PxX(x));
+        if (px > v.plot.left() + 0.5 && px < v.plot.right() - 0.5) lines.emplace_back(px, v.plot.top(), px, v.plot.bottom());
+    }
+    for (double y : yt.values) {
+        const double py = std::round(v.PxY(y));
+        if (py > v.plot.top() + 0.5 && py < v.plot.bottom() - 0.5) lines.emplace_back(v.plot.left(), py, v.plot.right(), py);
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(ArgbColor(g.Look().crGrid), 0));
+    p.drawLines(lines.data(), static_cast<int>(lines.size()));
+    // I and Q swing around zero: its line is drawn like the axis.
+    if (g.Design().style == GraphStyle::Samples && v.yLo < 0.0 && v.yHi > 0.0) {
+        p.setPen(QPen(ArgbColor(g.Look().crAxis), 0));
+        const double py = std::round(v.PxY(0.0));
+        p.drawLine(QPointF(v.plot.left(), py), QPointF(v.plot.right(), py));
+    }
+}
+
+void GraphRenderer::DrawTickLabels(QPainter& p, const GraphInstance& g, const GraphLayout& L,
+                                   const AxisTicks& xt, const AxisTicks& yt) {
+    const GraphDesign& d = g.Design();
+    const GraphView& v = L.view;
+    const QFontMetricsF& fm = g.Metrics(false);
+    p.setFont(g.Font(false));
+    p.setPen(ColorRefColor(g.Look().crText));
+    if (d.yTicks) {
+        for (double y : yt.values) {
+            const QString s = d.yFormat == ValueFormat::Degree
+                                  ? ValueText::AxisValue(y, ValueFormat::Degree, yt.step, L.values.labelY)
+                                  : ValueText::Level(y, yt.step);
+            const double w = fm.horizontalAdvance(s);
+            const QRectF r(v.plot.left() - kTickGap - w, v.PxY(y) - fm.height() / 2.0, w, fm.height());
+            if (r.top() < 0 || r.bottom() > L.canvas.height() || L.Overlaps(r)) continue;
+            p.drawText(QPointF(r.left(), r.top() + fm.ascent()), s);
+        }
+    }
+    if (d.xTicks) {
+        const double unit = XUnit(g.DataInfo());
+        double lastRight = -1e9;
+        for (double x : xt.values) {
+            const QString s = ValueText::AxisValue(x * unit, d.xFormat, xt.step, L.values.labelX);
+            const double w = fm.horizontalAdvance(s);
+            const QRectF r(v.PxX(x) - w / 2.0, L.plot.bottom() + kTickGap / 2.0, w, fm.height());
+            if (r.left() < 0 || r.right() > L.canvas.width() || r.left() < lastRight + kTickGap || L.Overlaps(r)) continue;
+            p.drawText(QPointF(r.left(), r.top() + fm.ascent()), s);
+            lastRight = r.right();
+        }
+    }
+}
+
+void GraphRenderer::DrawLayers(QPainter& p, const GraphInstance& g, const GraphLayout& L) {
+    const GraphView& v = L.view;
+    const GraphDesignInfo_t& look = g.Look();
+    const double width = LineWidth(look);
+    ColumnSpan& scratch = Scratch();
+    const GraphStyle style = g.Design().style;
+
+    for (int i = 0; i < kGraphLayerCount; ++i) {
+        const GraphLayer& layer = g.Layer(i);
+        if (layer.Empty()) continue;
+        const QColor color = ArgbColor(g.LayerColor(i));
+        const QPen pen(color, width);
+        const QBrush shade(WithAlphaScaled(color, kFillShare));
+        const QBrush* fill = (i == 0 && g.Design().fill) ? &shade : nullptr;
+        switch (style) {
+        case GraphStyle::Spectrum:
+        case GraphStyle::Samples:
+            TraceDrawer::DrawIndexed(p, layer.Y(), v, pen, fill, scratch);
+            break;
+        case GraphStyle::Power:
+            TraceDrawer::DrawTimed(p, layer, v, pen, fill, scratch);
+            break;
+        case GraphStyle::Track:
+            TraceDrawer::DrawTrack(p, layer, v, pen);
+            break;
+        }
+        if (i == 0 && IsIndexed(g)) {
+            if (!g.MaxHold().empty()) TraceDrawer::DrawIndexed(p, g.MaxHold(), v, QPen(ArgbColor(look.crMaxHold), width), nullptr, scratch);
+            if (!g.MinHold().empty()) TraceDrawer::DrawIndexed(p, g.MinHold(), v, QPen(ArgbColor(look.crMinHold), width), nullptr, scratch);
+        }
+    }
+    if (style == GraphStyle::Spectrum && g.MaskVisible() && !g.Mask().empty()) {
+        TraceDrawer::DrawMask(p, g.Mask(), v, QPen(ArgbColor(g.Design().maskColor), kMaskWidth), scratch);
+    }
+}
+
+void GraphRenderer::DrawBand(QPainter& p, const GraphInstance& g, const GraphLayout& L) {
+    int from = 0;
+    int to = 0;
+    if (g.Mode() != kModeBandPower || !IsIndexed(g) || !g.BandArea(from, to)) return;
+    const GraphView& v = L.view;
+    const double x1 = std::clamp(v.PxPoint(from - 0.5), v.plot.left(), v.plot.right());
+    const double x2 = std::clamp(v.PxPoint(to + 0.5), v.plot.left(), v.plot.right());
+    if (x2 <= x1) return;
+    const QColor drag = ArgbColor(g.Look().crDrag);
+    p.fillRect(QRectF(x1, v.plot.top(), x2 - x1, v.plot.height()), WithAlphaScaled(drag, kBandShare));
+    QColor edge = drag;
+    edge.setAlpha(255);
+    p.setPen(QPen(edge, 0));
+    p.drawLine(QPointF(x1, v.plot.top()), QPointF(x1, v.plot.bottom()));
+    p.drawLine(QPointF(x2, v.plot.top()), QPointF(x2, v.plot.bottom()));
+}
+
+void GraphRenderer::DrawBandText(QPainter& p, const GraphInstance& g, const GraphLayout& L) {
+    int from = 0;
+    int to = 0;
+    if (g.Mode() != kModeBandPower || !IsIndexed(g) || g.BandText().isEmpty() || !g.BandArea(from, to)) return;
+    const GraphView& v = L.view;
+    const QFontMetricsF& fm = g.Metrics(true);
+    const double w = fm.horizontalAdvance(g.BandText()) + 8.0;
+    const double cx = (v.PxPoint(from) + v.PxPoint(to)) / 2.0;
+    const double left = std::clamp(cx - w / 2.0, v.plot.left() + 1.0, std::max(v.plot.left() + 1.0, v.plot.right() - w - 1.0));
+    const QRectF box(left, v.plot.top() + 6.0, w, fm.height() + 4.0);
+    p.fillRect(box, WithAlphaScaled(ArgbColor(g.Look().crBackground), kBoxShare));
+    p.setFont(g.Font(true));
+    p.setPen(ColorRefColor(g.Look().crTextFocus));
+    p.drawText(QPointF(box.left() + 4.0, box.top() + 2.0 + fm.ascent()), g.BandText());
+    p.setFont(g.Font(false));
+}
+
+void GraphRenderer::DrawZoom(QPainter& p, const GraphInstance& g, const GraphLayout& L) {
+    const GraphInput& in = g.InputState();
+    if (!in.Dragging() || in.Kind() != GraphInput::DragKind::Zoom) return;
+    const QRectF r = QRectF(in.ZoomRect()).intersected(L.view.plot);
+    const QColor drag = ArgbColor(g.Look().crDrag);
+    p.fillRect(r, drag);
+    QColor edge = drag;
+    edge.setAlpha(255);
+    p.setPen(QPen(edge, 0, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+}
+
+void GraphRenderer::DrawMarks(QPainter& p, const GraphInstance& g, const GraphLayout& L) {
+    if (IsIndexed(g) && g.Mode() != kModeMarker) return;  // spectrum marks belong to marker mode
+    MarkPainter::Draw(p, g, L);
+}
+
+void GraphRenderer::DrawWaterfall(QPainter& p, const GraphInstance& g, const GraphLayout& L) {
+    if (L.waterfall.isEmpty()) return;
+    const QRect target = L.waterfall.toAlignedRect();
+    p.fillRect(L.waterfall, ArgbColor(g.Look().crBackground));
+    g.Waterfall().Draw(p, target);
+    p.setPen(QPen(ArgbColor(g.Look().crAxis), 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(L.waterfall);
+}
+
+void GraphRenderer::DrawTexts(QPainter& p, const GraphInstance& g, const GraphLayout& L) {
+    const GraphDesignInfo_t& look = g.Look();
+    const int focused = g.FocusedText();
+    for (const LaidText& t : L.texts) {
+        const TextItem& item = *t.item;
+        const bool isFocused = item.focusable && item.id == focused;
+        if (item.box) {
+            p.fillRect(t.box, WithAlphaScaled(ArgbColor(look.crBackground), kBoxShare));
+            p.setPen(QPen(ArgbColor(look.crGrid), 0));
+            p.drawRect(t.box);
+        }
+        if (isFocused) {
+            const QColor select = ArgbColor(look.crTextSelect);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(select, 1.0));
+            p.setBrush(WithAlphaScaled(select, kHighlightShare));
+            p.drawRoundedRect(t.box, 3.0, 3.0);
+            p.setBrush(Qt::NoBrush);
+            p.setRenderHint(QPainter::Antialiasing, false);
+        }
+        const QColor color = item.hasColor ? ArgbColor(item.argb)
+                                           : ColorRefColor(isFocused ? look.crTextFocus : look.crText);
+        if (item.checkable) {
+            p.setPen(QPen(color, 0));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(t.check);
+            if (item.checked) {
+                p.fillRect(t.check.adjusted(2, 2, -1, -1), ColorRefColor(look.crTextFocus));
+            }
+        }
+        p.setFont(g.Font(item.bold));
+        p.setPen(color);
+        p.drawText(t.baseline, t.text);
+    }
+    p.setFont(g.Font(false));
+}
+
+}  // namespace dravin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <vector>
+
+class QPainter;
+
+namespace dravin {
+
+class GraphInstance;
+class GraphLayout;
+
+// Grid positions of one axis: the values (axis units) and the step between them in
+// physical units, which sets the labels' resolution.
+struct AxisTicks {
+    std::vector<double> values;
+    double step = 1.0;
+};
+
+// Draws one frame of a graph. Stateless: everything comes from the instance and its
+// layout, so a frame can be drawn again at any time (resize, expose).
+class GraphRenderer {
+public:
+    // Adds a waterfall row when the spectrum changed since the last one (3-D mode).
+    static void UpdateWaterfall(GraphInstance& g, const GraphLayout& layout);
+    static void Draw(const GraphInstance& g, const GraphLayout& layout, QImage& frame);
+
+    static AxisTicks XTicks(const GraphInstance& g, const GraphLayout& layout);
+    static AxisTicks YTicks(const GraphInstance& g, const GraphLayout& layout);
+
+private:
+    static void DrawGrid(QPainter& p, const GraphInstance& g, const GraphLayout& layout,
+                         const AxisTicks& xt, const AxisTicks& yt);
+    static void DrawTickLabels(QPainter& p, const GraphInstance& g, const GraphLayout& layout,
+                               const AxisTicks& xt, const AxisTicks& yt);
+    static void DrawLayers(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
+    static void DrawBand(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
+    static void DrawBandText(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
+    static void DrawZoom(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
+    static void DrawMarks(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
+    static void DrawWaterfall(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
+    static void DrawTexts(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
+};
+
+}  // namespace dravin
