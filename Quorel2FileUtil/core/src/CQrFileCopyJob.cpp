@@ -46,7 +46,7 @@ QrJobResult CQrFileCopyJob::Execute(CQrJob& job) {
     const auto size = static_cast<std::uint64_t>(st.st_size);
     job.SetByteCount(size);
 
-    CQrTempFile temp;
+    CQrTempFile temp(QrSyncPolicy::WhenReplacing);
     if (const int err = temp.Create(in.destination)) {
         return Fail(QrJobStatus::TargetCreateError, in.destination, err);
     }

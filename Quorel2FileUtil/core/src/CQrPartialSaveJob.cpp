@@ -103,7 +103,7 @@ QrJobResult CQrPartialSaveJob::Execute(CQrJob& job) {
         return Fail(QrJobStatus::SourceShort, in.sourceIq);
     }
 
-    CQrTempFile iqTemp;
+    CQrTempFile iqTemp(QrSyncPolicy::WhenReplacing);
     if (const int err = iqTemp.Create(in.newIq)) return Fail(QrJobStatus::TargetCreateError, in.newIq, err);
     const QrCopyOutcome copy = QrCopyRange(source.Get(), range.start, iqTemp.Fd(), range.count, job.StopFlag(),
                                            [&job](std::uint64_t written) { job.ReportProgress(written); });

@@ -62,7 +62,8 @@ int CQrTempFile::Create(const std::filesystem::path& target) {
 
 int CQrTempFile::Finish() {
     if (!fd_.IsOpen()) return temp_.empty() ? EBADF : 0;
-    if (::fsync(fd_.Get()) != 0) {
+    const bool sync = policy_ == QrSyncPolicy::Always || QrPathTaken(target_);
+    if (sync && ::fsync(fd_.Get()) != 0) {
         const int err = errno;
         fd_.Close();
         return err;

@@ -26,8 +26,8 @@ const char* QrJobStatusName(QrJobStatus status) {
 
 std::string QrJobResult::Describe() const {
     std::string text = QrJobStatusName(status);
-    if (!path.empty()) text += "\n(" + path.string() + ")";
-    if (error != 0) text += "\n" + std::string(std::strerror(error));
+    if (!path.empty()) text.append("\n(").append(path.string()).append(")");
+    if (error != 0) text.append("\n").append(std::strerror(error));
     return text;
 }
 

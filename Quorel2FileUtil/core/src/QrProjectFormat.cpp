@@ -12,14 +12,18 @@ constexpr double kRounding = 0.5;
 
 std::string QrFormatProjectHeader(std::string_view iqFileName, std::uint32_t iqRate,
                                   std::uint32_t centerFreq, bool agc) {
-    const auto key = [](QrHeaderKeyId_e id) { return std::string(kQrHeaderKeys[id].szName); };
     std::string line;
-    line += key(kQrKeyVersion) + "," + QrFormatDecimal(kQrWrittenVersion);
-    line += "," + key(kQrKeyIqFileName) + "," + std::string(iqFileName);
-    line += "," + key(kQrKeyIqRate) + "," + QrFormatDecimal(iqRate);
-    line += "," + key(kQrKeyCenter) + "," + QrFormatDecimal(centerFreq);
-    line += "," + key(kQrKeyTracking) + "," + QrFormatDecimal(kQrWrittenTracking);
-    line += "," + key(kQrKeyAgc) + "," + (agc ? "1" : "0");
+    const auto pair = [&line](QrHeaderKeyId_e id, std::string_view value) {
+        if (!line.empty()) line.push_back(',');
+        line.append(kQrHeaderKeys[id].szName).push_back(',');
+        line.append(value);
+    };
+    pair(kQrKeyVersion, QrFormatDecimal(kQrWrittenVersion));
+    pair(kQrKeyIqFileName, iqFileName);
+    pair(kQrKeyIqRate, QrFormatDecimal(iqRate));
+    pair(kQrKeyCenter, QrFormatDecimal(centerFreq));
+    pair(kQrKeyTracking, QrFormatDecimal(kQrWrittenTracking));
+    pair(kQrKeyAgc, agc ? "1" : "0");
     return line;
 }
 

@@ -9,9 +9,17 @@
 
 namespace qr {
 
+// When the content is forced to disk before the file takes its final name.
+//  Always:        project files (small; the pair's description).
+//  WhenReplacing: large IQ files. Forcing them costs as much as the copy itself; it is
+//                 needed only where the move replaces an existing file, which must
+//                 never be swapped for data that a crash could still lose. A new
+//                 name risks nothing that existed before.
+enum class QrSyncPolicy { Always, WhenReplacing };
+
 class CQrTempFile {
 public:
-    CQrTempFile() = default;
+    explicit CQrTempFile(QrSyncPolicy policy = QrSyncPolicy::Always) : policy_(policy) {}
     ~CQrTempFile();
     CQrTempFile(const CQrTempFile&) = delete;
     CQrTempFile& operator=(const CQrTempFile&) = delete;
@@ -22,7 +30,8 @@ public:
     const std::filesystem::path& TempPath() const { return temp_; }
     const std::filesystem::path& Target() const { return target_; }
 
-    // Makes the content durable and closes the file; the name stays temporary.
+    // Closes the file, making its content durable as the policy says; the name stays
+    // temporary.
     int Finish();
     // Moves the finished file to the target: only when the target does not exist, or
     // replacing it. Returns 0 or errno; on failure the temporary stays to be discarded.
@@ -31,6 +40,7 @@ public:
     void Discard();
 
 private:
+    QrSyncPolicy policy_;
     std::filesystem::path target_;
     std::filesystem::path temp_;
     CQrFd fd_;
