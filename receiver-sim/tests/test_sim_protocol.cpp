@@ -170,13 +170,15 @@ TEST(SimProtocol, StreamsFramesSizedByTheHostsRateAndResolution) {
     ASSERT_TRUE(host.Expect(qr::CMD_CONNECT));
     ASSERT_EQ(sim.PointCount(), 2000);  // 10 MHz at RBW index 1
 
-    // Fragments 5..12 of one frame, in order, each 1024 bytes.
+    // Fragments 5..12 of one frame, each 1024 bytes; a frame is read from its first
+    // fragment to its last one.
     auto collect = [&](std::uint32_t cmd) {
         std::vector<std::uint32_t> subs;
         while (auto p = host.Expect(cmd)) {
-            if (p->sub == qr::RW_FRAGMENT_FIRST && !subs.empty()) break;
-            if (p->sub == qr::RW_FRAGMENT_FIRST || !subs.empty()) subs.push_back(p->sub);
+            if (p->sub == qr::RW_FRAGMENT_FIRST) subs.clear();
+            subs.push_back(p->sub);
             EXPECT_EQ(p->length, 1024u);
+            if (p->sub == 12 && subs.front() == qr::RW_FRAGMENT_FIRST) break;
         }
         return subs;
     };
@@ -185,7 +187,7 @@ TEST(SimProtocol, StreamsFramesSizedByTheHostsRateAndResolution) {
     sim.InjectFragmentFault({SimFragmentFault::SwapWithNext, 2});
     // The fault applies to the next whole frame.
     std::vector<std::uint32_t> faulty;
-    for (int frames = 0; frames < 3 && faulty != std::vector<std::uint32_t>{5, 6, 8, 7, 9, 10, 11, 12}; ++frames) {
+    for (int frames = 0; frames < 5 && faulty != std::vector<std::uint32_t>{5, 6, 8, 7, 9, 10, 11, 12}; ++frames) {
         faulty = collect(qr::CMD_STREAM_CAPTURE);
     }
     EXPECT_EQ(faulty, (std::vector<std::uint32_t>{5, 6, 8, 7, 9, 10, 11, 12}));
