@@ -250,6 +250,10 @@ TEST_F(PartialSave, FailuresWriteNothing) {
              fs::remove(pair_.iq);
              fs::create_directory(pair_.iq);
          }, QrJobStatus::SourceOpenError},
+        {"a pipe where the source IQ should be", [&](QrPartialSaveInput&) {
+             fs::remove(pair_.iq);
+             ASSERT_EQ(::mkfifo(pair_.iq.c_str(), 0644), 0);
+         }, QrJobStatus::SourceOpenError},
         {"source project missing", [&](QrPartialSaveInput&) { fs::remove(pair_.project); },
          QrJobStatus::ProjectOpenError},
         {"a folder where the source project should be", [&](QrPartialSaveInput&) {

@@ -1,6 +1,8 @@
 // Listing a folder: only valid pairs, in name order.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@ TEST(ScanFolder, ListsOnlyValidPairsInNameOrder) {
     QrWriteFileBytes(f / "garbage.qpj", std::string("\x00\x01\x02\x03garbage", 11));
     WritePair(f, "valid.qpj.bak", "bak.iqq", kMiB);
     QrWriteFileBytes(f / ".c.qpj.x1y2.part", "");
+    ASSERT_EQ(::mkfifo((f / "pipe.qpj").c_str(), 0644), 0);  // must not hang the scan
 
     CQrFileManage manage;
     manage.m_vecProject.resize(3);  // a previous listing is replaced

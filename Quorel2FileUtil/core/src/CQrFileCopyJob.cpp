@@ -38,7 +38,7 @@ QrJobResult CQrFileCopyJob::Execute(CQrJob& job) {
         if (S_ISDIR(target.st_mode)) return Fail(QrJobStatus::TargetCreateError, in.destination, EISDIR);
     }
 
-    CQrFd source(::open(in.source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    CQrFd source(::open(in.source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!source.IsOpen()) return Fail(QrJobStatus::SourceOpenError, in.source, errno);
     struct stat st {};
     if (::fstat(source.Get(), &st) != 0) return Fail(QrJobStatus::SourceReadError, in.source, errno);

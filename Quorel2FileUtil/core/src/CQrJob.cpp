@@ -1,5 +1,7 @@
 #include "Quorel2FileUtil/CQrJob.h"
 
+#include <system_error>
+
 namespace qr {
 
 namespace {
@@ -30,7 +32,12 @@ bool CQrJob::Start() {
     if (thread_.joinable() || running_.load(std::memory_order_acquire)) return false;
     stop_.store(false, std::memory_order_relaxed);
     running_.store(true, std::memory_order_release);
-    thread_ = std::thread([this] { result_ = Execute(); });
+    try {
+        thread_ = std::thread([this] { result_ = Execute(); });
+    } catch (const std::system_error&) {
+        running_.store(false, std::memory_order_release);
+        return false;
+    }
     return true;
 }
 

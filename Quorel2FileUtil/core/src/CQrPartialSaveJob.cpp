@@ -94,7 +94,7 @@ QrJobResult CQrPartialSaveJob::Execute(CQrJob& job) {
     }
     if (QrJobResult check = CheckDestinations(); check.status != QrJobStatus::Completed) return check;
 
-    CQrFd source(::open(in.sourceIq.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    CQrFd source(::open(in.sourceIq.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!source.IsOpen()) return Fail(QrJobStatus::SourceOpenError, in.sourceIq, errno);
     struct stat st {};
     if (::fstat(source.Get(), &st) != 0) return Fail(QrJobStatus::SourceReadError, in.sourceIq, errno);

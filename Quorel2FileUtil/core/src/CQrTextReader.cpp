@@ -17,7 +17,9 @@ constexpr std::size_t kLongestBomBytes = 3;
 bool CQrTextReader::Open(const std::filesystem::path& path, QrTextDialect dialect) {
     Close();
     dialect_ = dialect;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Non-blocking, so that a pipe under a project file's name cannot hang a folder
+    // scan; it is refused below like anything else that is not a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         error_ = errno;
         return false;

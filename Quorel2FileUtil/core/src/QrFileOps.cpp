@@ -71,7 +71,13 @@ int QrRenameNoReplace(const std::filesystem::path& from, const std::filesystem::
     const int err = errno;
     if (err != EINVAL && err != ENOSYS) return err;
     // File systems without the flag: a hard link cannot replace either.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        const int linkErr = errno;
+        if (linkErr != EPERM && linkErr != EOPNOTSUPP && linkErr != ENOSYS) return linkErr;
+        // Neither exists there (some removable-drive file systems): check, then move.
+        if (QrPathTaken(to)) return EEXIST;
+        return QrRenameReplace(from, to);
+    }
     if (::unlink(from.c_str()) != 0) {
         const int unlinkErr = errno;
         ::unlink(to.c_str());
