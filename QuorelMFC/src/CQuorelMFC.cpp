@@ -75,6 +75,8 @@ void CQuorelMFC::QrCtxInit() {
     c.EvtUdpPort = 50400;
     c.EvtLogPath.clear();
     c.EvtFileName.clear();
+    // The default mask is drawn for the span and point count current now.
+    SetRFTriggerDataInit();
 }
 
 void CQuorelMFC::QrUdCtxInit() {

@@ -379,20 +379,6 @@ std::string CQuorelMFC::CopyDeviceSection() const {
     return m_QrCC.DeviceSection;
 }
 
-void CQuorelMFC::OnStreamFragment(const _QrPacket_t&) {}
-void CQuorelMFC::OnFullBandFragment(const _QrPacket_t&) {}
-
-void CQuorelMFC::OnFullBandStep(const _QrPacket_t& p) {
-    if (p.SubId == RW_FULLBAND_QUERY) {
-        // The receiver asks whether the host is still there; the library answers itself.
-        const std::uint32_t one = 1;
-        std::array<std::uint8_t, 4> value{};
-        PutLE32(value.data(), one);
-        SendCmdData(IsSecondGeneration() ? CMD2_FULLBAND_STEP : CMD_FULLBAND_STEP, RW_REQUEST,
-                    value.size(), value.data());
-    }
-}
-
 void CQuorelMFC::SetFreeSizeGBIncrease(std::uint32_t gigabytes) { m_QrUC.DiskFreeGB += gigabytes; }
 
 }  // namespace qr

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CQrDeviceModel.h"
+#include "QuorelMFC/CQrFrameAssembler.h"
 #include "QuorelMFC/LinkConfig.h"
 #include "QuorelMFC/QrContexts.h"
 #include "QuorelMFC/QrProtocol.h"
@@ -88,6 +89,75 @@ public:
     std::vector<PowerLogEntry_t> CopyPowerLog() const;
     std::vector<GpsLogEntry_t> CopyGpsLog() const;
 
+    // --- spectrum chain: settings take effect at the next frame boundary
+    // Windows, transforms and converts `FftBuf` into `SpectrumDBm`, lowest frequency first.
+    void FFTConvertDBm(double scale);
+    void SetComponsationdBm();
+    double ConvertChDBm(double power) const;
+    // Band power over bins first..last of the mode's source spectrum, kept in
+    // `RFBWPowerCurr`; minus infinity when no bin of the range exists.
+    double CalcuBandPower(std::int32_t first, std::int32_t last);
+    std::int32_t CalcuExcludeCnt(std::uint32_t spanHz, std::uint32_t excludedHz);
+    std::int32_t GetExcludeCnt() const { return m_QrUC.ExcludeCnt; }
+    unsigned InitAverageData(std::int32_t type);
+    unsigned InitAverageType();
+    unsigned SetAverageType(std::int32_t type, std::int32_t count);
+    void UI_MFC_Average();
+    void UI_MFC_ResBW(std::int32_t rbw);
+    void UI_MFC_RecordBW();
+    void SetQrFFTSetPoint(std::uint32_t rate, std::int32_t rbw, std::int32_t window);
+    void SetPowerUnitdBType(Power_Unit_dB_e unit);
+    Power_Unit_dB_e GetPowerUnitdBType() const { return m_QrCC.Fft.UnitdB; }
+    static std::int32_t GetAverageRelativePowerdB(std::int32_t from, std::int32_t to);
+    void SetSpectralInv(std::int32_t value);
+
+    // --- RF-trigger masks and band power
+    void SetRFTriggerWindowHandle(WndHandle wnd) { m_QrUC.RFTriggerWnd.store(wnd); }
+    WndHandle GetRFTriggerWindowHandle() const { return m_QrUC.RFTriggerWnd.load(); }
+    void SetRFTriggerDataInit();
+    // Bins outside the mask are ignored; reading one gives no limit (+inf).
+    void SetRFTriggerMaskData(std::int32_t bin, double level);
+    double GetRFTriggerMaskData(std::int32_t bin) const;
+    // The mask from the first displayed bin on, for the graph layer.
+    const float* GetRFTriggerMaskDataPoint() const;
+    void SetRFTriggerMaskEnb(std::int32_t on) { m_QrUC.RFMaskEnb = on; }
+    std::int32_t GetRFTriggerMaskEnb() const { return m_QrUC.RFMaskEnb; }
+    void SetRFTriggerBWPowerEnb(std::int32_t on) { m_QrUC.RFBWPowerEnb = on; }
+    std::int32_t GetRFTriggerBWPowerEnb() const { return m_QrUC.RFBWPowerEnb; }
+    void SetRFTriggerBandPowerBW(std::int32_t hz) { m_QrUC.RFBandPowerBW = hz; }
+    std::int32_t GetRFTriggerBandPowerBW() const { return m_QrUC.RFBandPowerBW; }
+    void SetRFTriggerBandPowerPosition(std::int32_t first, std::int32_t last) {
+        m_QrUC.RFBandPowerPos[0] = first;
+        m_QrUC.RFBandPowerPos[1] = last;
+    }
+    void GetRFTriggerBandPowerPosition(std::int32_t& first, std::int32_t& last) const {
+        first = m_QrUC.RFBandPowerPos[0];
+        last = m_QrUC.RFBandPowerPos[1];
+    }
+    void SetRFTriggerBWPowerMin(double v) { m_QrUC.RFBWPowerMin = v; }
+    double GetRFTriggerBWPowerMin() const { return m_QrUC.RFBWPowerMin; }
+    void SetRFTriggerBWPowerCurr(double v) { m_QrUC.RFBWPowerCurr = v; }
+    double GetRFTriggerBWPowerCurr() const { return m_QrUC.RFBWPowerCurr; }
+    void SetRFTriggerBWPowerMax(double v) { m_QrUC.RFBWPowerMax = v; }
+    double GetRFTriggerBWPowerMax() const { return m_QrUC.RFBWPowerMax; }
+    void SetRFTriggerModulatorMaskType(std::int32_t type) { m_QrUC.RFMaskType = type; }
+    std::int32_t GetRFTriggerModulatorMaskType() const { return m_QrUC.RFMaskType; }
+    void SetRFTriggerModulatorMaskBWType(std::int32_t type) { m_QrUC.RFMaskBWType = type; }
+    std::int32_t GetRFTriggerModulatorMaskBWType() const { return m_QrUC.RFMaskBWType; }
+    void SetRFTriggerEventProcessing(std::int32_t on) { m_QrUC.RFEventProcessing.store(on); }
+    std::int32_t GetRFTriggerEventProcessing() const { return m_QrUC.RFEventProcessing.load(); }
+    int CheckMaskData();
+    int CheckBandPower();
+    void SetMaskGraphDVBT8MHz();
+    void SetBandPowerArea();
+
+    // --- full-band sweep
+    unsigned QrExtensionFullBandCalcuTotalCnt(std::uint32_t spanHz, std::uint32_t excludedHz);
+    // All three arrays or none: on any failure none stays and the total is 0.
+    unsigned QrExtensionFullBandSpectrumAlloc(std::int32_t count);
+    void QrExtensionFullBandSpectrumFree();
+    unsigned QrExtensionFullBandInitAverageData(std::int32_t type);
+
     // --- device model and system-mode limits
     void Qr2GetProductString(std::int32_t id, std::string& text) const {
         CQrDeviceModel::Qr2GetProductString(id, text);
@@ -133,6 +203,21 @@ private:
     void OnFullBandFragment(const _QrPacket_t& p);
     void OnFullBandStep(const _QrPacket_t& p);
 
+    // Spectrum chain: one fragment into the current frame (true when it completed
+    // the frame), the settings applied at a frame start, and the frame's samples into
+    // the sample arrays and the FFT buffer (false, with nothing done, without a plan).
+    bool AssembleFragment(const _QrPacket_t& p, bool fullBand);
+    void ApplyFrameStartSettings(bool fullBand);
+    bool LoadFrameSamples(bool fullBand);
+    void TakeAveragingRequest();
+    void CompleteStreamFrame();
+    void CompleteFullBandFrame();
+    // Places the converted step into the full-band arrays; false when it has no place.
+    bool PlaceFullBandStep();
+    std::uint32_t CaptureSpanHz() const;
+    std::uint32_t FullBandTileHz() const;
+    void FreeFullBandArrays();
+
     LinkConfig m_Config;
     qrplat::MessageRouter& m_Router;
     std::atomic<WndHandle> m_MainWnd{qrplat::kNullWnd};
@@ -157,6 +242,11 @@ private:
     std::vector<std::array<std::uint8_t, kEventRecordSize>> m_EventStaging;
     // The play logs are sized on the UI thread and written on the processing thread.
     mutable std::mutex m_LogMutex;
+    // Stream-frame assembly, on the processing thread only.
+    CQrFrameAssembler m_Frame;
+    // The full-band arrays and their bookkeeping: sized on the UI thread, filled on the
+    // processing thread. Never held while a message is sent.
+    mutable std::mutex m_FullBandMutex;
 };
 
 }  // namespace qr

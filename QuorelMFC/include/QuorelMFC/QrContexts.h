@@ -47,6 +47,30 @@ enum RecordPlayMode_e : std::int32_t {
     MODE_FULLBAND = 3,
 };
 
+// Averaging of the spectrum; other values produce no spectrum at all.
+enum _QrAverageType_e : std::int32_t {
+    AVR_NONE = 0,
+    AVR_EXPONENTIAL = 1,
+};
+
+// Broadcast standard of the RF-trigger mask, as the trigger dialogs list them.
+enum _QrBlackBoxRecordMaskType_e : std::int32_t {
+    MASK_TYPE_UNKNOWN = 0,
+    MASK_TYPE_ATSC = 1,
+    MASK_TYPE_DVBT = 2,
+    MASK_TYPE_DVBC = 3,
+    MASK_TYPE_ISDBT = 4,
+    MASK_TYPE_DTMB = 5,
+};
+
+// Channel bandwidth of the RF-trigger mask.
+enum _QrBlackBoxRecordMaskTypeBW_e : std::int32_t {
+    MASK_BW_5MHZ = 1,
+    MASK_BW_6MHZ = 2,
+    MASK_BW_7MHZ = 3,
+    MASK_BW_8MHZ = 4,
+};
+
 using MarkerCountsType_t = std::int32_t;
 using FrequencyStep_t = std::int32_t;
 using COLORREF = std::uint32_t;  // 0x00BBGGRR
@@ -56,12 +80,14 @@ struct _QrCtrlCtx_t {
     std::atomic<std::int32_t> LinkState{LINK_OFF};
     DeviceStatus_t DevStatus{};
     std::atomic<std::uint32_t> DeviceIP{0};  // network byte order
-    std::int32_t AvrType = 0;
-    std::int32_t AvrCnt = 0;
-    double AvrFactor = 0;
-    std::int32_t AvrTypeReq = 0;
-    std::int32_t AvrCntReq = 0;
-    double AvrFactorReq = 0;
+    // Averaging: the active values belong to the processing thread, which takes the
+    // requested ones over at a frame end once `SettingsChanged` is raised.
+    std::atomic<std::int32_t> AvrType{AVR_NONE};
+    std::atomic<std::int32_t> AvrCnt{0};
+    std::atomic<double> AvrFactor{0};
+    std::atomic<std::int32_t> AvrTypeReq{AVR_NONE};
+    std::atomic<std::int32_t> AvrCntReq{0};
+    std::atomic<double> AvrFactorReq{0};
     std::atomic<std::int32_t> SettingsChanged{0};
     std::atomic<std::int32_t> RecordPlayMode{0};
     std::int32_t SpectrumMode = 0;
@@ -128,6 +154,8 @@ struct QrUpdateCtx_t {
         std::array<std::uint8_t, 8> Extra{};
         std::uint32_t Value = 0;
     } BBRecEvent;
+    // Full-band arrays: sized on the UI thread, filled on the processing thread, both
+    // under the link's full-band lock; empty when not allocated.
     std::vector<double> FullBandRaw, FullBandAvg, FullBandSpectrum;
     std::int32_t FullBandTotalCnt = 0, FullBandStepBins = 0, FullBandStepIdx = 0;
     std::int32_t FullBandPos = 0, FullBandBinOffset = 0, FullBandFirstPass = 0;
