@@ -112,11 +112,20 @@ void GraphRenderer::UpdateWaterfall(GraphInstance& g, const GraphLayout& L) {
     if (layer.Empty()) return;
     ColumnSpan& c = Scratch();
     TraceDrawer::IndexedColumns(layer.Y(), L.view, c);
+    // Fewer points than columns: each column takes its nearest point, so rows have no holes.
+    const GraphView& v = L.view;
+    const int last = std::min(v.last, layer.Size() - 1);
+    if (last - v.first + 1 < c.Width()) {
+        for (int col = 0; col < c.Width(); ++col) {
+            const int i = std::min(v.PointAt(c.left + col + 0.5), last);
+            c.hi[static_cast<std::size_t>(col)] = layer.Y()[static_cast<std::size_t>(i)];
+        }
+    }
     const GraphDesignInfo_t& look = g.Look();
     const auto lut = WaterfallHistory::MakeLut(look.crBackground, look.crData, look.crFade);
     const double gap = L.values.yGap;
-    const double lo = std::min(L.view.yLo + w.floorSteps * gap, L.view.yHi - gap);
-    w.AddRow(c.hi, c.Width(), static_cast<int>(std::floor(L.waterfall.height())), lo, L.view.yHi, lut);
+    const double lo = std::min(v.yLo + w.floorSteps * gap, v.yHi - gap);
+    w.AddRow(c.hi, c.Width(), static_cast<int>(std::floor(L.waterfall.height())), lo, v.yHi, lut);
 }
 
 void GraphRenderer::Draw(const GraphInstance& g, const GraphLayout& L, QImage& frame) {

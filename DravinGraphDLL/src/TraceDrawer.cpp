@@ -27,6 +27,15 @@ void Widen(ColumnSpan& c, int col, float v) {
 
 int PlotWidth(const GraphView& v) { return std::max(1, static_cast<int>(std::floor(v.plot.width()))); }
 
+bool IsThin(const QPen& pen) { return pen.widthF() <= kThinPen; }
+
+// Thin lines are drawn unsmoothed on whole pixels: a flat trace stays one crisp row
+// (smoothing would leave half-bright dots where segments meet).
+QPointF Snap(double x, double y, const QPen& pen) {
+    if (!IsThin(pen)) return {x, y};
+    return {std::round(x), std::round(y)};
+}
+
 }  // namespace
 
 void ColumnSpan::Reset(int leftPx, int width) {
@@ -38,7 +47,8 @@ void ColumnSpan::Reset(int leftPx, int width) {
 double TraceDrawer::PinnedY(const GraphView& v, double value) {
     const double y = v.PxY(value);
     if (std::isnan(y)) return y;
-    return std::clamp(y, v.plot.top(), v.plot.bottom());
+    // One pixel inside the frame, so a pinned trace stays visible along the edge.
+    return std::clamp(y, v.plot.top() + 1.0, std::max(v.plot.top() + 1.0, v.plot.bottom() - 1.0));
 }
 
 void TraceDrawer::IndexedColumns(const std::vector<float>& y, const GraphView& v, ColumnSpan& out) {
@@ -116,14 +126,14 @@ void TraceDrawer::DrawColumns(QPainter& p, const ColumnSpan& c, const GraphView&
         p.setBrush(Qt::NoBrush);
     }
     QPen linePen = pen;
-    if (linePen.widthF() <= kThinPen) linePen.setWidth(0);
+    if (IsThin(linePen)) linePen.setWidth(0);
     p.setPen(linePen);
     p.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
 void TraceDrawer::DrawPolyline(QPainter& p, const std::vector<QPolygonF>& runs, const GraphView& v,
                                const QPen& pen, const QBrush* fill) {
-    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::Antialiasing, !IsThin(pen));
     if (fill != nullptr) {
         p.setPen(Qt::NoPen);
         p.setBrush(*fill);
@@ -135,7 +145,9 @@ void TraceDrawer::DrawPolyline(QPainter& p, const std::vector<QPolygonF>& runs, 
         }
         p.setBrush(Qt::NoBrush);
     }
-    p.setPen(pen);
+    QPen linePen = pen;
+    if (IsThin(linePen)) linePen.setWidth(0);
+    p.setPen(linePen);
     for (const QPolygonF& run : runs) {
         if (run.size() == 1) p.drawPoint(run.first());
         else p.drawPolyline(run);
@@ -162,7 +174,7 @@ void TraceDrawer::DrawIndexed(QPainter& p, const std::vector<float>& y, const Gr
             if (!runs.back().isEmpty()) runs.emplace_back();
             continue;
         }
-        runs.back() << QPointF(v.PxPoint(i), PinnedY(v, value));
+        runs.back() << Snap(v.PxPoint(i), PinnedY(v, value), pen);
     }
     p.save();
     p.setClipRect(v.plot);
@@ -193,7 +205,7 @@ void TraceDrawer::DrawTimed(QPainter& p, const GraphLayer& layer, const GraphVie
             if (!runs.back().isEmpty()) runs.emplace_back();
             continue;
         }
-        runs.back() << QPointF(v.PxX(t[i]), PinnedY(v, y[i]));
+        runs.back() << Snap(v.PxX(t[i]), PinnedY(v, y[i]), pen);
     }
     p.save();
     p.setClipRect(v.plot);
@@ -244,7 +256,7 @@ void TraceDrawer::DrawMask(QPainter& p, const std::vector<float>& mask, const Gr
                 if (!runs.back().isEmpty()) runs.emplace_back();
                 continue;
             }
-            runs.back() << QPointF(scratch.left + col, PinnedY(v, lo));
+            runs.back() << Snap(scratch.left + col, PinnedY(v, lo), pen);
         }
     } else {
         for (int i = v.first; i <= last; ++i) {
@@ -253,7 +265,7 @@ void TraceDrawer::DrawMask(QPainter& p, const std::vector<float>& mask, const Gr
                 if (!runs.back().isEmpty()) runs.emplace_back();
                 continue;
             }
-            runs.back() << QPointF(v.PxPoint(i), PinnedY(v, m));
+            runs.back() << Snap(v.PxPoint(i), PinnedY(v, m), pen);
         }
     }
     p.save();
