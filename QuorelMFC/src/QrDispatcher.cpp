@@ -46,7 +46,7 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
     QrUpdateCtx_t& u = m_QrUC;
     const WndHandle main = m_MainWnd.load();
     const bool gen2 = IsSecondGeneration();
-    auto setRunState = [&](std::uint32_t state) { c.DevStatus.RunState = state; };
+    auto setRunState = [&](std::uint32_t state) { RunStateOf(c.DevStatus).store(state); };
 
     switch (p.CmdId) {
     case CMD_DISCOVER: OnDiscoveryReply(p); break;

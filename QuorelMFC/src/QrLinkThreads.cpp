@@ -145,7 +145,7 @@ void CQuorelMFC::CloseConnectedUDPThread() {
     m_ConnectedThread.join();
     CloseUDP_RxSocket();
     CloseUDP_TxSocket();
-    m_QrCC.DevStatus.RunState = 0;
+    RunStateOf(m_QrCC.DevStatus).store(0);
     ClearRxPacket();
 }
 

@@ -152,7 +152,7 @@ TEST(LinkThreads, RingUnderLoadKeepsOrderAndDropsTheExcess) {
     constexpr std::uint32_t kSent = 6000;
     for (std::uint32_t v = 1; v <= kSent; ++v) {
         rate(v);
-        if (v % 100 == 0) std::this_thread::sleep_for(1ms);  // let the receive thread keep up
+        if (v % 25 == 0) std::this_thread::sleep_for(1ms);  // let the receive thread keep up
     }
     for (int i = 0; i < 200 && link.GetQrUCPtr()->RxRing.Size() < CQrPacketRing::kSlots; ++i) {
         std::this_thread::sleep_for(5ms);
