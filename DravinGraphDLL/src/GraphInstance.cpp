@@ -206,7 +206,6 @@ void GraphInstance::FollowNewest(int appendedFrom) {
     if (!std::isfinite(steps) || steps > static_cast<double>(GraphLayer::kMaxPoints)) return;
     look_.nFirstPoint = v.first + static_cast<int>(steps);
     look_.nLastPoint = v.last + static_cast<int>(steps);
-    data_.nPointCount = std::max(data_.nPointCount, look_.nLastPoint + 1);
 }
 
 void GraphInstance::ShiftMarks(int dropped) {

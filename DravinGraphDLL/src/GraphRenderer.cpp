@@ -7,6 +7,7 @@
 #include "ColorWord.h"
 #include "GraphInstance.h"
 #include "GraphLayout.h"
+#include "ColumnPainter.h"
 #include "MarkPainter.h"
 #include "TraceDrawer.h"
 #include "ValueText.h"
@@ -23,16 +24,22 @@ constexpr double kTickGap = 6.0;
 constexpr double kLabelSpacing = 1.3;  // level lines at least this many text lines apart
 constexpr double kFillShare = 0.28;  // alpha of the shade under a trace, of the trace's
 constexpr double kMaskWidth = 1.5;
+constexpr double kWideTrace = 1.5;  // wider traces are drawn two columns across
 constexpr double kMinLineWidth = 0.25;
 constexpr double kMaxLineWidth = 20.0;
 constexpr double kHighlightShare = 0.3;
 constexpr double kBoxShare = 0.75;
 constexpr double kBandShare = 0.45;  // the band block lets the trace show through
 
-// One scratch buffer for the column reduction: all drawing runs on the GUI thread.
+// Scratch buffers reused from frame to frame: all drawing runs on the GUI thread.
 ColumnSpan& Scratch() {
     static ColumnSpan span;
     return span;
+}
+
+std::vector<int>& Tops() {
+    static std::vector<int> tops;
+    return tops;
 }
 
 double LineWidth(const GraphDesignInfo_t& look) {
@@ -130,18 +137,33 @@ void GraphRenderer::UpdateWaterfall(GraphInstance& g, const GraphLayout& L) {
 
 void GraphRenderer::Draw(const GraphInstance& g, const GraphLayout& L, QImage& frame) {
     const GraphDesignInfo_t& look = g.Look();
-    frame.fill(Qt::black);
-    QPainter p(&frame);
-    p.fillRect(frame.rect(), ArgbColor(look.crBackground));
-    p.setFont(g.Font(false));
-
+    const QRgb background = ColumnPainter::Over(look.crBackground, qRgb(0, 0, 0));
+    frame.fill(background);
+    const std::vector<TraceJob> jobs = ShapeTraces(g, L);
+    // The shade under layer 0 goes in first, so the grid lies over it and it can be
+    // written opaque.
+    if (g.Design().fill && !jobs.empty() && jobs.front().layer == 0) {
+        std::vector<int>& tops = Tops();
+        TraceDrawer::Tops(jobs.front().shape, L.view, tops);
+        const QRgb shade = WithAlphaScaled(ArgbColor(jobs.front().argb), kFillShare).rgba();
+        ColumnPainter::Below(frame, tops, static_cast<int>(std::floor(L.view.plot.left())),
+                             static_cast<int>(std::floor(L.view.plot.bottom())) - 1,
+                             ColumnPainter::Over(shade, background));
+    }
     const AxisTicks xt = XTicks(g, L);
     const AxisTicks yt = YTicks(g, L);
-    DrawGrid(p, g, L, xt, yt);
-    DrawBand(p, g, L);
-    DrawLayers(p, g, L);
-    DrawZoom(p, g, L);
+    {
+        QPainter p(&frame);
+        DrawGrid(p, g, L, xt, yt);
+        DrawBand(p, g, L);
+    }
+    DrawTraces(frame, g, L, jobs);
 
+    QPainter p(&frame);
+    p.setFont(g.Font(false));
+    DrawTracks(p, g, L);
+    DrawMask(p, g, L);
+    DrawZoom(p, g, L);
     p.setPen(QPen(ArgbColor(look.crAxis), 0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(L.view.plot);
@@ -150,6 +172,67 @@ void GraphRenderer::Draw(const GraphInstance& g, const GraphLayout& L, QImage& f
     DrawTickLabels(p, g, L, xt, yt);
     DrawBandText(p, g, L);
     DrawTexts(p, g, L);
+}
+
+std::vector<GraphRenderer::TraceJob> GraphRenderer::ShapeTraces(const GraphInstance& g, const GraphLayout& L) {
+    std::vector<TraceJob> jobs;
+    const GraphStyle style = g.Design().style;
+    if (style == GraphStyle::Track) return jobs;  // paths, drawn by DrawTracks
+    const auto add = [&](int layer, const std::vector<float>& values, uint32_t argb) {
+        TraceJob& job = jobs.emplace_back();
+        job.layer = layer;
+        job.argb = argb;
+        if (style == GraphStyle::Power && layer >= 0) TraceDrawer::ShapeTimed(g.Layer(layer), L.view, job.shape);
+        else TraceDrawer::ShapeIndexed(values, L.view, job.shape);
+    };
+    const GraphDesignInfo_t& look = g.Look();
+    for (int i = 0; i < kGraphLayerCount; ++i) {
+        const GraphLayer& layer = g.Layer(i);
+        if (!layer.Empty()) add(i, layer.Y(), g.LayerColor(i));
+        // The holds lie over the trace, under the other layers.
+        if (i == 0 && IsIndexed(g)) {
+            if (!g.MaxHold().empty()) add(-1, g.MaxHold(), look.crMaxHold);
+            if (!g.MinHold().empty()) add(-1, g.MinHold(), look.crMinHold);
+        }
+    }
+    return jobs;
+}
+
+void GraphRenderer::DrawTraces(QImage& frame, const GraphInstance& g, const GraphLayout& L,
+                               const std::vector<TraceJob>& jobs) {
+    const double width = LineWidth(g.Look());
+    for (const TraceJob& job : jobs) {
+        if (job.shape.dense) {
+            ColumnPainter::Trace(frame, job.shape.columns, L.view, job.argb, width > kWideTrace);
+            continue;
+        }
+        QPainter p(&frame);
+        p.setClipRect(L.view.plot);
+        TraceDrawer::DrawRuns(p, job.shape.runs, QPen(ArgbColor(job.argb), width));
+    }
+}
+
+void GraphRenderer::DrawTracks(QPainter& p, const GraphInstance& g, const GraphLayout& L) {
+    if (g.Design().style != GraphStyle::Track) return;
+    const QPen base(Qt::black, LineWidth(g.Look()));
+    const QRgb background = ColumnPainter::Over(g.Look().crBackground, qRgb(0, 0, 0));
+    for (int i = 0; i < kGraphLayerCount; ++i) {
+        if (g.Layer(i).Empty()) continue;
+        QPen pen = base;
+        // The path's colour as it looks over the background, drawn opaque.
+        pen.setColor(QColor::fromRgb(ColumnPainter::Over(g.LayerColor(i), background)));
+        TraceDrawer::DrawTrack(p, g.Layer(i), L.view, pen);
+    }
+}
+
+void GraphRenderer::DrawMask(QPainter& p, const GraphInstance& g, const GraphLayout& L) {
+    if (g.Design().style != GraphStyle::Spectrum || !g.MaskVisible() || g.Mask().empty()) return;
+    static TraceShape shape;
+    TraceDrawer::ShapeMask(g.Mask(), L.view, shape);
+    p.save();
+    p.setClipRect(L.view.plot);
+    TraceDrawer::DrawRuns(p, shape.runs, QPen(ArgbColor(g.Design().maskColor), kMaskWidth));
+    p.restore();
 }
 
 void GraphRenderer::DrawGrid(QPainter& p, const GraphInstance& g, const GraphLayout& L,
@@ -205,42 +288,6 @@ void GraphRenderer::DrawTickLabels(QPainter& p, const GraphInstance& g, const Gr
             p.drawText(QPointF(r.left(), r.top() + fm.ascent()), s);
             lastRight = r.right();
         }
-    }
-}
-
-void GraphRenderer::DrawLayers(QPainter& p, const GraphInstance& g, const GraphLayout& L) {
-    const GraphView& v = L.view;
-    const GraphDesignInfo_t& look = g.Look();
-    const double width = LineWidth(look);
-    ColumnSpan& scratch = Scratch();
-    const GraphStyle style = g.Design().style;
-
-    for (int i = 0; i < kGraphLayerCount; ++i) {
-        const GraphLayer& layer = g.Layer(i);
-        if (layer.Empty()) continue;
-        const QColor color = ArgbColor(g.LayerColor(i));
-        const QPen pen(color, width);
-        const QBrush shade(WithAlphaScaled(color, kFillShare));
-        const QBrush* fill = (i == 0 && g.Design().fill) ? &shade : nullptr;
-        switch (style) {
-        case GraphStyle::Spectrum:
-        case GraphStyle::Samples:
-            TraceDrawer::DrawIndexed(p, layer.Y(), v, pen, fill, scratch);
-            break;
-        case GraphStyle::Power:
-            TraceDrawer::DrawTimed(p, layer, v, pen, fill, scratch);
-            break;
-        case GraphStyle::Track:
-            TraceDrawer::DrawTrack(p, layer, v, pen);
-            break;
-        }
-        if (i == 0 && IsIndexed(g)) {
-            if (!g.MaxHold().empty()) TraceDrawer::DrawIndexed(p, g.MaxHold(), v, QPen(ArgbColor(look.crMaxHold), width), nullptr, scratch);
-            if (!g.MinHold().empty()) TraceDrawer::DrawIndexed(p, g.MinHold(), v, QPen(ArgbColor(look.crMinHold), width), nullptr, scratch);
-        }
-    }
-    if (style == GraphStyle::Spectrum && g.MaskVisible() && !g.Mask().empty()) {
-        TraceDrawer::DrawMask(p, g.Mask(), v, QPen(ArgbColor(g.Design().maskColor), kMaskWidth), scratch);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <vector>
 
+#include "TraceDrawer.h"
+
 class QPainter;
 
 namespace dravin {
@@ -29,11 +31,22 @@ public:
     static AxisTicks YTicks(const GraphInstance& g, const GraphLayout& layout);
 
 private:
+    // One trace to draw: a layer (or -1 for a hold trace) and its shape.
+    struct TraceJob {
+        int layer = 0;
+        uint32_t argb = 0;
+        TraceShape shape;
+    };
+
+    static std::vector<TraceJob> ShapeTraces(const GraphInstance& g, const GraphLayout& layout);
+    static void DrawTraces(QImage& frame, const GraphInstance& g, const GraphLayout& layout,
+                           const std::vector<TraceJob>& jobs);
+    static void DrawTracks(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
+    static void DrawMask(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
     static void DrawGrid(QPainter& p, const GraphInstance& g, const GraphLayout& layout,
                          const AxisTicks& xt, const AxisTicks& yt);
     static void DrawTickLabels(QPainter& p, const GraphInstance& g, const GraphLayout& layout,
                                const AxisTicks& xt, const AxisTicks& yt);
-    static void DrawLayers(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
     static void DrawBand(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
     static void DrawBandText(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
     static void DrawZoom(QPainter& p, const GraphInstance& g, const GraphLayout& layout);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GraphLayer.h"
+
 namespace dravin {
 
 namespace {
@@ -74,8 +76,10 @@ GraphView GraphView::Make(const GraphDesign& design, const GraphDataInfo_t& data
     const int intervals = design.style == GraphStyle::Power ? v.count : std::max(1, v.count - 1);
     v.xStep = (xe - xs) / intervals;
     if (v.xStep == 0.0) v.xStep = 1.0;
-    v.first = std::clamp(look.nFirstPoint, 0, v.count - 1);
-    v.last = std::clamp(look.nLastPoint, v.first, v.count - 1);
+    // A power strip may run past its point count: its window steps on with the newest point.
+    const int limit = design.style == GraphStyle::Power ? GraphLayer::kMaxPoints : v.count - 1;
+    v.first = std::clamp(look.nFirstPoint, 0, limit);
+    v.last = std::clamp(look.nLastPoint, v.first, limit);
     if (v.last == v.first && v.count > 1) {
         if (v.last < v.count - 1) ++v.last;
         else --v.first;

@@ -1,7 +1,6 @@
 #include "TraceDrawer.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -27,13 +26,11 @@ void Widen(ColumnSpan& c, int col, float v) {
 
 int PlotWidth(const GraphView& v) { return std::max(1, static_cast<int>(std::floor(v.plot.width()))); }
 
-bool IsThin(const QPen& pen) { return pen.widthF() <= kThinPen; }
+// Sparse traces sit on whole pixels: a flat line stays one crisp row.
+QPointF Pixel(double x, double y) { return {std::round(x), std::round(y)}; }
 
-// Thin lines are drawn unsmoothed on whole pixels: a flat trace stays one crisp row
-// (smoothing would leave half-bright dots where segments meet).
-QPointF Snap(double x, double y, const QPen& pen) {
-    if (!IsThin(pen)) return {x, y};
-    return {std::round(x), std::round(y)};
+void Break(std::vector<QPolygonF>& runs) {
+    if (!runs.back().isEmpty()) runs.emplace_back();
 }
 
 }  // namespace
@@ -84,106 +81,30 @@ void TraceDrawer::TimedColumns(const GraphLayer& layer, const GraphView& v, Colu
     }
 }
 
-void TraceDrawer::DrawColumns(QPainter& p, const ColumnSpan& c, const GraphView& v, const QPen& pen,
-                              const QBrush* fill) {
-    std::vector<QLine> lines;
-    lines.reserve(c.lo.size());
-    QPolygon area;
-    if (fill != nullptr) area.reserve(static_cast<qsizetype>(c.lo.size()) + 2);
-    bool havePrev = false;
-    int prevTop = 0;
-    int prevBottom = 0;
-    for (int col = 0; col < c.Width(); ++col) {
-        const float lo = c.lo[static_cast<std::size_t>(col)];
-        if (std::isnan(lo)) {
-            havePrev = false;
-            continue;
-        }
-        const int rawTop = static_cast<int>(PinnedY(v, c.hi[static_cast<std::size_t>(col)]));
-        const int rawBottom = static_cast<int>(PinnedY(v, lo));
-        int top = rawTop;
-        int bottom = rawBottom;
-        // Join the neighbouring column so a steep edge stays one unbroken line.
-        if (havePrev) {
-            if (top > prevBottom) top = prevBottom;
-            if (bottom < prevTop) bottom = prevTop;
-        }
-        const int x = c.left + col;
-        lines.emplace_back(x, top, x, bottom);
-        if (fill != nullptr) area << QPoint(x, rawTop);
-        havePrev = true;
-        prevTop = rawTop;
-        prevBottom = rawBottom;
-    }
-    if (lines.empty()) return;
-    p.setRenderHint(QPainter::Antialiasing, false);
-    if (fill != nullptr && area.size() > 1) {
-        const int base = static_cast<int>(std::floor(v.plot.bottom()));
-        area << QPoint(area.last().x(), base) << QPoint(area.first().x(), base);
-        p.setPen(Qt::NoPen);
-        p.setBrush(*fill);
-        p.drawPolygon(area);
-        p.setBrush(Qt::NoBrush);
-    }
-    QPen linePen = pen;
-    if (IsThin(linePen)) linePen.setWidth(0);
-    p.setPen(linePen);
-    p.drawLines(lines.data(), static_cast<int>(lines.size()));
-}
-
-void TraceDrawer::DrawPolyline(QPainter& p, const std::vector<QPolygonF>& runs, const GraphView& v,
-                               const QPen& pen, const QBrush* fill) {
-    p.setRenderHint(QPainter::Antialiasing, !IsThin(pen));
-    if (fill != nullptr) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(*fill);
-        for (const QPolygonF& run : runs) {
-            if (run.size() < 2) continue;
-            QPolygonF area = run;
-            area << QPointF(run.last().x(), v.plot.bottom()) << QPointF(run.first().x(), v.plot.bottom());
-            p.drawPolygon(area);
-        }
-        p.setBrush(Qt::NoBrush);
-    }
-    QPen linePen = pen;
-    if (IsThin(linePen)) linePen.setWidth(0);
-    p.setPen(linePen);
-    for (const QPolygonF& run : runs) {
-        if (run.size() == 1) p.drawPoint(run.first());
-        else p.drawPolyline(run);
-    }
-    p.setRenderHint(QPainter::Antialiasing, false);
-}
-
-void TraceDrawer::DrawIndexed(QPainter& p, const std::vector<float>& y, const GraphView& v,
-                              const QPen& pen, const QBrush* fill, ColumnSpan& scratch) {
+void TraceDrawer::ShapeIndexed(const std::vector<float>& y, const GraphView& v, TraceShape& out) {
+    out.runs.clear();
     const int size = static_cast<int>(y.size());
     const int last = std::min(v.last, size - 1);
-    if (last < v.first) return;
-    const double perColumn = (last - v.first + 1) / std::max(1.0, v.plot.width());
-    if (perColumn >= kColumnThreshold) {
-        IndexedColumns(y, v, scratch);
-        DrawColumns(p, scratch, v, pen, fill);
+    out.dense = last >= v.first && (last - v.first + 1) / std::max(1.0, v.plot.width()) >= kColumnThreshold;
+    if (out.dense) {
+        IndexedColumns(y, v, out.columns);
         return;
     }
-    // Few points: a line through each, reaching one point past either edge.
-    std::vector<QPolygonF> runs(1);
+    out.runs.emplace_back();
+    if (last < v.first) return;
+    // A line through each point, reaching one point past either edge.
     for (int i = std::max(0, v.first - 1); i <= std::min(size - 1, last + 1); ++i) {
         const float value = y[static_cast<std::size_t>(i)];
         if (std::isnan(value)) {
-            if (!runs.back().isEmpty()) runs.emplace_back();
+            Break(out.runs);
             continue;
         }
-        runs.back() << Snap(v.PxPoint(i), PinnedY(v, value), pen);
+        out.runs.back() << Pixel(v.PxPoint(i), PinnedY(v, value));
     }
-    p.save();
-    p.setClipRect(v.plot);
-    DrawPolyline(p, runs, v, pen, fill);
-    p.restore();
 }
 
-void TraceDrawer::DrawTimed(QPainter& p, const GraphLayer& layer, const GraphView& v, const QPen& pen,
-                            const QBrush* fill, ColumnSpan& scratch) {
+void TraceDrawer::ShapeTimed(const GraphLayer& layer, const GraphView& v, TraceShape& out) {
+    out.runs.clear();
     const std::vector<float>& y = layer.Y();
     const std::vector<int32_t>& t = layer.T();
     const std::size_t n = std::min(y.size(), t.size());
@@ -191,26 +112,88 @@ void TraceDrawer::DrawTimed(QPainter& p, const GraphLayer& layer, const GraphVie
     for (std::size_t i = 0; i < n; ++i) {
         if (t[i] >= v.xLo && t[i] <= v.xHi) ++visible;
     }
-    if (visible / std::max(1.0, v.plot.width()) >= kColumnThreshold) {
-        TimedColumns(layer, v, scratch);
-        DrawColumns(p, scratch, v, pen, fill);
+    out.dense = visible / std::max(1.0, v.plot.width()) >= kColumnThreshold;
+    if (out.dense) {
+        TimedColumns(layer, v, out.columns);
         return;
     }
-    std::vector<QPolygonF> runs(1);
+    out.runs.emplace_back();
     for (std::size_t i = 0; i < n; ++i) {
         // Keep the points next to the window so the line runs to its edge.
         const bool near = (t[i] >= v.xLo && t[i] <= v.xHi) || (i + 1 < n && t[i + 1] >= v.xLo && t[i] < v.xLo) ||
                           (i > 0 && t[i - 1] <= v.xHi && t[i] > v.xHi);
         if (!near || std::isnan(y[i])) {
-            if (!runs.back().isEmpty()) runs.emplace_back();
+            Break(out.runs);
             continue;
         }
-        runs.back() << Snap(v.PxX(t[i]), PinnedY(v, y[i]), pen);
+        out.runs.back() << Pixel(v.PxX(t[i]), PinnedY(v, y[i]));
     }
-    p.save();
-    p.setClipRect(v.plot);
-    DrawPolyline(p, runs, v, pen, fill);
-    p.restore();
+}
+
+void TraceDrawer::ShapeMask(const std::vector<float>& mask, const GraphView& v, TraceShape& out) {
+    std::vector<float> finite(mask);
+    for (float& m : finite) {
+        if (!std::isfinite(m)) m = kNaN;  // no limit here
+    }
+    ShapeIndexed(finite, v, out);
+    if (!out.dense) return;
+    // Drawn as a line through each column's lowest limit.
+    out.dense = false;
+    out.runs.assign(1, QPolygonF());
+    const ColumnSpan& c = out.columns;
+    for (int col = 0; col < c.Width(); ++col) {
+        const float lo = c.lo[static_cast<std::size_t>(col)];
+        if (std::isnan(lo)) {
+            Break(out.runs);
+            continue;
+        }
+        out.runs.back() << Pixel(c.left + col, PinnedY(v, lo));
+    }
+}
+
+void TraceDrawer::Tops(const TraceShape& shape, const GraphView& v, std::vector<int>& out) {
+    const int width = PlotWidth(v);
+    const int left = static_cast<int>(std::floor(v.plot.left()));
+    out.assign(static_cast<std::size_t>(width), -1);
+    if (shape.dense) {
+        const ColumnSpan& c = shape.columns;
+        for (int col = 0; col < c.Width() && col < width; ++col) {
+            const float hi = c.hi[static_cast<std::size_t>(col)];
+            if (!std::isnan(hi)) out[static_cast<std::size_t>(col)] = static_cast<int>(PinnedY(v, hi));
+        }
+        return;
+    }
+    // Between two points of a run the line's row is interpolated.
+    for (const QPolygonF& run : shape.runs) {
+        for (qsizetype k = 0; k + 1 < run.size(); ++k) {
+            const QPointF a = run[k];
+            const QPointF b = run[k + 1];
+            const int from = std::max(0, static_cast<int>(std::ceil(std::min(a.x(), b.x()))) - left);
+            const int to = std::min(width - 1, static_cast<int>(std::floor(std::max(a.x(), b.x()))) - left);
+            for (int col = from; col <= to; ++col) {
+                const double x = col + left;
+                const double t = b.x() == a.x() ? 0.0 : (x - a.x()) / (b.x() - a.x());
+                const int row = static_cast<int>(std::round(a.y() + (b.y() - a.y()) * t));
+                int& top = out[static_cast<std::size_t>(col)];
+                top = top < 0 ? row : std::min(top, row);
+            }
+        }
+    }
+}
+
+void TraceDrawer::DrawRuns(QPainter& p, const std::vector<QPolygonF>& runs, const QPen& pen) {
+    QPen linePen = pen;
+    const bool thin = linePen.widthF() <= kThinPen;
+    if (thin) linePen.setWidth(0);
+    // Thin lines unsmoothed (smoothing leaves half-bright dots where segments meet).
+    p.setRenderHint(QPainter::Antialiasing, !thin);
+    p.setPen(linePen);
+    p.setBrush(Qt::NoBrush);
+    for (const QPolygonF& run : runs) {
+        if (run.size() == 1) p.drawPoint(run.first());
+        else if (run.size() > 1) p.drawPolyline(run);
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void TraceDrawer::DrawTrack(QPainter& p, const GraphLayer& layer, const GraphView& v, const QPen& pen) {
@@ -221,7 +204,7 @@ void TraceDrawer::DrawTrack(QPainter& p, const GraphLayer& layer, const GraphVie
     QPointF prev(-1e9, -1e9);
     for (std::size_t i = 0; i < n; ++i) {
         if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
-            if (!runs.back().isEmpty()) runs.emplace_back();
+            Break(runs);
             continue;
         }
         const QPointF pt(v.PxX(x[i]), v.PxY(y[i]));
@@ -232,45 +215,22 @@ void TraceDrawer::DrawTrack(QPainter& p, const GraphLayer& layer, const GraphVie
     }
     p.save();
     p.setClipRect(v.plot);
-    QPen round = pen;
-    round.setCapStyle(Qt::RoundCap);
-    round.setJoinStyle(Qt::RoundJoin);
-    DrawPolyline(p, runs, v, round, nullptr);
-    p.restore();
-}
-
-void TraceDrawer::DrawMask(QPainter& p, const std::vector<float>& mask, const GraphView& v,
-                           const QPen& pen, ColumnSpan& scratch) {
-    std::vector<float> finite(mask);
-    for (float& m : finite) {
-        if (!std::isfinite(m)) m = kNaN;  // no limit here
-    }
-    std::vector<QPolygonF> runs(1);
-    const int last = std::min(v.last, static_cast<int>(finite.size()) - 1);
-    if (last < v.first) return;
-    if ((last - v.first + 1) / std::max(1.0, v.plot.width()) >= kColumnThreshold) {
-        IndexedColumns(finite, v, scratch);
-        for (int col = 0; col < scratch.Width(); ++col) {
-            const float lo = scratch.lo[static_cast<std::size_t>(col)];
-            if (std::isnan(lo)) {
-                if (!runs.back().isEmpty()) runs.emplace_back();
-                continue;
-            }
-            runs.back() << Snap(scratch.left + col, PinnedY(v, lo), pen);
-        }
+    if (pen.widthF() <= kThinPen) {
+        DrawRuns(p, runs, pen);
     } else {
-        for (int i = v.first; i <= last; ++i) {
-            const float m = finite[static_cast<std::size_t>(i)];
-            if (std::isnan(m)) {
-                if (!runs.back().isEmpty()) runs.emplace_back();
-                continue;
-            }
-            runs.back() << Snap(v.PxPoint(i), PinnedY(v, m), pen);
+        // A wide smoothed polyline is stroked as one outline, which Qt fills slowly for
+        // thousands of points; separate segments cost a fraction. The caller passes an
+        // opaque colour, so the segments' overlaps do not show.
+        std::vector<QLineF> segments;
+        for (const QPolygonF& run : runs) {
+            for (qsizetype k = 0; k + 1 < run.size(); ++k) segments.emplace_back(run[k], run[k + 1]);
         }
+        QPen flat = pen;
+        flat.setCapStyle(Qt::FlatCap);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(flat);
+        p.drawLines(segments.data(), static_cast<int>(segments.size()));
     }
-    p.save();
-    p.setClipRect(v.plot);
-    DrawPolyline(p, runs, v, pen, nullptr);
     p.restore();
 }
 

@@ -130,6 +130,35 @@ TEST_F(DataTest, PowerPointsAppendAndTheTimeMarkPlacesOnThem) {
     EXPECT_EQ(lib.TimeMark(1, 0, 4000), kGraphFalse);
 }
 
+TEST_F(DataTest, LivePowerStripStepsOnWithTheNewestPoint) {
+    CreateTestGraph(1, "power");
+    GraphDataInfo_t d;
+    lib.GetDataInfo(1, &d);
+    d.nPointCount = 11;  // ten seconds, one point per second
+    d.dXStart = 0;
+    d.dXEnd = 11000;
+    lib.SetDataInfo(1, &d);
+    GraphDesignInfo_t look;
+    lib.GetDesignInfo(1, &look);
+    look.nFirstPoint = 0;
+    look.nLastPoint = 10;
+    lib.SetDesignInfo(1, &look);
+    for (int s = 0; s <= 13; ++s) {
+        const PowerPoint p{-40.0f, s * 1000};
+        ASSERT_EQ(lib.SetData(1, 0, &p, 1, sizeof p, 1), kGraphTrue);
+    }
+    lib.GetDesignInfo(1, &look);
+    EXPECT_EQ(look.nFirstPoint, 3);
+    EXPECT_EQ(look.nLastPoint, 13);
+    lib.GetDataInfo(1, &d);
+    EXPECT_EQ(d.nPointCount, 11) << "the caller's record keeps its values";
+    // Following is no view change to undo: undo goes straight back to the set-up window.
+    ASSERT_EQ(lib.Undo(1), kGraphTrue);
+    lib.GetDesignInfo(1, &look);
+    EXPECT_EQ(look.nLastPoint, 100);
+    EXPECT_EQ(lib.Undo(1), kGraphFalse);
+}
+
 TEST_F(DataTest, GpsPointsAppendAndRecentreWhenOutOfView) {
     CreateTestGraph(2, "track");
     GraphDataInfo_t data;
