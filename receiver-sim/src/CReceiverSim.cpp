@@ -15,11 +15,21 @@ namespace {
 using namespace std::chrono_literals;
 constexpr auto kReceivePoll = 50ms;
 constexpr std::size_t kReceiveBuffer = 2048;
+constexpr std::size_t kMaxJournal = 100'000;  // entries kept; the oldest tenth goes beyond it
+constexpr std::uint64_t kBytesPerGB = 1ull << 30;
+
+// Replies sent while the engine handles one command, for its log line.
+thread_local std::vector<CSimLog::Packet>* t_Capture = nullptr;
 
 }  // namespace
 
 CReceiverSim::CReceiverSim(SimOptions options)
-    : m_Options(std::move(options)), m_Signal(m_Options), m_Track(m_Options.track, std::time(nullptr)) {
+    : m_Options(std::move(options)),
+      m_Malformed(m_Options.malformed),
+      m_Log(m_Options.log),
+      m_Signal(m_Options),
+      m_Track(m_Options.track, std::time(nullptr)),
+      m_RecordSignal(m_Options) {
     m_Status = qr::DeviceStatusDefaults();
     m_Status.ProductCatalog = m_Options.productCatalog;
     const std::size_t n = std::min(m_Options.deviceName.size(), qr::kDeviceNameSize - 1);
@@ -27,8 +37,10 @@ CReceiverSim::CReceiverSim(SimOptions options)
     m_Status.SwVer[3] = 1;
     m_Status.HwVer[3] = 1;
     m_Status.SystemMode = 1;
+    m_BlackBox.units = std::max<std::uint32_t>(m_Options.blackBoxUnits, 1);
     InstallHandlers();
     InstallSettings();
+    InstallFileHandlers();
 }
 
 CReceiverSim::~CReceiverSim() { Stop(); }
@@ -41,14 +53,32 @@ bool CReceiverSim::Start(std::string* error) {
         return false;
     };
     if (!qr::ParseIPv4(m_Options.bindAddress, m_Address)) return fail("not an IPv4 address: " + m_Options.bindAddress);
+    if (m_Drives.Root().empty()) {
+        std::string why;
+        if (!m_Drives.Open(m_Options.drivesFolder, m_Options.drives, &why)) return fail(why);
+        if (m_Options.diskTotalGB != 0 || m_Options.diskFreeGB != 0) {
+            m_Drives.ConfigureDisk(m_Options.diskTotalGB * kBytesPerGB, m_Options.diskFreeGB * kBytesPerGB);
+        }
+    }
     m_Socket = qr::QrUdpOpen();
     if (m_Socket == qr::kNoSocket) return fail("socket() failed");
     if (!qr::QrUdpBind(m_Socket, m_Address, m_Options.commandPort)) {
         return fail("cannot bind " + m_Options.bindAddress + ":" + std::to_string(m_Options.commandPort));
     }
+    m_Copier = std::make_unique<CSimCopier>(
+        [this](const CSimCopier::Job& job, std::uint32_t percent) {
+            SendU32(qr::CMD_COPY_FILE, qr::RW_REQUEST, percent);
+            if (percent == 100) Event("copied " + job.label + " -> 19 (100)");
+        },
+        [this](const CSimCopier::Job& job, const std::string& why) {
+            SendU32(qr::CMD_DEVICE_ERROR, qr::RW_REQUEST, kErrCreateExtFile);
+            Event("copy of " + job.label + " failed: " + why + " -> 45 (" + std::to_string(kErrCreateExtFile) + ")");
+        });
     m_Stop.store(false);
     m_RxThread = std::thread([this] { RunReceive(); });
-    m_TimerThread = std::thread([this] { RunTimers(); });
+    m_EngineThread = std::thread([this] { RunEngine(); });
+    m_Log.Event("receiver " + m_Options.deviceName + " on " + m_Options.bindAddress + ":" +
+                std::to_string(m_Options.commandPort) + ", drives in " + m_Drives.Root().string());
     return true;
 }
 
@@ -56,7 +86,10 @@ void CReceiverSim::Stop() {
     m_Stop.store(true);
     Wake();
     if (m_RxThread.joinable()) m_RxThread.join();
-    if (m_TimerThread.joinable()) m_TimerThread.join();
+    if (m_EngineThread.joinable()) m_EngineThread.join();
+    m_Copier.reset();
+    if (m_Rec.kind != SimRecordKind::None) EndRecording("the receiver stopped");
+    ClosePlayFile();
     qr::QrUdpClose(m_Socket);
 }
 
@@ -78,19 +111,35 @@ void CReceiverSim::RunReceive() {
         entry.payload.assign(packet.Payload.begin(), packet.Payload.begin() + packet.Length);
         entry.sourceAddress = d.sourceAddress;
         entry.sourcePort = d.sourcePort;
-        Handle(entry);
         {
             std::lock_guard lock(m_Mutex);
-            m_Journal.push_back(std::move(entry));
-            m_JournalTaken.push_back(false);
+            m_Inbox.push_back(std::move(entry));
         }
         m_Changed.notify_all();
     }
 }
 
 void CReceiverSim::Handle(const SimJournalEntry& entry) {
+    std::vector<CSimLog::Packet> replies;
+    m_Note.clear();
     auto it = m_Handlers.find(entry.cmd);
-    if (it != m_Handlers.end()) it->second(entry);
+    if (it != m_Handlers.end()) {
+        t_Capture = &replies;
+        it->second(entry);
+        t_Capture = nullptr;
+    }
+    m_Log.Command(entry.cmd, entry.subId, entry.payload, replies, it != m_Handlers.end(), m_Note);
+    {
+        std::lock_guard lock(m_Mutex);
+        if (m_Journal.size() >= kMaxJournal) {
+            const std::size_t drop = kMaxJournal / 10;
+            m_Journal.erase(m_Journal.begin(), m_Journal.begin() + drop);
+            m_JournalTaken.erase(m_JournalTaken.begin(), m_JournalTaken.begin() + drop);
+        }
+        m_Journal.push_back(entry);
+        m_JournalTaken.push_back(false);
+    }
+    m_Changed.notify_all();
 }
 
 bool CReceiverSim::SendTo(std::uint32_t address, std::uint16_t port, std::uint32_t cmd, std::uint32_t subId,
@@ -103,6 +152,7 @@ bool CReceiverSim::SendTo(std::uint32_t address, std::uint16_t port, std::uint32
     qr::PutLE32(datagram.data() + 8, subId);
     qr::PutLE32(datagram.data() + 12, static_cast<std::uint32_t>(payload));
     if (payload > 0) std::memcpy(datagram.data() + qr::kQrHeaderSize, data, payload);
+    if (t_Capture != nullptr) t_Capture->emplace_back(cmd, subId);
     return qr::QrUdpSendTo(m_Socket, address, port, datagram.data(), qr::kQrHeaderSize + payload);
 }
 
@@ -121,6 +171,24 @@ bool CReceiverSim::SendToHost(std::uint32_t cmd, std::uint32_t subId, const void
 bool CReceiverSim::SendToHostText(std::uint32_t cmd, std::uint32_t subId, const std::string& text) {
     const auto bytes = qr::QrUtf8ToUtf16Le(text, true);
     return SendToHost(cmd, subId, bytes.data(), bytes.size());
+}
+
+void CReceiverSim::SendText(std::uint32_t cmd, std::uint32_t subId, const std::string& text) {
+    if (!m_Malformed.load()) {
+        SendToHostText(cmd, subId, text);
+        return;
+    }
+    // The whole slot, the text over and over, and no terminator anywhere.
+    const auto unit = qr::QrUtf8ToUtf16Le(text.empty() ? std::string("?") : text, false);
+    std::vector<std::uint8_t> bytes(qr::kQrMaxPayload);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = unit[i % unit.size()];
+    SendToHost(cmd, subId, bytes.data(), bytes.size());
+}
+
+void CReceiverSim::SendU32(std::uint32_t cmd, std::uint32_t subId, std::uint32_t value) {
+    std::uint8_t v[4];
+    qr::PutLE32(v, value);
+    SendToHost(cmd, subId, v, sizeof v);
 }
 
 bool CReceiverSim::SendRawToHost(const std::vector<std::uint8_t>& datagram) {
@@ -151,13 +219,8 @@ bool CReceiverSim::SendForeignToHost(std::uint32_t cmd, std::uint32_t subId, con
     bool sent = false;
     if (fd != qr::kNoSocket && qr::QrUdpBind(fd, foreign, 0)) {
         std::array<std::uint8_t, qr::kQrPacketSize> datagram{};
-        const std::size_t payload = data == nullptr ? 0 : std::min(length, qr::kQrMaxPayload);
-        qr::PutLE32(datagram.data(), qr::kQrMagic);
-        qr::PutLE32(datagram.data() + 4, cmd);
-        qr::PutLE32(datagram.data() + 8, subId);
-        qr::PutLE32(datagram.data() + 12, static_cast<std::uint32_t>(payload));
-        if (payload > 0) std::memcpy(datagram.data() + qr::kQrHeaderSize, data, payload);
-        sent = qr::QrUdpSendTo(fd, address, port, datagram.data(), qr::kQrHeaderSize + payload);
+        const std::size_t n = qr::QrEncodePacket(cmd, subId, std::min(length, qr::kQrMaxSendPayload), data, datagram);
+        sent = qr::QrUdpSendTo(fd, address, port, datagram.data(), n);
     }
     qr::QrUdpClose(fd);
     return sent;
@@ -170,6 +233,36 @@ std::uint32_t CReceiverSim::GenId(std::uint32_t gen1, std::uint32_t gen2) const 
 }
 
 void CReceiverSim::Reply(const SimJournalEntry& e, std::uint32_t subId) { SendToHost(e.cmd, subId, nullptr, 0); }
+
+void CReceiverSim::Fail(std::uint32_t code, const std::string& why) {
+    SendU32(qr::CMD_DEVICE_ERROR, qr::RW_REQUEST, code);
+    Note(why);
+}
+
+void CReceiverSim::Note(const std::string& text) {
+    if (!m_Note.empty()) m_Note += "; ";
+    m_Note += text;
+}
+
+void CReceiverSim::Event(const std::string& text) { m_Log.Event(text); }
+
+bool CReceiverSim::TakeFailure(std::uint32_t cmd) {
+    std::lock_guard lock(m_Mutex);
+    auto it = std::find(m_Failures.begin(), m_Failures.end(), cmd);
+    if (it == m_Failures.end()) return false;
+    m_Failures.erase(it);
+    return true;
+}
+
+void CReceiverSim::InjectFailure(std::uint32_t cmd) {
+    std::lock_guard lock(m_Mutex);
+    m_Failures.push_back(cmd);
+}
+
+void CReceiverSim::SetRunState(std::uint32_t state) {
+    std::lock_guard lock(m_Mutex);
+    m_Status.RunState = state;
+}
 
 qr::DeviceStatus_t CReceiverSim::Status() const {
     std::lock_guard lock(m_Mutex);
@@ -226,34 +319,43 @@ void CReceiverSim::DropLink(std::uint32_t how) {
 
 void CReceiverSim::SendEchoRequest() { SendToHost(qr::CMD_ECHO, qr::RW_REQUEST, nullptr, 0); }
 
-void CReceiverSim::SendDeviceError(std::uint32_t code) {
-    std::uint8_t v[4];
-    qr::PutLE32(v, code);
-    SendToHost(qr::CMD_DEVICE_ERROR, qr::RW_REQUEST, v, sizeof v);
-}
+void CReceiverSim::SendDeviceError(std::uint32_t code) { SendU32(qr::CMD_DEVICE_ERROR, qr::RW_REQUEST, code); }
 
 void CReceiverSim::SendRecordLimit(std::uint32_t subId) { SendToHost(qr::CMD_RECORD_LIMIT, subId, nullptr, 0); }
 
-void CReceiverSim::SendDataRate(std::uint32_t rate) {
-    std::uint8_t v[4];
-    qr::PutLE32(v, rate);
-    SendToHost(qr::CMD_DATA_RATE, qr::RW_REQUEST, v, sizeof v);
+void CReceiverSim::SendDataRate(std::uint32_t rate) { SendU32(qr::CMD_DATA_RATE, qr::RW_REQUEST, rate); }
+
+void CReceiverSim::SendEventTriggerPort() {
+    SendToHost(qr::CMD_EVTREC_TEXT, qr::RW_EVT_TRIGGER_PORT, nullptr, 0);
+    m_Log.Event("trigger input high -> 131/177");
 }
 
+void CReceiverSim::SendBlackBoxEventEnd() {
+    SendToHost(qr::CMD_BBREC_STATUS, qr::RW_BB_EVENT_END, nullptr, 0);
+    m_Log.Event("black-box event end -> 63/160");
+}
+
+void CReceiverSim::SendStorageChanged() { SendToHost(qr::CMD_STORAGE, qr::RW_STORAGE_CHANGED, nullptr, 0); }
+
 void CReceiverSim::SetDisk(std::uint32_t totalGB, std::uint32_t freeGB) {
-    std::lock_guard lock(m_Mutex);
-    m_Options.diskTotalGB = totalGB;
-    m_Options.diskFreeGB = std::min(freeGB, totalGB);
+    if (totalGB == 0 && freeGB == 0) {
+        m_Drives.UseRealDisk();
+    } else {
+        m_Drives.ConfigureDisk(totalGB * kBytesPerGB, std::min(freeGB, totalGB) * kBytesPerGB);
+    }
 }
 
 void CReceiverSim::SendDiskInfo() {
-    std::uint8_t v[12];
+    std::uint32_t drive = 0;
     {
         std::lock_guard lock(m_Mutex);
-        qr::PutLE32(v, m_Options.diskTotalGB);
-        qr::PutLE32(v + 4, m_Options.diskFreeGB);
-        qr::PutLE32(v + 8, m_Options.diskTotalGB - m_Options.diskFreeGB);
+        drive = m_Status.RecordDrive;
     }
+    const SimDiskSpace space = m_Drives.DiskSpace(drive);
+    std::uint8_t v[12];
+    qr::PutLE32(v, static_cast<std::uint32_t>(space.total / kBytesPerGB));
+    qr::PutLE32(v + 4, static_cast<std::uint32_t>(space.free / kBytesPerGB));
+    qr::PutLE32(v + 8, static_cast<std::uint32_t>((space.total - std::min(space.free, space.total)) / kBytesPerGB));
     SendToHost(qr::CMD_DISK_INFO, qr::RW_REQUEST, v, sizeof v);
 }
 

@@ -14,6 +14,7 @@ namespace {
 constexpr double kFullScale = 32767.0;
 constexpr int kChannelTones = 64;  // enough lines to look flat at any RBW
 constexpr std::int32_t kMaxPoints = 30720;
+constexpr std::int32_t kPatternFrameSamples = 16384;
 
 double Amplitude(double dbfs) { return kFullScale * std::pow(10.0, dbfs / 20.0); }
 
@@ -66,6 +67,20 @@ void CSimSignal::Build(std::int32_t n, double rate) {
             qr::PutLE16(&frame[4 * static_cast<std::size_t>(k) + 2], static_cast<std::uint16_t>(Clip(x.imag())));
         }
     }
+}
+
+const std::vector<std::uint8_t>& CSimSignal::IqPattern(double rate) {
+    if (rate <= 0) {
+        m_Pattern.clear();
+        return m_Pattern;
+    }
+    if (rate == m_PatternRate && !m_Pattern.empty()) return m_Pattern;
+    m_PatternRate = rate;
+    const auto n = static_cast<std::int32_t>(std::min<double>(kPatternFrameSamples, rate));
+    Build(n, rate);
+    m_Pattern.clear();
+    for (const auto& frame : m_Bank) m_Pattern.insert(m_Pattern.end(), frame.begin(), frame.end());
+    return m_Pattern;
 }
 
 std::vector<std::uint8_t> CSimSignal::OverloadFrame(std::int32_t n) {

@@ -1,8 +1,9 @@
-// The stand-in's answers to host commands. Only commands with a defined answer get
-// one; settings are stored in the status record; nothing is ever echoed back blindly.
+// The stand-in's command table. Only commands with a defined answer get one; settings
+// are stored in the status record; nothing is ever echoed back blindly.
 #include <algorithm>
 
 #include "QuorelMFC/QrBytes.h"
+#include "QuorelMFC/QrText.h"
 #include "receiversim/CReceiverSim.h"
 
 namespace qrsim {
@@ -10,10 +11,11 @@ namespace {
 
 using qr::DeviceStatus_t;
 
-constexpr std::size_t kEvtStatusBytes = 72;
-constexpr std::uint32_t kCopyProgressStep = 25;
 constexpr std::uint32_t kFullBandMode = 5;
 constexpr std::uint32_t kPlayMode = 6;
+constexpr std::uint32_t kModePlay = 0;      // operating mode of the first generation
+constexpr std::uint32_t kModeFullBand = 3;
+constexpr std::uint32_t kRunStatePreview = 5;
 
 std::uint32_t U32(const SimJournalEntry& e, std::size_t at = 0) {
     return e.payload.size() >= at + 4 ? qr::GetLE32(e.payload.data() + at) : 0;
@@ -27,57 +29,48 @@ std::int16_t I16(const SimJournalEntry& e) {
 
 void CReceiverSim::InstallHandlers() {
     using namespace qr;
-    auto on = [this](std::uint32_t cmd, Handler h) { m_Handlers[cmd] = std::move(h); };
-    auto replySame = [this](const SimJournalEntry& e) { Reply(e); };
+    auto on = [this](std::uint32_t cmd, void (CReceiverSim::*method)(const SimJournalEntry&)) {
+        m_Handlers[cmd] = [this, method](const SimJournalEntry& e) { (this->*method)(e); };
+    };
+    auto onAll = [&](std::initializer_list<std::uint32_t> cmds, void (CReceiverSim::*method)(const SimJournalEntry&)) {
+        for (std::uint32_t cmd : cmds) on(cmd, method);
+    };
 
-    on(CMD_DISCOVER, [this](const SimJournalEntry& e) { OnDiscover(e); });
-    on(CMD_CONNECT, [this](const SimJournalEntry& e) { OnConnect(e); });
-    on(CMD_DISCONNECT, [this](const SimJournalEntry& e) { OnDisconnect(e); });
-    on(CMD_ECHO, [this](const SimJournalEntry& e) { OnEcho(e); });
+    on(CMD_DISCOVER, &CReceiverSim::OnDiscover);
+    on(CMD_CONNECT, &CReceiverSim::OnConnect);
+    on(CMD_DISCONNECT, &CReceiverSim::OnDisconnect);
+    on(CMD_ECHO, &CReceiverSim::OnEcho);
+    m_Handlers[CMD_STATUS] = [this](const SimJournalEntry&) { SendDiskInfo(); };
+    m_Handlers[CMD_CONSOLE] = [this](const SimJournalEntry& e) {
+        Note("console: " + qr::QrUtf16LeToUtf8(e.payload));
+    };
+    on(CMD_MODULE_CAL, &CReceiverSim::OnModuleCal);
+    onAll({CMD_FULLBAND_STEP, CMD2_FULLBAND_STEP}, &CReceiverSim::OnFullBandStepCmd);
+    on(CMD_RECORD_PLAY_MODE, &CReceiverSim::OnOperatingMode);
+    on(CMD_SYSTEM_MODE, &CReceiverSim::OnSystemMode);
 
-    // Recording, black box and event recording: the receiver confirms with the same id.
-    for (std::uint32_t cmd : {CMD_RECORD_START, CMD2_RECORD_START, CMD_RECORD_STOP, CMD2_RECORD_STOP,
-                              CMD_RECORD_END, CMD2_RECORD_END, CMD_BBREC_START, CMD2_BBREC_START, CMD_BBREC_STOP,
-                              CMD2_BBREC_STOP, CMD_EVTREC_START, CMD_EVTREC_STOP}) {
-        on(cmd, replySame);
-    }
-    for (std::uint32_t cmd : {CMD_PLAY_START, CMD2_PLAY_START, CMD_PLAY_RESUME, CMD2_PLAY_RESUME}) {
-        on(cmd, [this](const SimJournalEntry& e) { OnPlay(e, true); });
-    }
-    for (std::uint32_t cmd : {CMD_PLAY_STOP, CMD2_PLAY_STOP, CMD_PLAY_PAUSE, CMD2_PLAY_PAUSE}) {
-        on(cmd, [this](const SimJournalEntry& e) { OnPlay(e, false); });
-    }
-    for (std::uint32_t cmd : {CMD_FILE_OPEN, CMD2_FILE_OPEN}) {
-        on(cmd, [this](const SimJournalEntry& e) { Reply(e, RW_REPLY_OK); });
-    }
-    on(CMD_RECORD_NAME, [this](const SimJournalEntry& e) { Reply(e, RW_REPLY_OK); });
-    for (std::uint32_t cmd : {CMD_FILE_DELETE, CMD_FILE_REMOVE, CMD_DISK_RESCAN}) {
-        on(cmd, [this](const SimJournalEntry&) { SendDiskInfo(); });
-    }
-    on(CMD_COPY_TO_DRIVE, [this](const SimJournalEntry&) {
-        std::uint8_t v[4];
-        {
-            std::lock_guard lock(m_Mutex);
-            qr::PutLE32(v, m_Options.diskFreeGB);
-        }
-        SendToHost(CMD_COPY_TO_DRIVE, RW_REQUEST, v, sizeof v);
-    });
-    on(CMD_COPY_FILE, [this](const SimJournalEntry& e) { OnCopyFile(e); });
-    on(CMD_RENAME_TO, [this](const SimJournalEntry& e) { Reply(e, RW_REPLY_OK); });
-    on(CMD_STORAGE, [this](const SimJournalEntry& e) { OnStorage(e); });
-    for (std::uint32_t cmd : {CMD_FOLDER_LIST, CMD_FILE_LIST, CMD_EVENT_LIST}) {
-        on(cmd, [this](const SimJournalEntry& e) { OnEmptyList(e); });
-    }
-    on(CMD_MODULE_CAL, [this](const SimJournalEntry& e) { OnModuleCal(e); });
-    for (std::uint32_t cmd : {CMD_FULLBAND_STEP, CMD2_FULLBAND_STEP}) {
-        on(cmd, [this](const SimJournalEntry& e) { OnFullBandStepCmd(e); });
-    }
-    on(CMD_EVTREC_READY, [this](const SimJournalEntry& e) {
-        std::uint8_t status[kEvtStatusBytes] = {};
-        SendToHost(e.cmd, RW_REQUEST, status, sizeof status);
-    });
-    on(CMD_RECORD_PLAY_MODE, [this](const SimJournalEntry& e) { OnOperatingMode(e); });
-    on(CMD_SYSTEM_MODE, [this](const SimJournalEntry& e) { OnSystemMode(e); });
+    on(CMD_RECORD_NAME, &CReceiverSim::OnRecordName);
+    onAll({CMD_RECORD_START, CMD2_RECORD_START}, &CReceiverSim::OnRecordStart);
+    onAll({CMD_RECORD_STOP, CMD2_RECORD_STOP}, &CReceiverSim::OnRecordStop);
+    onAll({CMD_RECORD_END, CMD2_RECORD_END}, &CReceiverSim::OnRecordEnd);
+
+    on(CMD_BBREC_PARAM, &CReceiverSim::OnBlackBoxParam);
+    onAll({CMD_BBREC_START, CMD2_BBREC_START}, &CReceiverSim::OnBlackBoxStart);
+    onAll({CMD_BBREC_STOP, CMD2_BBREC_STOP}, &CReceiverSim::OnBlackBoxStop);
+    on(CMD_BBREC_EVENT, &CReceiverSim::OnBlackBoxEvent);
+    on(CMD_EVTREC_PARAM, &CReceiverSim::OnEventParam);
+    on(CMD_EVTREC_READY, &CReceiverSim::OnEventReady);
+    on(CMD_EVTREC_START, &CReceiverSim::OnEventStart);
+    on(CMD_EVTREC_STOP, &CReceiverSim::OnEventStop);
+    on(CMD_EVTREC_EVENT, &CReceiverSim::OnEventEvent);
+    m_Handlers[CMD_EVENT_LIST] = [this](const SimJournalEntry&) { SendEventList(); };
+
+    onAll({CMD_FILE_OPEN, CMD2_FILE_OPEN}, &CReceiverSim::OnFileOpen);
+    onAll({CMD_PLAY_START, CMD2_PLAY_START, CMD_PLAY_STOP, CMD2_PLAY_STOP, CMD_PLAY_PAUSE, CMD2_PLAY_PAUSE,
+           CMD_PLAY_RESUME, CMD2_PLAY_RESUME},
+          &CReceiverSim::OnPlayCommand);
+    onAll({CMD_PLAY_SEEK, CMD2_PLAY_SEEK}, &CReceiverSim::OnPlaySeek);
+    onAll({CMD_PLAY_REPEAT, CMD2_PLAY_REPEAT}, &CReceiverSim::OnPlayRepeat);
 }
 
 void CReceiverSim::InstallSettings() {
@@ -140,12 +133,6 @@ void CReceiverSim::InstallSettings() {
             m_Status.PlayGain = I16(e);
         };
     }
-    for (std::uint32_t cmd : {CMD_PLAY_REPEAT, CMD2_PLAY_REPEAT}) {
-        m_Handlers[cmd] = [this](const SimJournalEntry& e) {
-            std::lock_guard lock(m_Mutex);
-            for (std::size_t i = 0; i < 3; ++i) m_Status.PlayRepeat[i] = U32(e, 4 * i);
-        };
-    }
     m_Handlers[CMD_FULLBAND_RANGE] = [this](const SimJournalEntry& e) {
         std::lock_guard lock(m_Mutex);
         const std::uint32_t start = U32(e), end = U32(e, 4);
@@ -173,20 +160,28 @@ void CReceiverSim::OnConnect(const SimJournalEntry& e) {
         m_Connected = true;
         m_Second = 0;
         m_FullBandStep = 0;
-        m_Status.RunState = 5;
+        if (m_Rec.kind == SimRecordKind::None) m_Status.RunState = kRunStatePreview;
     }
     const auto status = qr::DeviceStatusToBytes(Status());
     SendToHost(qr::CMD_CONNECT, qr::RW_REQUEST, status.data(), status.size());
     SendDiskInfo();
     // The receiver starts in idle capture; the host learns it from a record-end report.
-    if (m_Options.sendPreviewOnConnect) SendToHost(GenId(qr::CMD_RECORD_END, qr::CMD2_RECORD_END), qr::RW_REQUEST, nullptr, 0);
+    if (m_Options.sendPreviewOnConnect && m_Rec.kind == SimRecordKind::None) {
+        SendToHost(GenId(qr::CMD_RECORD_END, qr::CMD2_RECORD_END), qr::RW_REQUEST, nullptr, 0);
+    }
     Wake();
 }
 
 void CReceiverSim::OnDisconnect(const SimJournalEntry&) {
-    std::lock_guard lock(m_Mutex);
-    m_Connected = false;
-    m_Playing = false;
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Connected = false;
+    }
+    // Playback stops with the link; a recording goes on, as on the receiver itself.
+    if (m_Player.state == SimPlayState::Playing) {
+        m_Player.state = SimPlayState::Stopped;
+        m_PlayState.store(m_Player.state);
+    }
 }
 
 void CReceiverSim::OnEcho(const SimJournalEntry& e) {
@@ -194,62 +189,36 @@ void CReceiverSim::OnEcho(const SimJournalEntry& e) {
 }
 
 void CReceiverSim::OnOperatingMode(const SimJournalEntry& e) {
-    {
-        std::lock_guard lock(m_Mutex);
-        const std::uint32_t mode = U32(e);
-        m_Stream = mode == 0 ? SimStream::Play : mode == 3 ? SimStream::FullBand : SimStream::Capture;
-        m_FullBandStep = 0;
-    }
-    Wake();
+    const std::uint32_t mode = U32(e);
+    EnterStream(mode == kModePlay ? SimStream::Play : mode == kModeFullBand ? SimStream::FullBand : SimStream::Capture);
 }
 
 void CReceiverSim::OnSystemMode(const SimJournalEntry& e) {
+    const std::uint32_t mode = U32(e);
     {
         std::lock_guard lock(m_Mutex);
-        const std::uint32_t mode = U32(e);
         m_Status.SystemMode = mode;
-        m_Stream = mode == kFullBandMode ? SimStream::FullBand : mode == kPlayMode ? SimStream::Play : SimStream::Capture;
+    }
+    EnterStream(mode == kFullBandMode ? SimStream::FullBand : mode == kPlayMode ? SimStream::Play : SimStream::Capture);
+}
+
+void CReceiverSim::EnterStream(SimStream stream) {
+    SimStream before;
+    {
+        std::lock_guard lock(m_Mutex);
+        before = m_Stream;
+        m_Stream = stream;
         m_FullBandStep = 0;
     }
+    if (before == SimStream::Play && stream != SimStream::Play) ClosePlayFile();
+    // Back in capture the receiver idles in preview again, which the host learns from a
+    // record-end report (nothing else tells it).
+    if (stream == SimStream::Capture && before != SimStream::Capture && m_Options.sendPreviewOnConnect &&
+        m_Rec.kind == SimRecordKind::None) {
+        SetRunState(kRunStatePreview);
+        SendToHost(GenId(qr::CMD_RECORD_END, qr::CMD2_RECORD_END), qr::RW_REQUEST, nullptr, 0);
+    }
     Wake();
-}
-
-void CReceiverSim::OnPlay(const SimJournalEntry& e, bool playing) {
-    {
-        std::lock_guard lock(m_Mutex);
-        m_Playing = playing;
-    }
-    Reply(e);
-    Wake();
-}
-
-void CReceiverSim::OnStorage(const SimJournalEntry& e) {
-    std::vector<std::uint32_t> drives;
-    {
-        std::lock_guard lock(m_Mutex);
-        m_Status.RecordStorage = U32(e);
-        drives = m_Options.drives;
-    }
-    SendToHost(qr::CMD_STORAGE, qr::RW_DRIVE_LIST_RESET, nullptr, 0);
-    for (std::uint32_t drive : drives) {
-        std::uint8_t v[4];
-        qr::PutLE32(v, drive);
-        SendToHost(qr::CMD_STORAGE, qr::RW_DRIVE_ENTRY, v, sizeof v);
-    }
-    SendToHost(qr::CMD_STORAGE, qr::RW_DRIVE_LIST_END, nullptr, 0);
-}
-
-void CReceiverSim::OnCopyFile(const SimJournalEntry&) {
-    for (std::uint32_t percent = 0; percent <= 100; percent += kCopyProgressStep) {
-        std::uint8_t v[4];
-        qr::PutLE32(v, percent);
-        SendToHost(qr::CMD_COPY_FILE, qr::RW_REQUEST, v, sizeof v);
-    }
-}
-
-void CReceiverSim::OnEmptyList(const SimJournalEntry& e) {
-    SendToHost(e.cmd, qr::RW_LIST_RESET, nullptr, 0);
-    SendToHost(e.cmd, qr::RW_LIST_END, nullptr, 0);
 }
 
 void CReceiverSim::OnModuleCal(const SimJournalEntry& e) {
@@ -258,12 +227,12 @@ void CReceiverSim::OnModuleCal(const SimJournalEntry& e) {
         m_CalValue[e.subId - qr::RW_CAL_SET0] = U32(e);
     } else if (e.subId >= qr::RW_CAL_GET0 && e.subId <= qr::RW_CAL_GET2) {
         const std::uint32_t index = e.subId - qr::RW_CAL_GET0;
-        std::uint8_t v[4];
+        std::uint32_t value = 0;
         {
             std::lock_guard lock(m_Mutex);
-            qr::PutLE32(v, m_CalValue[index]);
+            value = m_CalValue[index];
         }
-        SendToHost(qr::CMD_MODULE_CAL, qr::RW_CAL_VALUE0 + index, v, sizeof v);
+        SendU32(qr::CMD_MODULE_CAL, qr::RW_CAL_VALUE0 + index, value);
     }
 }
 

@@ -21,6 +21,8 @@ constexpr std::uint32_t kTile56 = 56'000'000;
 constexpr std::int32_t kGen1WideSteps = 40;
 constexpr std::int32_t kGen1NarrowSteps = 120;
 constexpr auto kIdleWait = 100ms;
+constexpr auto kOutboxPause = 2ms;
+constexpr std::size_t kOutboxBatch = 32;
 
 }  // namespace
 
@@ -51,38 +53,53 @@ std::chrono::nanoseconds CReceiverSim::FramePeriod() const {
     return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / fps));
 }
 
-void CReceiverSim::RunTimers() {
+void CReceiverSim::RunEngine() {
     const auto second = std::chrono::nanoseconds(static_cast<std::int64_t>(m_Options.secondMs * 1e6));
     auto nextFrame = Clock::now();
     auto nextSecond = Clock::now() + second;
     while (!m_Stop.load()) {
+        for (;;) {  // commands first, in arrival order
+            std::optional<SimJournalEntry> entry;
+            {
+                std::lock_guard lock(m_Mutex);
+                if (m_Inbox.empty()) break;
+                entry = std::move(m_Inbox.front());
+                m_Inbox.pop_front();
+            }
+            Handle(*entry);
+        }
         bool connected = false, frames = false;
         std::chrono::nanoseconds period{};
         {
             std::lock_guard lock(m_Mutex);
             connected = m_Connected;
-            frames = m_Streaming && (m_Stream != SimStream::Play || m_Playing);
+            frames = m_Streaming && (m_Stream != SimStream::Play || m_Player.state == SimPlayState::Playing);
             period = FramePeriod();
         }
+        // A recording goes on without a host; the rest of the receiver's second needs one.
+        const bool ticking = connected || m_Rec.kind != SimRecordKind::None;
         const auto now = Clock::now();
-        if (!connected) {
-            nextFrame = now;
+        if (!connected) nextFrame = now;
+        if (!ticking) {
             nextSecond = now + second;
         } else {
-            if (frames && now >= nextFrame) {
+            if (connected && frames && now >= nextFrame) {
                 SendFrame();
                 nextFrame += period;
                 if (nextFrame < now - 1s) nextFrame = now;  // do not burst after a stall
             }
             if (now >= nextSecond) {
-                SendSecondTick();
+                SecondTick();
                 nextSecond += second;
+                if (nextSecond < now - 1s) nextSecond = now;
             }
         }
-        auto until = connected ? nextSecond : now + kIdleWait;
+        DrainOutbox();
+        auto until = ticking ? nextSecond : now + kIdleWait;
         if (connected && frames) until = std::min(until, nextFrame);
+        if (!m_Outbox.empty()) until = std::min(until, Clock::now() + kOutboxPause);
         std::unique_lock lock(m_Mutex);
-        m_Changed.wait_until(lock, until, [this] { return m_Stop.load(); });
+        m_Changed.wait_until(lock, until, [this] { return m_Stop.load() || !m_Inbox.empty(); });
     }
 }
 
@@ -90,20 +107,29 @@ void CReceiverSim::SendFrame() {
     std::uint32_t cmd = qr::CMD_STREAM_CAPTURE;
     std::vector<std::uint8_t> frame;
     bool fullBand = false;
+    std::uint32_t frameSamples = 0;
     {
         std::lock_guard lock(m_Mutex);
         const double rate = StreamRate();
         const std::int32_t n = qr::CFft::RbwPointCount(rate, static_cast<std::int32_t>(m_Status.ViewerResBW));
         if (n <= 0 || n > qr::kFftMaxPoints) return;
+        frameSamples = static_cast<std::uint32_t>(n);
         fullBand = m_Stream == SimStream::FullBand;
         cmd = fullBand ? qr::CMD_STREAM_FULLBAND
                        : m_Stream == SimStream::Play ? qr::CMD_STREAM_PLAY : qr::CMD_STREAM_CAPTURE;
         if (m_SendOverload) {
             frame = CSimSignal::OverloadFrame(n);
             m_SendOverload = false;
-        } else {
+        } else if (m_Stream != SimStream::Play) {
             frame = m_Signal.NextFrame(n, rate);
         }
+    }
+    if (cmd == qr::CMD_STREAM_PLAY && frame.empty()) {
+        // Playback streams the file itself, frame after frame from where it stands.
+        if (!m_Player.file) return;
+        const std::int32_t n = static_cast<std::int32_t>(frameSamples);
+        m_Player.file->ReadSamples(m_Player.cursor, n, frame);
+        m_Player.cursor += frameSamples;
     }
     if (fullBand) SendFullBandStep();
     SendFragments(cmd, frame);
@@ -149,22 +175,53 @@ void CReceiverSim::SendFragments(std::uint32_t cmd, const std::vector<std::uint8
     }
 }
 
-void CReceiverSim::SendSecondTick() {
+void CReceiverSim::SecondTick() {
     std::int32_t index = 0;
-    bool live = false;
-    bool agc = false;
+    bool connected = false, live = false, agc = false;
     {
         std::lock_guard lock(m_Mutex);
-        index = ++m_Second;
-        live = m_Stream == SimStream::Capture;
+        connected = m_Connected;
+        if (connected) index = ++m_Second;
+        live = connected && m_Stream == SimStream::Capture;
         agc = m_Status.RecordAGCEnb != 0;
     }
+    ++m_Clock;
+    const std::int32_t linkSecond = index;
+    // While recording, the lines carry the recording's own second, as its file does.
+    const bool recording = m_Rec.kind != SimRecordKind::None;
+    if (recording) index = static_cast<std::int32_t>(m_Rec.seconds + 1);
+    const std::string power = m_Track.PowerLine(index, CSimTrack::PowerAt(index), 0.0, agc);
+    const std::string gps = m_Track.GpsSentence(static_cast<std::int32_t>(m_Clock));
+    if (recording) RecordSecond(power, gps);
     if (live) {
-        SendToHostText(qr::CMD_POWER_LOG, qr::RW_POWER_LIVE,
-                       m_Track.PowerLine(index, CSimTrack::PowerAt(index), 0.0, agc));
-        SendToHostText(qr::CMD_GPS_LOG, qr::RW_GPS_LIVE, m_Track.GpsSentence(index));
+        SendToHostText(qr::CMD_POWER_LOG, qr::RW_POWER_LIVE, power);
+        SendToHostText(qr::CMD_GPS_LOG, qr::RW_GPS_LIVE, gps);
     }
-    if (m_Options.echoIntervalSeconds > 0 && index % m_Options.echoIntervalSeconds == 0) SendEchoRequest();
+    if (m_Rec.kind == SimRecordKind::BlackBox) BlackBoxSecond();
+    if (m_Rec.kind == SimRecordKind::Event) EventSecond();
+    if (m_Rec.kind != SimRecordKind::None) {
+        CheckFreeSpace();
+        SendDiskInfo();
+    }
+    if (connected) PlaySecond();
+    if (connected && m_Options.echoIntervalSeconds > 0 && linkSecond % m_Options.echoIntervalSeconds == 0) {
+        SendEchoRequest();
+    }
+}
+
+void CReceiverSim::DrainOutbox() {
+    // Pairs stay together: a GPS sentence belongs to the power line before it.
+    for (std::size_t sent = 0; !m_Outbox.empty() && sent < kOutboxBatch; ++sent) {
+        const SimOutPacket p = std::move(m_Outbox.front());
+        m_Outbox.pop_front();
+        SendText(p.cmd, p.subId, p.text);
+        if (p.cmd == qr::CMD_POWER_LOG && p.subId == qr::RW_POWER_LOGGED && !m_Outbox.empty() &&
+            m_Outbox.front().cmd == qr::CMD_GPS_LOG) {
+            const SimOutPacket g = std::move(m_Outbox.front());
+            m_Outbox.pop_front();
+            SendText(g.cmd, g.subId, g.text);
+        }
+    }
 }
 
 }  // namespace qrsim

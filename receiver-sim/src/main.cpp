@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -28,13 +30,17 @@ const char* kHelp =
     "A stand-in for a network-attached receiver. It answers discovery and connect on\n"
     "its command port, takes the host's settings, streams sample frames of noise,\n"
     "tones and one channel, and sends a power line and a GPS sentence every second.\n"
-    "It binds only loopback addresses (127.0.0.0/8).\n"
+    "It records to and plays from drive folders of its own (D:\\ is DIR/D) and lists,\n"
+    "copies, renames and deletes the recordings there. Every command it receives is\n"
+    "logged on standard output with what it answered. It binds only loopback\n"
+    "addresses (127.0.0.0/8).\n"
     "\n"
     "Options:\n"
     "  --bind ADDR          address to bind (default 127.0.0.2)\n"
     "  --port N             command port (default 50505)\n"
     "  --model N            model id 0..37 in the status record (default 9; 0 and 1\n"
     "                       are first generation)\n"
+    "  --gen 1|2            first (model 0) or second generation (model 9)\n"
     "  --name TEXT          device name, at most 9 characters (default SIM-A)\n"
     "  --seed N             noise seed (default 1)\n"
     "  --noise DBFS         noise level (default -70)\n"
@@ -48,10 +54,21 @@ const char* kHelp =
     "  --echo SECONDS       echo request interval, 0 for none (default 5)\n"
     "  --track LAT:LON:HEADING:KMH  the GPS track (default 48.1173:11.5167:45:36)\n"
     "  --no-preview         do not report idle capture after a connect\n"
+    "  --drives DIR         drives folder, one subfolder per drive letter (created,\n"
+    "                       with C and D); default: a scratch folder removed at exit\n"
+    "  --disk TOTAL:FREE    disk sizes in GB for every drive (default: the real ones)\n"
+    "  --limits WARN:STOP   free MB below which a recording is warned (default\n"
+    "                       1024:256)\n"
+    "  --record-iq-rate HZ  IQ samples per second written to recordings (default:\n"
+    "                       the rate the receiver records at)\n"
+    "  --ring-units N       black-box ring units (default 10)\n"
+    "  --malformed          names without terminators, counts beyond their records\n"
+    "  --quiet              no log lines\n"
     "  --help               show this text\n"
     "\n"
     "Console (standard input): drop [2|48], echo, error CODE, limit [152|153],\n"
-    "rate N, disk TOTAL FREE, overload, journal, quit\n";
+    "rate N, disk TOTAL FREE, overload, trigger, bbend, storage, fail CMD,\n"
+    "malformed on|off, journal, quit\n";
 
 bool Number(const std::string& text, double& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -68,7 +85,25 @@ bool Fields(const std::string& text, std::size_t count, double* out) {
     return i == count;
 }
 
-bool ParseArgs(int argc, char** argv, qrsim::SimOptions& o, bool& help) {
+bool Bad(const std::string& arg) {
+    std::fprintf(stderr, "receiver-sim: bad option or value '%s' (try --help)\n", arg.c_str());
+    return false;
+}
+
+// One line per event, with the wall-clock time it happened.
+void PrintLine(std::string_view text) {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[16];
+    std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
+    std::printf("%s.%03d %.*s\n", stamp, static_cast<int>(ms), static_cast<int>(text.size()), text.data());
+    std::fflush(stdout);
+}
+
+bool ParseArgs(int argc, char** argv, qrsim::SimOptions& o, bool& help, bool& quiet) {
     bool tonesGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -106,9 +141,27 @@ bool ParseArgs(int argc, char** argv, qrsim::SimOptions& o, bool& help) {
             o.track = {v[0], v[1], v[2], v[3]};
         } else if (arg == "--no-preview") {
             o.sendPreviewOnConnect = false;
+        } else if (arg == "--gen" && Fields(value(), 1, v) && (v[0] == 1 || v[0] == 2)) {
+            o.productCatalog = v[0] == 1 ? 0 : 9;
+        } else if (arg == "--drives") {
+            o.drivesFolder = value();
+            if (o.drivesFolder == "\x01") return Bad(arg);
+        } else if (arg == "--disk" && Fields(value(), 2, v) && v[0] >= 1 && v[1] >= 0 && v[1] <= v[0]) {
+            o.diskTotalGB = static_cast<std::uint32_t>(v[0]);
+            o.diskFreeGB = static_cast<std::uint32_t>(v[1]);
+        } else if (arg == "--limits" && Fields(value(), 2, v) && v[0] >= 0 && v[1] >= 0) {
+            o.limitWarnMB = static_cast<std::uint32_t>(v[0]);
+            o.limitStopMB = static_cast<std::uint32_t>(v[1]);
+        } else if (arg == "--record-iq-rate" && Fields(value(), 1, v) && v[0] >= 1 && v[0] <= 200e6) {
+            o.recordIqRate = static_cast<std::uint32_t>(v[0]);
+        } else if (arg == "--ring-units" && Fields(value(), 1, v) && v[0] >= 1 && v[0] <= 9999) {
+            o.blackBoxUnits = static_cast<std::uint32_t>(v[0]);
+        } else if (arg == "--malformed") {
+            o.malformed = true;
+        } else if (arg == "--quiet") {
+            quiet = true;
         } else {
-            std::fprintf(stderr, "receiver-sim: bad option or value '%s' (try --help)\n", arg.c_str());
-            return false;
+            return Bad(arg);
         }
     }
     return true;
@@ -136,6 +189,16 @@ void RunCommand(qrsim::CReceiverSim& sim, const std::string& line) {
         sim.SendDiskInfo();
     } else if (word == "overload") {
         sim.SendOverloadFrame();
+    } else if (word == "trigger") {
+        sim.SendEventTriggerPort();
+    } else if (word == "bbend") {
+        sim.SendBlackBoxEventEnd();
+    } else if (word == "storage") {
+        sim.SendStorageChanged();
+    } else if (word == "fail" && in >> a) {
+        sim.InjectFailure(a);
+    } else if (word == "malformed" && in >> word) {
+        sim.SetMalformed(word == "on");
     } else if (word == "journal") {
         for (const auto& e : sim.Journal()) {
             std::printf("cmd %u sub %u, %zu payload bytes\n", e.cmd, e.subId, e.payload.size());
@@ -152,8 +215,9 @@ void RunCommand(qrsim::CReceiverSim& sim, const std::string& line) {
 
 int main(int argc, char** argv) {
     qrsim::SimOptions options;
-    bool help = false;
-    if (!ParseArgs(argc, argv, options, help)) return 2;
+    bool help = false, quiet = false;
+    if (!ParseArgs(argc, argv, options, help, quiet)) return 2;
+    if (!quiet) options.log = PrintLine;
     if (help) {
         std::fputs(kHelp, stdout);
         return 0;
@@ -172,9 +236,6 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("receiver-sim: %s listening on %s:%u\n", options.deviceName.c_str(), options.bindAddress.c_str(),
-                options.commandPort);
-    std::fflush(stdout);
     bool console = true;
     std::string line;
     while (g_stop == 0) {

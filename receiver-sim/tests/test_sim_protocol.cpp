@@ -118,15 +118,15 @@ TEST(SimProtocol, AnswersOnlyWhatHasAnAnswer) {
         {qr::CMD2_IQ_RATE + 1, 1, U32(10'000'000), qr::CMD2_IQ_RATE + 1, 1},
         {qr::CMD_RECORD_BW, 1, U32(1), qr::CMD_RECORD_BW, 1},
         {qr::CMD2_RECORD_START, 1, {}, qr::CMD2_RECORD_START, 1},
-        {qr::CMD2_FILE_OPEN, 1, qr::QrUtf8ToUtf16Le("D:\\a.qpj", true), qr::CMD2_FILE_OPEN, 2},
-        {qr::CMD_RECORD_NAME, 1, qr::QrUtf8ToUtf16Le("a", true), qr::CMD_RECORD_NAME, 2},
+        {qr::CMD2_FILE_OPEN, 1, qr::QrUtf8ToUtf16Le("D:\\a.qpj", true), qr::CMD_DEVICE_ERROR, 1},  // no such file
+        {qr::CMD_RECORD_NAME, 1, qr::QrUtf8ToUtf16Le("a", true), qr::CMD_RECORD_NAME, qr::RW_RECORD_NAME_TEXT},
         {qr::CMD_COPY_TO_DRIVE, 1, U32(3), qr::CMD_COPY_TO_DRIVE, 1},
-        {qr::CMD_RENAME_TO, 1, {}, qr::CMD_RENAME_TO, 2},
+        {qr::CMD_RENAME_TO, 1, {}, qr::CMD_RENAME_TO, 1},  // no rename-from before it: not done
         {qr::CMD_EVTREC_READY, 1, {}, qr::CMD_EVTREC_READY, 1},
         {qr::CMD_FILE_LIST, 1, std::vector<std::uint8_t>(524), qr::CMD_FILE_LIST, qr::RW_LIST_RESET},
         {qr::CMD_DISK_RESCAN, 1, {}, qr::CMD_DISK_INFO, 1},
         {qr::CMD_ECHO, qr::RW_ECHO_ANSWER, {}, std::nullopt, std::nullopt},  // never echoed back
-        {qr::CMD_STATUS, 1, {}, std::nullopt, std::nullopt},
+        {qr::CMD_STATUS, 1, {}, qr::CMD_DISK_INFO, 1},
         {qr::CMD_RECORD_FREQ, 1, U32(100'000'000), std::nullopt, std::nullopt},
         {qr::CMD_CONSOLE, 1, qr::QrUtf8ToUtf16Le("ls", true), std::nullopt, std::nullopt},
     };

@@ -1,15 +1,23 @@
 // A receiver stand-in that speaks the receiver's side of the UDP protocol on one
-// loopback address, so every road of the suite can run end to end on one machine.
+// loopback address, records to and plays from drive folders of its own, so every road
+// of the suite can run end to end on one machine.
+//
+// Two threads: one receives datagrams; the other does everything a receiver does, one
+// command at a time in arrival order, and between commands its timed work (sample
+// frames, the once-a-second logs, recording, playback). A third one copies files.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -17,9 +25,13 @@
 
 #include "QuorelMFC/DeviceStatus.h"
 #include "QuorelMFC/QrProtocol.h"
+#include "receiversim/CSimCopier.h"
+#include "receiversim/CSimDrives.h"
+#include "receiversim/CSimLog.h"
 #include "receiversim/CSimSignal.h"
 #include "receiversim/CSimTrack.h"
 #include "receiversim/SimOptions.h"
+#include "receiversim/SimState.h"
 
 namespace qrsim {
 
@@ -41,6 +53,19 @@ struct SimFragmentFault {
     int fragment = 0;  // index within the frame, 0 = the first fragment (sub-id 5)
 };
 
+// Receiver error codes the stand-in reports with CMD_DEVICE_ERROR.
+enum SimDeviceError : std::uint32_t {
+    kErrPlayFile = 6912,
+    kErrRecordFile = 6913,
+    kErrDelete = 6914,
+    kErrCreateRecFile = 6916,
+    kErrCreateExtFile = 6917,
+    kErrMode = 6920,
+    kErrNoDrive = 6923,
+    kErrDiskFull = 6924,
+    kErrRename = 6925,
+};
+
 class CReceiverSim {
 public:
     explicit CReceiverSim(SimOptions options);
@@ -48,8 +73,8 @@ public:
     CReceiverSim(const CReceiverSim&) = delete;
     CReceiverSim& operator=(const CReceiverSim&) = delete;
 
-    // Binds the command port and starts its threads; false (with a reason) when the
-    // address or port cannot be bound.
+    // Opens the drives, binds the command port and starts its threads; false (with a
+    // reason) when the drives folder is unusable or the address cannot be bound.
     bool Start(std::string* error = nullptr);
     void Stop();
     bool IsRunning() const { return m_RxThread.joinable(); }
@@ -64,8 +89,12 @@ public:
     std::int32_t PointCount() const;  // N of the frames now streamed, 0 when none
     std::uint64_t FramesSent() const { return m_FramesSent.load(); }
     int EchoAnswers() const { return m_EchoAnswers.load(); }
+    SimRecordKind Recording() const { return m_RecordingKind.load(); }
+    SimPlayState Playing() const { return m_PlayState.load(); }
+    // The drives folder: <folder>/D is drive D:.
+    std::filesystem::path DrivesFolder() const { return m_Drives.Root(); }
 
-    // --- journal of everything received, for tests and the console
+    // --- journal of everything received (after it was handled), for tests and the console
     std::vector<SimJournalEntry> Journal() const;
     std::optional<SimJournalEntry> WaitForCommand(std::uint32_t cmd, std::optional<std::uint32_t> subId,
                                                   std::chrono::milliseconds timeout);
@@ -78,6 +107,10 @@ public:
     void SendDeviceError(std::uint32_t code);
     void SendRecordLimit(std::uint32_t subId);  // 152 or 153
     void SendDataRate(std::uint32_t rate);
+    void SendEventTriggerPort();   // the trigger input went high (event recording)
+    void SendBlackBoxEventEnd();   // the receiver's own black-box event
+    void SendStorageChanged();
+    // Disk sizes of every drive from now on; 0 and 0 for the file system's own.
     void SetDisk(std::uint32_t totalGB, std::uint32_t freeGB);
     void SendDiskInfo();
     void SetStreaming(bool on);  // frames on or off (on by default while connected)
@@ -88,62 +121,139 @@ public:
     bool SendRawToHost(const std::vector<std::uint8_t>& datagram);
     // The same packet from another loopback address, which the host must ignore.
     bool SendForeignToHost(std::uint32_t cmd, std::uint32_t subId, const void* data, std::size_t length);
+    // The next command with this id fails as it would on a receiver whose disk refuses:
+    // an error report instead of its answer.
+    void InjectFailure(std::uint32_t cmd);
+    // Names without terminators and counts beyond their records from now on.
+    void SetMalformed(bool on) { m_Malformed.store(on); }
 
 private:
     using Handler = std::function<void(const SimJournalEntry&)>;
 
     void RunReceive();
-    void RunTimers();
+    void RunEngine();
     void Handle(const SimJournalEntry& entry);
     void InstallHandlers();
     void InstallSettings();
+    void InstallFileHandlers();
     bool SendTo(std::uint32_t address, std::uint16_t port, std::uint32_t cmd, std::uint32_t subId,
                 const void* data, std::size_t length);
     bool IsSecondGeneration() const;
     std::uint32_t GenId(std::uint32_t gen1, std::uint32_t gen2) const;
     void Reply(const SimJournalEntry& e, std::uint32_t subId = qr::RW_REQUEST);
+    void SendU32(std::uint32_t cmd, std::uint32_t subId, std::uint32_t value);
+    // A receiver text: UTF-16 with its terminator, or in malformed mode without one.
+    void SendText(std::uint32_t cmd, std::uint32_t subId, const std::string& text);
+    void Fail(std::uint32_t code, const std::string& why);  // device error and a note
+    void Note(const std::string& text);
+    void Event(const std::string& text);
+    bool TakeFailure(std::uint32_t cmd);
     void Wake();
+    void SetRunState(std::uint32_t state);
 
-    // Streaming, on the timer thread.
+    // Streaming and the receiver's second, on the engine thread (SimStreaming.cpp).
     void SendFrame();
     void SendFragments(std::uint32_t cmd, const std::vector<std::uint8_t>& frame);
     void SendFullBandStep();
-    void SendSecondTick();
-    double StreamRate() const;  // caller holds m_Mutex
+    void SecondTick();
+    void DrainOutbox();
+    double StreamRate() const;           // caller holds m_Mutex
     std::int32_t FullBandSteps() const;  // caller holds m_Mutex
     std::chrono::nanoseconds FramePeriod() const;  // caller holds m_Mutex
 
-    // Command handlers.
+    // Command handlers (SimCommands.cpp).
     void OnDiscover(const SimJournalEntry& e);
     void OnConnect(const SimJournalEntry& e);
     void OnDisconnect(const SimJournalEntry& e);
     void OnOperatingMode(const SimJournalEntry& e);
     void OnSystemMode(const SimJournalEntry& e);
-    void OnStorage(const SimJournalEntry& e);
-    void OnCopyFile(const SimJournalEntry& e);
     void OnModuleCal(const SimJournalEntry& e);
     void OnFullBandStepCmd(const SimJournalEntry& e);
     void OnEcho(const SimJournalEntry& e);
-    void OnPlay(const SimJournalEntry& e, bool playing);
-    void OnEmptyList(const SimJournalEntry& e);
+    void EnterStream(SimStream stream);
+
+    // Recording (SimRecording.cpp).
+    void OnRecordName(const SimJournalEntry& e);
+    void OnRecordStart(const SimJournalEntry& e);
+    void OnRecordStop(const SimJournalEntry& e);
+    void OnRecordEnd(const SimJournalEntry& e);
+    std::uint32_t RecordRate() const;  // caller holds m_Mutex
+    bool BeginRecording(SimRecordKind kind, const std::string& base);
+    bool NextRecordFile(const std::string& base);  // the black box's and event recording's next file
+    void EndRecording(const std::string& why);
+    // The recording ends without the host asking: the stop report, and an error code
+    // unless it is 0.
+    void StopBySelf(std::uint32_t code, const std::string& why);
+    void RecordSecond(const std::string& powerLine, const std::string& gpsLine);
+    void CheckFreeSpace();
+    std::string UniqueDefaultName(const std::filesystem::path& folder) const;
+
+    // Black box and event recording (SimBlackBox.cpp).
+    void OnBlackBoxParam(const SimJournalEntry& e);
+    void OnBlackBoxStart(const SimJournalEntry& e);
+    void OnBlackBoxStop(const SimJournalEntry& e);
+    void OnBlackBoxEvent(const SimJournalEntry& e);
+    void BlackBoxSecond();
+    void SendRingStatus();
+    void SaveBlackBoxEvent(const SimBlackBox::Pending& pending);
+    void OnEventParam(const SimJournalEntry& e);
+    void OnEventReady(const SimJournalEntry& e);
+    void OnEventStart(const SimJournalEntry& e);
+    void OnEventStop(const SimJournalEntry& e);
+    void OnEventEvent(const SimJournalEntry& e);
+    void EventSecond();
+    void SaveEvent();
+    void SendEventList();
+    bool RemoveMatching(const std::filesystem::path& folder, const std::string& pattern, int* removed = nullptr);
+
+    // Playback (SimPlayback.cpp).
+    void OnFileOpen(const SimJournalEntry& e);
+    void OnPlayCommand(const SimJournalEntry& e);
+    void OnPlaySeek(const SimJournalEntry& e);
+    void OnPlayRepeat(const SimJournalEntry& e);
+    void PlaySecond();
+    void ClosePlayFile();
+    void ReportPosition(std::uint32_t subId, std::uint32_t position);
+
+    // Drives and files (SimFiles.cpp).
+    void OnStorage(const SimJournalEntry& e);
+    void OnFolderList(const SimJournalEntry& e);
+    void OnFileList(const SimJournalEntry& e);
+    void OnFileDelete(const SimJournalEntry& e);
+    void OnFileRemove(const SimJournalEntry& e);
+    void OnRenameFrom(const SimJournalEntry& e);
+    void OnRenameTo(const SimJournalEntry& e);
+    void OnCopyToDrive(const SimJournalEntry& e);
+    void OnCopyFile(const SimJournalEntry& e);
+    void OnCopyCancel(const SimJournalEntry& e);
+    bool InUse(const std::filesystem::path& p) const;
+    std::vector<std::filesystem::path> PairOf(const std::filesystem::path& p) const;
+    std::string RenamePair(const std::filesystem::path& from, const std::filesystem::path& to);
+    SimFileInfo FileInfo(const std::filesystem::path& p) const;
 
     SimOptions m_Options;
     std::uint32_t m_Address = 0;
     int m_Socket = -1;
-    std::thread m_RxThread, m_TimerThread;
+    std::thread m_RxThread, m_EngineThread;
     std::atomic<bool> m_Stop{false};
     std::unordered_map<std::uint32_t, Handler> m_Handlers;  // by command id
     std::atomic<std::uint64_t> m_FramesSent{0};
     std::atomic<int> m_EchoAnswers{0};
+    std::atomic<bool> m_Malformed{false};
+    std::atomic<SimRecordKind> m_RecordingKind{SimRecordKind::None};
+    std::atomic<SimPlayState> m_PlayState{SimPlayState::Closed};
+    CSimLog m_Log;
+    CSimDrives m_Drives;
 
     mutable std::mutex m_Mutex;  // everything below
     std::condition_variable m_Changed;
+    std::deque<SimJournalEntry> m_Inbox;  // received, not yet handled
     std::vector<SimJournalEntry> m_Journal;
     std::vector<bool> m_JournalTaken;  // entries already returned by WaitForCommand
+    std::vector<std::uint32_t> m_Failures;  // injected, by command id
     qr::DeviceStatus_t m_Status{};
     bool m_Connected = false;
     bool m_Streaming = true;
-    bool m_Playing = false;
     std::uint32_t m_HostAddress = 0;
     std::uint16_t m_HostDataPort = 0;
     SimStream m_Stream = SimStream::Capture;
@@ -155,6 +265,19 @@ private:
     bool m_SendOverload = false;
     CSimSignal m_Signal;
     CSimTrack m_Track;
+
+    // Engine thread only.
+    std::int64_t m_Clock = 0;  // receiver seconds since start, for the GPS time
+    SimRecorder m_Rec;
+    SimBlackBox m_BlackBox;
+    SimEventRecording m_EventRec;
+    SimPlayer m_Player;
+    CSimSignal m_RecordSignal;
+    std::deque<SimOutPacket> m_Outbox;
+    std::optional<SimResolved> m_RenameFrom;
+    std::optional<std::uint32_t> m_CopyTarget;
+    std::string m_Note;  // what the command being handled adds to its log line
+    std::unique_ptr<CSimCopier> m_Copier;  // last: its thread sends through the members above
 };
 
 }  // namespace qrsim

@@ -17,6 +17,9 @@ public:
 
     // Interleaved little-endian I/Q, 4 x n bytes; empty when n is out of range.
     const std::vector<std::uint8_t>& NextFrame(std::int32_t n, double rate);
+    // IQ bytes that repeat to make a recording's seconds at `rate`: a few frames of the
+    // same signal, made once per rate.
+    const std::vector<std::uint8_t>& IqPattern(double rate);
     // Every I sample at full scale, for overload checks.
     static std::vector<std::uint8_t> OverloadFrame(std::int32_t n);
 
@@ -28,6 +31,8 @@ private:
     double m_Rate = 0;
     std::vector<std::vector<std::uint8_t>> m_Bank;
     std::size_t m_Next = 0;
+    double m_PatternRate = 0;
+    std::vector<std::uint8_t> m_Pattern;
 };
 
 // Cuts a frame into 1024-byte fragments numbered 5, 6, ...; the last one is padded.

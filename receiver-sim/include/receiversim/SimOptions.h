@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "QuorelMFC/QrProtocol.h"
@@ -46,8 +48,31 @@ struct SimOptions {
     int echoIntervalSeconds = 5;  // 0: no echo requests
     bool sendPreviewOnConnect = true;  // the receiver reports idle capture after a connect
     SimTrack track;
-    std::vector<std::uint32_t> drives = {2, 3};  // drive indexes (C:, D:)
-    std::uint32_t diskTotalGB = 500, diskFreeGB = 420;
+
+    // Drives: one subfolder per drive letter of `drivesFolder` (D:\ is <drivesFolder>/D).
+    // Empty: a scratch folder of its own, removed when the stand-in goes. The drives
+    // listed here (indexes, 'A' + index) are created when missing; existing letter
+    // folders are drives too.
+    std::string drivesFolder;
+    std::vector<std::uint32_t> drives = {2, 3};  // C:, D:
+    // Disk sizes reported for every drive; 0 and 0: the real sizes of the folder's
+    // file system. Configured sizes shrink by what is written after they were set.
+    std::uint32_t diskTotalGB = 0, diskFreeGB = 0;
+    // Free space below which a recording gets the free-space warning (152) and the
+    // second warning (153). Below one second of IQ the recording stops by itself.
+    std::uint32_t limitWarnMB = 1024;
+    std::uint32_t limitStopMB = 256;
+
+    // IQ samples per second written to recordings; 0: the rate the receiver records at.
+    // Tests set a small rate so that files stay small.
+    std::uint32_t recordIqRate = 0;
+    std::uint32_t blackBoxUnits = 10;  // ring units of the black box
+
+    // Malformed output: names without terminators, counts beyond their records.
+    bool malformed = false;
+
+    // One line per event (commands and what was answered); none when empty.
+    std::function<void(std::string_view)> log;
 };
 
 }  // namespace qrsim
