@@ -64,7 +64,8 @@ bool GraphInstance::LoadDesignFile(const char* file) {
     }
     // The caller may not look at the result: keep the graph usable with our own copy.
     std::fprintf(stderr, "DravinGraphDLL: design file %s: %s\n", name.c_str(), error.c_str());
-    const std::string base = name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     if (DesignCatalog::BuiltIn(base, d)) ApplyDesign(d);
     return false;
 }

@@ -60,7 +60,8 @@ GraphLayout GraphLayout::Compute(const GraphInstance& g, QSize canvas) {
     const GraphDesignInfo_t& look = g.Look();
     const double unit = std::isfinite(data.dXUnit) && data.dXUnit != 0.0 ? data.dXUnit : 1.0;
     AxisValues& v = L.values;
-    v.xFormat = d.xFormat;
+    // The design record's time-axis flag asks for clock labels whatever the file says.
+    v.xFormat = look.nTimeAxis == 1 ? ValueFormat::Time : d.xFormat;
     v.yFormat = d.yFormat;
     v.xMin = L.view.xLo * unit;
     v.xMax = L.view.xHi * unit;

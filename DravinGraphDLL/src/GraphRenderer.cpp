@@ -72,7 +72,7 @@ AxisTicks GraphRenderer::XTicks(const GraphInstance& g, const GraphLayout& L) {
     double hi = v.xHi * unit;
     if (hi < lo) std::swap(lo, hi);
     const int wanted = std::max(2, static_cast<int>(v.plot.width() / kXTickSpacing));
-    t.step = d.xFormat == ValueFormat::Time ? ValueText::NiceTimeStep(hi - lo, wanted)
+    t.step = L.values.xFormat == ValueFormat::Time ? ValueText::NiceTimeStep(hi - lo, wanted)
                                             : ValueText::NiceStep(hi - lo, wanted);
     for (double x = std::ceil(lo / t.step) * t.step; x <= hi + t.step * 1e-9; x += t.step) {
         if (static_cast<int>(t.values.size()) >= kMaxGridLines) break;
@@ -281,7 +281,7 @@ void GraphRenderer::DrawTickLabels(QPainter& p, const GraphInstance& g, const Gr
         const double unit = XUnit(g.DataInfo());
         double lastRight = -1e9;
         for (double x : xt.values) {
-            const QString s = ValueText::AxisValue(x * unit, d.xFormat, xt.step, L.values.labelX);
+            const QString s = ValueText::AxisValue(x * unit, L.values.xFormat, xt.step, L.values.labelX);
             const double w = fm.horizontalAdvance(s);
             const QRectF r(v.PxX(x) - w / 2.0, L.plot.bottom() + kTickGap / 2.0, w, fm.height());
             if (r.left() < 0 || r.right() > L.canvas.width() || r.left() < lastRight + kTickGap || L.Overlaps(r)) continue;

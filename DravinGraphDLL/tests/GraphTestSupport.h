@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GraphLibrary.h"
+#include "RecordField.h"
 
 // The graph library as the programs see it: loaded with dlopen, bound with dlsym.
 GraphLibrary& Lib();

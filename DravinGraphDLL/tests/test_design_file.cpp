@@ -8,6 +8,7 @@
 
 #include "DesignCatalog.h"
 #include "DesignFileReader.h"
+#include "RecordField.h"
 
 namespace dravin {
 namespace {
@@ -26,7 +27,7 @@ TEST(DesignFileTest, ShippedFilesParseWithTheirTexts) {
         ASSERT_TRUE(DesignFileReader::Parse(DesignCatalog::BuiltInText(row.file), d, error)) << row.file << ": " << error;
         EXPECT_EQ(d.style, row.style) << row.file;
         EXPECT_EQ(d.texts.size(), row.texts) << row.file;
-        EXPECT_NE(d.data.dXUnit, 0.0) << row.file;
+        EXPECT_NE(Field(d.data.dXUnit), 0.0) << row.file;
     }
     EXPECT_TRUE(DesignCatalog::BuiltInText("spectrum.DGD").size() > 0) << "names match without case";
     EXPECT_TRUE(DesignCatalog::BuiltInText("Other.dgd").empty());
@@ -56,7 +57,7 @@ TEST(DesignFileTest, MistakesAreReportedByLineAndChangeNothing) {
         std::string error;
         EXPECT_FALSE(DesignFileReader::Parse(row.text, d, error)) << row.text;
         EXPECT_EQ(error, row.error) << row.text;
-        EXPECT_EQ(d.data.dXUnit, unit);
+        EXPECT_EQ(Field(d.data.dXUnit), unit);
     }
 }
 
@@ -70,8 +71,8 @@ TEST(DesignFileTest, NumbersIgnoreTheLocale) {
     const bool ok = DesignFileReader::Parse("[graph]\ny_gap = 2.5\nx_unit = 1e6\nlabel_x = \" E \"\n", d, error);
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_TRUE(ok) << error;
-    EXPECT_EQ(d.data.dYGap, 2.5);
-    EXPECT_EQ(d.data.dXUnit, 1e6);
+    EXPECT_EQ(Field(d.data.dYGap), 2.5);
+    EXPECT_EQ(Field(d.data.dXUnit), 1e6);
     EXPECT_STREQ(d.look.szLabelX, " E ");
 }
 

@@ -223,12 +223,12 @@ TEST_F(DataTest, UndoBringsBackTheLevelAxisButNeverTheTuning) {
 
     ASSERT_EQ(lib.Undo(0), kGraphTrue);
     lib.GetDataInfo(0, &data);
-    EXPECT_EQ(data.dYBottom, -100.0);
-    EXPECT_EQ(data.dYTop, -20.0);
-    EXPECT_EQ(data.dXStart, 5000.0);
+    EXPECT_EQ(Field(data.dYBottom), -100.0);
+    EXPECT_EQ(Field(data.dYTop), -20.0);
+    EXPECT_EQ(Field(data.dXStart), 5000.0);
     ASSERT_EQ(lib.Undo(0), kGraphTrue);
     lib.GetDataInfo(0, &data);
-    EXPECT_EQ(data.dYTop, 0.0);
+    EXPECT_EQ(Field(data.dYTop), 0.0);
     EXPECT_EQ(lib.Undo(0), kGraphFalse);
 
     // The shown window undoes too.

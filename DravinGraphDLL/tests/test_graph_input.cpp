@@ -144,7 +144,7 @@ TEST_F(InputTest, ZoomDragSetsTheWindowAndUndoRestoresIt) {
     lib.GetDesignInfo(0, &look);
     EXPECT_EQ(look.nFirstPoint, 20);
     EXPECT_EQ(look.nLastPoint, 40);
-    EXPECT_EQ(Data(0).dYTop, 0.0);
+    EXPECT_EQ(Field(Data(0).dYTop), 0.0);
     // A rectangle zooms the level axis too (points now 20..40 across the plot).
     Press(0, kPlotLeft + 10, Row(-20));
     Move(0, kPlotRight - 10, Row(-60), true);
@@ -152,7 +152,7 @@ TEST_F(InputTest, ZoomDragSetsTheWindowAndUndoRestoresIt) {
     EXPECT_NEAR(Data(0).dYTop, -20.0, 0.5);
     EXPECT_NEAR(Data(0).dYBottom, -60.0, 0.5);
     ASSERT_EQ(lib.Undo(0), kGraphTrue);
-    EXPECT_EQ(Data(0).dYTop, 0.0);
+    EXPECT_EQ(Field(Data(0).dYTop), 0.0);
     ASSERT_EQ(lib.Undo(0), kGraphTrue);
     lib.GetDesignInfo(0, &look);
     EXPECT_EQ(look.nFirstPoint, 0);
@@ -177,11 +177,11 @@ TEST_F(InputTest, WheelOnALevelTextStepsItByTheGap) {
     for (const auto& row : rows) {
         Move(1, row.x, row.y, false, 0);
         lib.InputUpdate(1, row.x, row.y, row.notches, 0, 0, 0);
-        EXPECT_EQ(Data(1).dYBottom, row.bottom) << row.y;
-        EXPECT_EQ(Data(1).dYTop, row.top) << row.y;
+        EXPECT_EQ(Field(Data(1).dYBottom), row.bottom) << row.y;
+        EXPECT_EQ(Field(Data(1).dYTop), row.top) << row.y;
     }
     ASSERT_EQ(lib.Undo(1), kGraphTrue);
-    EXPECT_EQ(Data(1).dYBottom, -90.0);
+    EXPECT_EQ(Field(Data(1).dYBottom), -90.0);
 }
 
 TEST_F(InputTest, PowerClickPlacesTheMarkAtThatTime) {

@@ -73,8 +73,8 @@ TEST_F(RecordTest, FieldsSitAtTheOffsetsTheCallersUse) {
     ASSERT_EQ(lib.SetDataInfo(0, &info), kGraphTrue);
     GraphDataInfo_t back;
     lib.GetDataInfo(0, &back);
-    EXPECT_EQ(back.dYBottom, yBottom);
-    EXPECT_EQ(back.dYTop, yTop);
+    EXPECT_EQ(Field(back.dYBottom), yBottom);
+    EXPECT_EQ(Field(back.dYTop), yTop);
     EXPECT_EQ(back.nMaxHold, -1);
 }
 
@@ -100,8 +100,8 @@ TEST_F(RecordTest, EachInstanceStartsWithItsDesign) {
         EXPECT_STREQ(look.szLabelY, row.labelY) << row.graph;
         EXPECT_EQ(look.nTimeAxis, row.timeAxis) << row.graph;
         // The callers divide by the x unit and step by the gap: never zero.
-        EXPECT_NE(data.dXUnit, 0.0) << row.graph;
-        EXPECT_GT(data.dYGap, 0.0) << row.graph;
+        EXPECT_NE(Field(data.dXUnit), 0.0) << row.graph;
+        EXPECT_GT(Field(data.dYGap), 0.0) << row.graph;
         EXPECT_EQ(data.nMinHold, 0);
         EXPECT_EQ(data.nMaxHold, 0);
         EXPECT_EQ(look.crBackground, 0xFF000000u);
@@ -129,9 +129,9 @@ TEST_F(RecordTest, DesignFileValuesReachTheRecords) {
     lib.GetDataInfo(0, &data);
     lib.GetDesignInfo(0, &look);
     EXPECT_EQ(data.nPointCount, 101);
-    EXPECT_EQ(data.dXStart, 1000.0);
-    EXPECT_EQ(data.dXUnit, 1000.0);
-    EXPECT_EQ(data.dYGap, 10.0);
+    EXPECT_EQ(Field(data.dXStart), 1000.0);
+    EXPECT_EQ(Field(data.dXUnit), 1000.0);
+    EXPECT_EQ(Field(data.dYGap), 10.0);
     EXPECT_EQ(look.nLastPoint, 100);
     EXPECT_EQ(look.crData, 0xFF00FF00u);
     EXPECT_EQ(look.crText, 0x000000FFu);
@@ -150,7 +150,7 @@ TEST_F(RecordTest, DesignFilesThatDoNotLoadLeaveAUsableGraph) {
         EXPECT_EQ(lib.LoadInfoFromFile(0, name), kGraphFalse) << name;
         GraphDataInfo_t data;
         lib.GetDataInfo(0, &data);
-        EXPECT_NE(data.dXUnit, 0.0) << name;
+        EXPECT_NE(Field(data.dXUnit), 0.0) << name;
         EXPECT_GT(data.nPointCount, 0) << name;
     }
     // A missing shipped file falls back to the built-in copy: its texts are there.
