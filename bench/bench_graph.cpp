@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -31,6 +32,8 @@ constexpr int kFrames = 8;
 constexpr double kCentreHz = 474e6;
 constexpr double kSpanHz = 8e6;
 constexpr float kTickSeconds = 0.2f;
+constexpr int kRepetitions = 7;      // the table shows the median of these runs
+constexpr double kMinSeconds = 0.3;  // per run
 
 GraphLibrary& Lib() {
     static GraphLibrary* lib = new GraphLibrary(DRAVIN_GRAPH_LIBRARY);
@@ -167,6 +170,10 @@ private:
     int next_ = 0;
 };
 
+void Timed(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->MinTime(kMinSeconds);
+}
+
 Graphs& TheGraphs() {
     static Graphs* graphs = new Graphs();
     return *graphs;
@@ -178,7 +185,7 @@ void BM_SpectrumRender(benchmark::State& state) {
     g.SetHoldsAndMask(false);
     for (auto _ : state) g.Render(0);
 }
-BENCHMARK(BM_SpectrumRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrumRender)->Apply(Timed);
 
 // A new frame arrives and is drawn at once, as the spectrum handler does.
 void BM_SpectrumNewFrame(benchmark::State& state) {
@@ -189,7 +196,7 @@ void BM_SpectrumNewFrame(benchmark::State& state) {
         g.Render(0);
     }
 }
-BENCHMARK(BM_SpectrumNewFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrumNewFrame)->Apply(Timed);
 
 // The busiest 2-D picture: max and min hold, mask line, four markers.
 void BM_SpectrumHoldsMaskMarkers(benchmark::State& state) {
@@ -201,7 +208,7 @@ void BM_SpectrumHoldsMaskMarkers(benchmark::State& state) {
     }
     g.SetHoldsAndMask(false);
 }
-BENCHMARK(BM_SpectrumHoldsMaskMarkers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrumHoldsMaskMarkers)->Apply(Timed);
 
 // 3-D mode: trace, one new waterfall row and the waterfall blit.
 void BM_SpectrumWaterfall(benchmark::State& state) {
@@ -213,7 +220,7 @@ void BM_SpectrumWaterfall(benchmark::State& state) {
     }
     Lib().SetMode(0, dravin::kMode2D);
 }
-BENCHMARK(BM_SpectrumWaterfall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrumWaterfall)->Apply(Timed);
 
 // Each graph alone, as the tick renders it (argument: 1 power, 2 GPS, 3 I, 4 Q).
 void BM_GraphRender(benchmark::State& state) {
@@ -221,17 +228,23 @@ void BM_GraphRender(benchmark::State& state) {
     const int graph = static_cast<int>(state.range(0));
     for (auto _ : state) g.Render(graph);
 }
-BENCHMARK(BM_GraphRender)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphRender)->DenseRange(1, 4)->Apply(Timed);
 
 // One 200 ms render tick over all five graphs, in the main frame's order.
 void BM_RenderTickAllGraphs(benchmark::State& state) {
     Graphs& g = TheGraphs();
     g.SetHoldsAndMask(false);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int graph : {0, 3, 4, 1, 2}) g.Render(graph);
     }
+    // Share of one core when the tick runs every 200 ms, in per cent.
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    if (state.iterations() > 0) {
+        state.counters["core_percent"] = spent.count() / static_cast<double>(state.iterations()) / kTickSeconds * 100.0;
+    }
 }
-BENCHMARK(BM_RenderTickAllGraphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTickAllGraphs)->Apply(Timed);
 
 }  // namespace
 
