@@ -17,7 +17,7 @@ bool Finite(double v) { return std::isfinite(v); }
 
 // A usable ascending range, whatever the caller wrote.
 void SaneRange(double& lo, double& hi) {
-    if (!Finite(lo) || !Finite(hi)) {
+    if (!Finite(lo) || !Finite(hi) || !Finite(hi - lo)) {
         lo = 0.0;
         hi = kFallbackSpan;
     }
@@ -67,6 +67,10 @@ GraphView GraphView::Make(const GraphDesign& design, const GraphDataInfo_t& data
     double xs = data.dXStart;
     double xe = data.dXEnd;
     if (!Finite(xs) || !Finite(xe)) {
+        xs = 0.0;
+        xe = v.count;
+    }
+    if (!Finite(xe - xs)) {
         xs = 0.0;
         xe = v.count;
     }

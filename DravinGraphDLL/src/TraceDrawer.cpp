@@ -158,8 +158,8 @@ void TraceDrawer::Tops(const TraceShape& shape, const GraphView& v, std::vector<
     if (shape.dense) {
         const ColumnSpan& c = shape.columns;
         for (int col = 0; col < c.Width() && col < width; ++col) {
-            const float hi = c.hi[static_cast<std::size_t>(col)];
-            if (!std::isnan(hi)) out[static_cast<std::size_t>(col)] = static_cast<int>(PinnedY(v, hi));
+            const double y = PinnedY(v, c.hi[static_cast<std::size_t>(col)]);
+            if (!std::isnan(y)) out[static_cast<std::size_t>(col)] = static_cast<int>(y);
         }
         return;
     }
@@ -173,7 +173,9 @@ void TraceDrawer::Tops(const TraceShape& shape, const GraphView& v, std::vector<
             for (int col = from; col <= to; ++col) {
                 const double x = col + left;
                 const double t = b.x() == a.x() ? 0.0 : (x - a.x()) / (b.x() - a.x());
-                const int row = static_cast<int>(std::round(a.y() + (b.y() - a.y()) * t));
+                const double y = std::round(a.y() + (b.y() - a.y()) * t);
+                if (!std::isfinite(y)) continue;
+                const int row = static_cast<int>(y);
                 int& top = out[static_cast<std::size_t>(col)];
                 top = top < 0 ? row : std::min(top, row);
             }

@@ -14,7 +14,8 @@ constexpr double kKilo = 1e3;
 constexpr double kMsPerSecond = 1000.0;
 constexpr double kMsPerMinute = 60000.0;
 constexpr double kMsPerHour = 3600000.0;
-constexpr double kLargeGap = 1000.0;  // level gaps this large are whole numbers (I/Q)
+constexpr double kLargeGap = 1000.0;
+constexpr double kMaxClockMs = 1e15;  // about 30,000 years; beyond, no clock  // level gaps this large are whole numbers (I/Q)
 
 struct FrequencyUnit {
     double divisor;
@@ -71,7 +72,7 @@ QString ValueText::FrequencyWidth(double hz) {
 }
 
 QString ValueText::Clock(double ms) {
-    if (!std::isfinite(ms)) return QStringLiteral("---");
+    if (!std::isfinite(ms) || std::fabs(ms) > kMaxClockMs) return QStringLiteral("---");
     const bool negative = ms < 0;
     const auto total = static_cast<long long>(std::floor(std::fabs(ms) / kMsPerSecond + 1e-9));
     const long long h = total / 3600;

@@ -96,6 +96,43 @@ TEST_F(DrawingTest, ValuesBeyondTheAxisArePinnedToItsEdges) {
     EXPECT_GT(CountColor(image, QRect(Column(80), kPlotTop - 1, 5, 4), kGreen), 0) << "huge values on the top edge";
 }
 
+TEST_F(DrawingTest, OddRecordValuesStillDraw) {
+    // Whatever a caller writes into the records, rendering neither crashes nor hangs.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double xStart, xEnd, yBottom, yTop, xUnit, yGap;
+        int32_t count, first, last;
+    } rows[] = {{kNaN, 2000, -100, 0, 1, 10, 101, 0, 100},       {1000, kInf, -100, 0, 0, 10, 101, 0, 100},
+                {1000, 2000, -1e308, 1e308, 1, 1e-300, 101, 0, 100}, {1000, 2000, 0, 0, 1, 0, 101, 0, 100},
+                {1000, 2000, 10, -10, -1, -5, -7, 500, -3},      {1e300, -1e300, kNaN, kInf, kNaN, kNaN, 0, 0, 0}};
+    std::vector<double> v(kTestPoints, -50.0);
+    lib.SetData(0, 0, v.data(), kTestPoints, kTestPoints * 8, 0);
+    for (int mode = dravin::kMode2D; mode <= dravin::kMode3D; ++mode) {
+        lib.SetMode(0, mode);
+        for (const auto& row : rows) {
+            GraphDataInfo_t data;
+            lib.GetDataInfo(0, &data);
+            data.dXStart = row.xStart;
+            data.dXEnd = row.xEnd;
+            data.dYBottom = row.yBottom;
+            data.dYTop = row.yTop;
+            data.dXUnit = row.xUnit;
+            data.dYGap = row.yGap;
+            data.nPointCount = row.count;
+            ASSERT_EQ(lib.SetDataInfo(0, &data), kGraphTrue);
+            GraphDesignInfo_t look;
+            lib.GetDesignInfo(0, &look);
+            look.nFirstPoint = row.first;
+            look.nLastPoint = row.last;
+            look.fLineWidth = static_cast<float>(row.xUnit);
+            ASSERT_EQ(lib.SetDesignInfo(0, &look), kGraphTrue);
+            lib.InputUpdate(0, 40, kPlotTop, 1, 0, 0, 1);
+            EXPECT_EQ(Grab(0).size(), QSize(kWidth, kHeight));
+        }
+    }
+}
+
 TEST_F(DrawingTest, MarksShowInMarkerModeOnly) {
     SetFlat(-50.0);
     ASSERT_EQ(lib.SetMarkPosition(0, 0, 0, 50), kGraphTrue);
