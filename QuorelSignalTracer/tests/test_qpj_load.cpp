@@ -190,6 +190,26 @@ TEST(QpjGps, RecommendedMinimumSentence) {
     EXPECT_FALSE(ms.fdAvailable);
 }
 
+TEST(QpjRecord, LogTextWithAndWithoutAFix) {
+    TQPJFile_Data d;
+    d.fdTime = 3;
+    d.fdGain = 12.5;
+    d.fdPower = -45.678;
+    EXPECT_EQ(d.ToString(), "Time : 3, Gain : 12.50, Power: -45.68, GPS is not avalable.");
+    EXPECT_TRUE(d.IsValid(true));
+    EXPECT_FALSE(d.IsValid(false));
+    d.fdAvailable = true;
+    d.fdLatitude = -37.5;
+    d.fdLongitude = 348.483333;
+    d.fdSpeedKMH = 41.4848;
+    EXPECT_EQ(d.ToString(),
+              "Time : 3, Latitude : 37.5000000S, Longitude : 11.5166670W, Speed : 41.48 km/h, Gain : 12.50, Power: -45.68");
+    EXPECT_TRUE(d.IsValid(false));
+    d.Clear();
+    EXPECT_FALSE(d.IsValid(true));
+    EXPECT_FALSE(d.fdAvailable);
+}
+
 TEST_F(QpjLoad, FailedLoadKeepsThePreviousFile) {
     qrtest::QrWriteTestProject(dir / "rec.qpj", CanonicalSpec());
     ASSERT_TRUE(qpj.LoadFromFile(dir / "rec.qpj"));
