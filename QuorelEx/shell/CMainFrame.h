@@ -1,0 +1,142 @@
+// The main window of QuorelEx: menu bar, toolbar, eight-pane status bar, the docked
+// control-bar pane and the MDI area of the live views. Its window handle is where the
+// link object posts and sends its messages.
+//
+// The class is split by concern: CMainFrame.cpp creation and close, MainFrameMenus.cpp
+// the menu bar and command routing, MainFrameStatusBar.cpp the panes, MainFrameTimers.cpp
+// the timers and the render tick, MainFrameConnection.cpp dropping the link.
+#pragma once
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "CCommandMap.h"
+#include "platform/WindowMessages.h"
+
+class QAction;
+class QDialog;
+class QDockWidget;
+class QMdiArea;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace qrex {
+
+class CMdiClientArea;
+class CQrStatusBar;
+class CQtMessageTarget;
+class CQuorelExApp;
+
+// Resolution-bandwidth index saved on entering full-band mode, by generation.
+inline int g_nSavedResBW = 4;
+inline int g_nSavedResBW2 = 4;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    // Timer ids, kept as the frame numbers them.
+    static constexpr qrplat::UINT kTimerStatus = 2;      // status request while connected
+    static constexpr qrplat::UINT kTimerPaneClear = 3;   // clears pane 0
+    static constexpr qrplat::UINT kTimerRender = 4;      // render tick
+    static constexpr qrplat::UINT kTimerOverload = 5;    // hides the overload text
+    static constexpr int kStatusPeriodMs = 3000;
+    static constexpr int kPaneClearMs = 1000;
+    static constexpr int kRenderPeriodMs = 200;
+    static constexpr int kOverloadTextMs = 1000;
+    static constexpr int kMinWidth = 600;
+    static constexpr int kMinHeight = 210;
+    static constexpr int kDefaultLook = 218;
+    static constexpr int kSessionRemoteDisconnect = 4;
+
+    explicit CMainFrame(CQuorelExApp& app, QWidget* parent = nullptr);
+    // Leaves the message table first, then stores the window rectangle for the exit.
+    ~CMainFrame() override;
+
+    // Creates the menus, bars, panes, dialogs and timers; false when any part fails.
+    bool LoadFrame();
+    qrplat::WndHandle Handle() const;
+    // The frame's message map; other parts of the frame add their handlers to it.
+    CQtMessageTarget* MessageTarget() const { return m_pTarget.get(); }
+    QMdiArea* MdiArea() const;
+
+    // --- commands (MainFrameMenus.cpp)
+    // The frame's own handler, else the application's; false when neither has one.
+    bool OnCommand(qrplat::UINT id);
+    QAction* CommandAction(qrplat::UINT id) const;
+    void UpdateCommandUI(QAction* action);
+    // Shows the "&Mode" menu of one generation and hides the other.
+    void ShowModeMenu(bool secondGeneration);
+    QMenu* ModeMenu(bool secondGeneration) const;
+
+    // --- status bar (MainFrameStatusBar.cpp)
+    void SetStatusPane(int pane, int value);
+    CQrStatusBar* StatusBar() const { return m_wndStatusBar; }
+
+    // --- timers (MainFrameTimers.cpp)
+    void SetTimer(qrplat::UINT id, int periodMs);
+    void KillTimer(qrplat::UINT id);
+    bool IsTimerRunning(qrplat::UINT id) const;
+    int TimerPeriod(qrplat::UINT id) const;
+    void OnTimer(qrplat::UINT id);
+    void RenderGraphs();
+    static std::uint32_t GetTickCount();
+    // A session event: rendering stops on a remote disconnect until the next event.
+    void OnSessionChange(int event);
+    // The overload beep: one short beep at a time, never queued.
+    void StartOverloadBeep();
+    bool IsBeepRunning() const { return m_bBeepRunning; }
+
+    // --- look
+    void OnApplicationLook(int id);
+
+    // --- link (MainFrameConnection.cpp)
+    void DisconnectReceiver();
+    void OnResetBars();
+
+    // Members other windows use.
+    QString m_strPendingIP;
+    QDialog* m_pDlgSetting = nullptr;         // settings dialog (placeholder until built)
+    QStringList m_lstIPHistory;
+    QDialog* m_pDlgPlayFolderList = nullptr;  // play-folder dialog (placeholder)
+    int m_bValueEditBusy = 0;
+    QToolBar* m_wndToolBar = nullptr;
+    CQrStatusBar* m_wndStatusBar = nullptr;
+    QDockWidget* m_wndCtrlBar = nullptr;      // control-bar pane (placeholder content)
+    QDialog* m_dlgWaitMessage = nullptr;      // wait box (placeholder)
+    QDialog* m_dlgSetValue = nullptr;         // value editor (placeholder)
+    std::uint32_t m_dwLastRenderTick = 0;
+    std::uint32_t m_dwRenderTick = 0;
+    QPixmap m_bmpBackground;
+    std::atomic<int> m_bReportIdle{1};
+    QDialog* m_dlgEventRecord = nullptr;      // event-recording dialog (placeholder)
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void CreateMenus();
+    void RegisterCommands();
+    void RegisterMessages();
+    void CreateStatusPanes();
+    static QPixmap MakeBackgroundBitmap();
+
+    CQuorelExApp& m_App;
+    std::unique_ptr<CQtMessageTarget> m_pTarget;
+    CCommandMap m_Commands;
+    std::unordered_map<qrplat::UINT, QAction*> m_Actions;
+    std::map<qrplat::UINT, QTimer*> m_Timers;
+    CMdiClientArea* m_pMdiArea = nullptr;
+    QMenu* m_pModeMenu1 = nullptr;
+    QMenu* m_pModeMenu2 = nullptr;
+    bool m_bBeepRunning = false;
+};
+
+}  // namespace qrex

@@ -1,0 +1,68 @@
+#include "CQtPrompter.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace qrex {
+namespace {
+
+// Message boxes carry the program's name as their caption, as the Windows ones did.
+const char* const kCaption = "QuorelEx";
+
+QMessageBox::Icon ToQt(IPrompter::Icon icon) {
+    switch (icon) {
+    case IPrompter::Icon::Information: return QMessageBox::Information;
+    case IPrompter::Icon::Warning: return QMessageBox::Warning;
+    case IPrompter::Icon::Question: return QMessageBox::Question;
+    case IPrompter::Icon::Error: return QMessageBox::Critical;
+    case IPrompter::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ToQt(IPrompter::Buttons buttons) {
+    switch (buttons) {
+    case IPrompter::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case IPrompter::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case IPrompter::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case IPrompter::Buttons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+QWidget* Owner(QWidget* parent) { return parent != nullptr ? parent : QApplication::activeWindow(); }
+
+}  // namespace
+
+int CQtPrompter::MessageBox(const QString& text, Icon icon, Buttons buttons, QWidget* parent) {
+    QMessageBox box(ToQt(icon), QString::fromLatin1(kCaption), text, ToQt(buttons), Owner(parent));
+    switch (box.exec()) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDCANCEL;
+    }
+}
+
+QString CQtPrompter::GetOpenFileName(const QString& caption, const QString& folder, const QString& filter,
+                                     QWidget* parent) {
+    return QFileDialog::getOpenFileName(Owner(parent), caption, folder, filter);
+}
+
+QString CQtPrompter::GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
+                                     QWidget* parent) {
+    return QFileDialog::getSaveFileName(Owner(parent), caption, folder, filter);
+}
+
+std::optional<std::uint32_t> CQtPrompter::PickColor(std::uint32_t initial, QWidget* parent) {
+    const QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
+                       static_cast<int>((initial >> 16) & 0xFF));
+    const QColor chosen = QColorDialog::getColor(start, Owner(parent));
+    if (!chosen.isValid()) return std::nullopt;
+    return static_cast<std::uint32_t>(chosen.red()) | (static_cast<std::uint32_t>(chosen.green()) << 8) |
+           (static_cast<std::uint32_t>(chosen.blue()) << 16);
+}
+
+}  // namespace qrex

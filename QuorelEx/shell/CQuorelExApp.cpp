@@ -1,0 +1,154 @@
+#include "CQuorelExApp.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <clocale>
+#include <cstdlib>
+
+#include "CDesktopServices.h"
+#include "CLinkErrorRelay.h"
+#include "CLiveViewFrame.h"
+#include "CMainFrame.h"
+#include "CQtPrompter.h"
+#include "QuorelMFC/CQuorelMFC.h"
+#include "ShellIds.h"
+
+namespace qrex {
+namespace {
+
+CQuorelExApp* g_pApp = nullptr;
+
+// The two map sites whose reachability decides whether the map views load their
+// pages. QUOREL_MAP_SITES ("url,url") replaces them, so that runs on a development
+// machine can point the checks at loopback.
+const char* const kGoogleMapSite = "https://maps.google.com/";
+const char* const kBaiduMapSite = "https://map.baidu.com/";
+const char* const kMapSitesVariable = "QUOREL_MAP_SITES";
+
+QStringList MapSites() {
+    QStringList sites = {QString::fromLatin1(kGoogleMapSite), QString::fromLatin1(kBaiduMapSite)};
+    const char* overridden = std::getenv(kMapSitesVariable);
+    if (overridden != nullptr) {
+        const QStringList given = QString::fromLocal8Bit(overridden).split(QLatin1Char(','));
+        if (given.size() == 2) sites = given;
+    }
+    return sites;
+}
+
+}  // namespace
+
+CQuorelExApp::CQuorelExApp(qr::CQuorelMFC& link, Options options) {
+    // QApplication has switched the process to the user's locale; numbers in files and
+    // on the wire must not follow it.
+    std::setlocale(LC_NUMERIC, "C");
+    g_pApp = this;
+    if (options.prompter == nullptr) m_OwnedPrompter = std::make_unique<CQtPrompter>();
+    m_pPrompter = options.prompter != nullptr ? options.prompter : m_OwnedPrompter.get();
+    if (options.desktop == nullptr) m_OwnedDesktop = std::make_unique<CDesktopServices>();
+    m_pDesktop = options.desktop != nullptr ? options.desktop : m_OwnedDesktop.get();
+    m_ErrorRelay = std::make_unique<CLinkErrorRelay>(link, *m_pPrompter);
+
+    const QString library =
+        options.graphLibraryPath.isEmpty() ? CDravinGraphBinding::DefaultLibraryPath() : options.graphLibraryPath;
+    m_Graph.Bind(library, [this](const QString& text) { m_pPrompter->MessageBox(text); });
+
+    m_pLink = &link;
+    m_pSettingKeys = SettingKeys();
+    RegisterCommands();
+}
+
+CQuorelExApp::~CQuorelExApp() {
+    // The main frame and its live views leave their rectangles and free their graphs.
+    delete m_pMainWnd.data();
+    SaveWindowPositions();
+    m_Profile.Sync();
+    if (m_bScreenSaverTaken) m_pDesktop->SetScreenSaverActive(m_bSavedScreenSaver != 0);
+    m_Graph.Free();
+    m_pLink->SetMainWndHandle(qrplat::kNullWnd);
+    m_ErrorRelay.reset();
+    g_pApp = nullptr;
+}
+
+CQuorelExApp* CQuorelExApp::Instance() { return g_pApp; }
+
+bool CQuorelExApp::InitInstance() {
+    LoadWindowPositions();
+    // The bar layout and the look start from their defaults at every start.
+    m_Profile.RemoveSection(QString::fromLatin1(kSectionWorkspace));
+    RegisterTemplates();
+    m_pMainWnd = new CMainFrame(*this);
+    if (!m_pMainWnd->LoadFrame()) {
+        delete m_pMainWnd.data();
+        return false;
+    }
+    m_pMainWnd->show();
+    PostInitInstance();
+    return true;
+}
+
+void CQuorelExApp::PostInitInstance() {
+    m_pLink->SetMainWndHandle(MainWndHandle());
+    m_pCtrlCtx = m_pLink->GetQrCCPtr();
+    m_pUpdateCtx = m_pLink->GetQrUCPtr();
+    for (int g = 0; g < kGraphInstances; ++g) {
+        m_bGraphCreated[g] = 0;
+        m_bGraphShown[g] = 0;
+    }
+    m_bRenderEnabled = 1;
+
+    m_bSavedScreenSaver = m_pDesktop->GetScreenSaverActive() ? 1 : 0;
+    m_pDesktop->SetScreenSaverActive(false);
+    m_bScreenSaverTaken = true;
+
+    // The control-bar pane's record bar and the settings pages are set up here once
+    // they exist; their placeholders need nothing.
+
+    // Arguments make the map views stay without their pages.
+    if (QCoreApplication::arguments().size() <= 1) {
+        const QStringList sites = MapSites();
+        m_pCtrlCtx->GoogleMapReachable = m_pDesktop->CheckConnection(sites[0].toStdString()) ? 1 : 0;
+        m_pCtrlCtx->BaiduMapReachable = m_pDesktop->CheckConnection(sites[1].toStdString()) ? 1 : 0;
+    }
+}
+
+void CQuorelExApp::RegisterTemplates() {
+    m_Templates.Clear();
+    m_Templates.Register({311, QStringLiteral("Spectrum"), QStringLiteral("Spectrum"), 1, {0},
+                          QStringLiteral("Spectrum.dgd"), {&m_bGraphShown[0]}, {}});
+    m_Templates.Register({312, QStringLiteral("Power"), QStringLiteral("Power"), 2, {1}, QStringLiteral("Power.dgd"),
+                          {&m_bGraphShown[1]}, {}});
+    m_Templates.Register({313, QStringLiteral("Gps"), QStringLiteral("Gps"), 3, {2}, QStringLiteral("GPS.dgd"),
+                          {&m_bGraphShown[2]}, {}});
+    m_Templates.Register({128, QStringLiteral("IQ"), QStringLiteral("IQ"), 4, {3, 4}, QStringLiteral("IQData.dgd"),
+                          {&m_bGraphShown[3], &m_bGraphShown[4]}, {}});
+    m_Templates.Register({115, QStringLiteral("Google Map"), QStringLiteral("Google Map"), 5, {}, QString(),
+                          {&m_bGoogleMapShown}, {}});
+    m_Templates.Register({118, QStringLiteral("Baidu Map"), QStringLiteral("Baidu Map"), 6, {}, QString(),
+                          {&m_bBaiduMapShown}, {}});
+}
+
+void CQuorelExApp::RegisterCommands() {
+    m_Commands.On(ID_VIEW_SPECTRUM, [this] { OnViewSpectrum(); });
+    m_Commands.On(ID_VIEW_POWER, [this] { OnViewPower(); });
+    m_Commands.On(ID_VIEW_GPS, [this] { OnViewGps(); });
+    m_Commands.On(ID_VIEW_IQ, [this] { OnViewIQ(); });
+    m_Commands.On(ID_VIEW_GOOGLE_MAP, [this] { OnViewGoogleMap(); });
+    m_Commands.On(ID_VIEW_BAIDU_MAP, [this] { OnViewBaiduMap(); });
+    m_Commands.On(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_Commands.On(ID_APP_EXIT, [this] {
+        if (m_pMainWnd) m_pMainWnd->close();
+    });
+}
+
+CMainFrame* CQuorelExApp::MainFrame() const { return m_pMainWnd.data(); }
+
+qrplat::WndHandle CQuorelExApp::MainWndHandle() const {
+    return m_pMainWnd ? m_pMainWnd->Handle() : qrplat::kNullWnd;
+}
+
+bool CQuorelExApp::IsSecondGeneration() const {
+    return m_pCtrlCtx != nullptr && qr::QrIsSecondGeneration(m_pCtrlCtx->DevStatus.ProductCatalog);
+}
+
+}  // namespace qrex

@@ -1,0 +1,34 @@
+// Every message box, file dialog and colour picker of QuorelEx goes through this one
+// interface, so that tests answer them and check their texts.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+namespace qrex {
+
+class IPrompter {
+public:
+    enum class Icon { None, Information, Warning, Question, Error };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    // The button the user chose, numbered as the Windows message box numbers them.
+    enum Result : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+    virtual ~IPrompter() = default;
+
+    virtual int MessageBox(const QString& text, Icon icon = Icon::Warning, Buttons buttons = Buttons::Ok,
+                           QWidget* parent = nullptr) = 0;
+    // Empty text: cancelled.
+    virtual QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter,
+                                    QWidget* parent = nullptr) = 0;
+    virtual QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
+                                    QWidget* parent = nullptr) = 0;
+    // A colour as a Windows COLORREF (0x00BBGGRR); nothing when cancelled.
+    virtual std::optional<std::uint32_t> PickColor(std::uint32_t initial, QWidget* parent = nullptr) = 0;
+};
+
+}  // namespace qrex

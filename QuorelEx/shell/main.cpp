@@ -1,0 +1,25 @@
+// QuorelEx: the link object first, then the Qt application and the application object;
+// they go in the reverse order, the link object last.
+#include <QApplication>
+
+#include "CQuorelExApp.h"
+#include "QuorelMFC/CQuorelMFC.h"
+#include "platform/MessageRouter.h"
+
+int main(int argc, char** argv) {
+    qr::CQuorelMFC link;
+    int result = 0;
+    {
+        QApplication qtApp(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("QuorelEx"));
+        QApplication::setOrganizationName(QStringLiteral("Dravinol"));
+        {
+            qrex::CQuorelExApp app(link);
+            if (app.InitInstance()) result = QApplication::exec();
+        }
+    }
+    // Any link thread still waiting on a window is let go before the link object stops
+    // and joins its threads.
+    qrplat::MessageRouter::Instance().Shutdown();
+    return result;
+}

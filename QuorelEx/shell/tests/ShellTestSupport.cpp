@@ -1,0 +1,102 @@
+#include "ShellTestSupport.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+#include "CMainFrame.h"
+
+namespace qrtest {
+namespace {
+
+int g_argc = 1;
+std::vector<std::string> g_argStore = {"quorelex_shell_tests"};
+char* g_argv[8] = {};
+
+}  // namespace
+
+int RecordingPrompter::MessageBox(const QString& text, Icon, Buttons, QWidget*) {
+    texts << text;
+    threads.push_back(std::this_thread::get_id());
+    if (answers.empty()) return IDOK;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+QString RecordingPrompter::GetOpenFileName(const QString&, const QString&, const QString&, QWidget*) { return {}; }
+QString RecordingPrompter::GetSaveFileName(const QString&, const QString&, const QString&, QWidget*) { return {}; }
+std::optional<std::uint32_t> RecordingPrompter::PickColor(std::uint32_t, QWidget*) { return std::nullopt; }
+
+void EnsureQtTestEnvironment() {
+    static QTemporaryDir* config = nullptr;
+    static QApplication* application = nullptr;
+    if (application != nullptr) return;
+    // The settings of the tests never touch the user's own.
+    config = new QTemporaryDir();
+    qputenv("XDG_CONFIG_HOME", config->path().toLocal8Bit());
+    qputenv("QUOREL_MAP_SITES", "http://127.0.0.1:9/,http://127.0.0.1:9/");
+    g_argv[0] = g_argStore[0].data();
+    application = new QApplication(g_argc, g_argv);
+}
+
+void SetCommandLineArguments(const std::vector<std::string>& arguments) {
+    // QCoreApplication reads its arguments from the argc and argv it was given.
+    g_argStore.resize(1);
+    for (const std::string& a : arguments) g_argStore.push_back(a);
+    for (std::size_t i = 0; i < g_argStore.size() && i < std::size(g_argv) - 1; ++i) g_argv[i] = g_argStore[i].data();
+    g_argc = static_cast<int>(g_argStore.size());
+}
+
+void ProcessEvents(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+qr::LinkConfig LoopbackConfig() {
+    qr::LinkConfig config;
+    config.broadcastAddress = "127.255.255.255";
+    config.unicastDiscovery = {"127.0.0.2"};
+    return config;
+}
+
+QString RealGraphLibrary() { return QStringLiteral(QUOREL_TEST_GRAPH_LIBRARY); }
+QString StubGraphLibrary() { return QStringLiteral(QUOREL_TEST_STUB_LIBRARY); }
+QString MissingGraphLibrary() { return QStringLiteral("/nonexistent/folder/libDravinGraphDLL.so"); }
+
+void ShellFixture::SetUp() {
+    EnsureQtTestEnvironment();
+    SetCommandLineArguments({});
+    QSettings("Dravinol", "QuorelEx").clear();
+    link = std::make_unique<qr::CQuorelMFC>(LoopbackConfig());
+}
+
+void ShellFixture::TearDown() {
+    StopApp();
+    link.reset();
+}
+
+void ShellFixture::StartApp(const QString& graphLibrary, bool init) {
+    qrex::CQuorelExApp::Options options;
+    options.graphLibraryPath = graphLibrary;
+    options.prompter = &prompter;
+    options.desktop = &desktop;
+    app = std::make_unique<qrex::CQuorelExApp>(*link, options);
+    if (init) {
+        ASSERT_TRUE(app->InitInstance());
+        ProcessEvents();
+    }
+}
+
+void ShellFixture::StopApp() {
+    app.reset();
+    ProcessEvents();
+}
+
+void ShellFixture::MarkConnected() { link->GetQrCCPtr()->LinkState = qr::LINK_CONNECTED; }
+
+}  // namespace qrtest

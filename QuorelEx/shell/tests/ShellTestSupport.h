@@ -1,0 +1,83 @@
+// Shared pieces of the shell tests: a prompter and desktop that record what the
+// program asked, a Qt application with its settings in a temporary folder, and a
+// fixture that builds the link object and the application object.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CQuorelExApp.h"
+#include "IDesktopServices.h"
+#include "IPrompter.h"
+#include "QuorelMFC/CQuorelMFC.h"
+#include "QuorelMFC/LinkConfig.h"
+
+namespace qrtest {
+
+class RecordingPrompter : public qrex::IPrompter {
+public:
+    int MessageBox(const QString& text, Icon icon, Buttons buttons, QWidget* parent) override;
+    QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter,
+                            QWidget* parent) override;
+    QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
+                            QWidget* parent) override;
+    std::optional<std::uint32_t> PickColor(std::uint32_t initial, QWidget* parent) override;
+
+    QStringList texts;                    // every message box text, in order
+    std::vector<std::thread::id> threads; // the thread each box was asked from
+    std::deque<int> answers;              // answers to give; IDOK when none is left
+};
+
+class FakeDesktop : public qrex::IDesktopServices {
+public:
+    bool GetScreenSaverActive() override { return saverActive; }
+    void SetScreenSaverActive(bool active) override { saverActive = active; }
+    bool CheckConnection(const std::string& url) override {
+        checkedUrls.push_back(url);
+        return reachable;
+    }
+
+    bool saverActive = true;
+    bool reachable = true;
+    std::vector<std::string> checkedUrls;
+};
+
+// The Qt application of the test process, created once with its settings under a
+// temporary XDG_CONFIG_HOME; safe to call from every test.
+void EnsureQtTestEnvironment();
+// Replaces the program's command-line arguments after the program name.
+void SetCommandLineArguments(const std::vector<std::string>& arguments);
+// Runs posted events, deferred deletions included.
+void ProcessEvents(int rounds = 3);
+
+qr::LinkConfig LoopbackConfig();
+QString RealGraphLibrary();
+QString StubGraphLibrary();
+QString MissingGraphLibrary();
+
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The application object bound to the given library; started when `init` is set.
+    void StartApp(const QString& graphLibrary = RealGraphLibrary(), bool init = true);
+    void StopApp();
+    // The link state the connection handling would set after a receiver's reply.
+    void MarkConnected();
+
+    std::unique_ptr<qr::CQuorelMFC> link;
+    RecordingPrompter prompter;
+    FakeDesktop desktop;
+    std::unique_ptr<qrex::CQuorelExApp> app;
+};
+
+}  // namespace qrtest
