@@ -123,11 +123,13 @@ void CReceiverSim::Handle(const SimJournalEntry& entry) {
     std::vector<CSimLog::Packet> replies;
     m_Note.clear();
     auto it = m_Handlers.find(entry.cmd);
-    if (it != m_Handlers.end()) {
-        t_Capture = &replies;
-        it->second(entry);
-        t_Capture = nullptr;
+    t_Capture = &replies;
+    if (m_GreetPending && entry.cmd != qr::CMD_DISCOVER && entry.cmd != qr::CMD_CONNECT &&
+        entry.cmd != qr::CMD_DISCONNECT && entry.sourceAddress == m_HostAddress) {
+        Greet(entry.cmd == qr::CMD_STATUS);
     }
+    if (it != m_Handlers.end()) it->second(entry);
+    t_Capture = nullptr;
     m_Log.Command(entry.cmd, entry.subId, entry.payload, replies, it != m_Handlers.end(), m_Note);
     {
         std::lock_guard lock(m_Mutex);

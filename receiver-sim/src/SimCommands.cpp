@@ -164,12 +164,20 @@ void CReceiverSim::OnConnect(const SimJournalEntry& e) {
     }
     const auto status = qr::DeviceStatusToBytes(Status());
     SendToHost(qr::CMD_CONNECT, qr::RW_REQUEST, status.data(), status.size());
-    SendDiskInfo();
+    // Until the host has taken the connect reply it drops everything else, so the disk
+    // sizes and the idle-capture report wait for its first command.
+    m_GreetPending = true;
+    Note("disk sizes and run state follow the host's first command");
+    Wake();
+}
+
+void CReceiverSim::Greet(bool statusAsked) {
+    m_GreetPending = false;
+    if (!statusAsked) SendDiskInfo();
     // The receiver starts in idle capture; the host learns it from a record-end report.
     if (m_Options.sendPreviewOnConnect && m_Rec.kind == SimRecordKind::None) {
         SendToHost(GenId(qr::CMD_RECORD_END, qr::CMD2_RECORD_END), qr::RW_REQUEST, nullptr, 0);
     }
-    Wake();
 }
 
 void CReceiverSim::OnDisconnect(const SimJournalEntry&) {

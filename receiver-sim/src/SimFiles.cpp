@@ -191,16 +191,18 @@ void CReceiverSim::OnFileList(const SimJournalEntry& e) {
     Note(std::to_string(records.size()) + " files");
 }
 
-bool CReceiverSim::InUse(const fs::path& p) const {
-    std::vector<fs::path> busy;
-    if (m_Rec.kind != SimRecordKind::None && m_Rec.writer.IsOpen()) {
-        busy = {m_Rec.writer.ProjectPath(), m_Rec.writer.IqPath()};
-    }
-    if (m_Player.file) {
-        busy.push_back(m_Player.file->ProjectPath());
-        busy.push_back(m_Player.file->IqPath());
-    }
-    return std::any_of(busy.begin(), busy.end(), [&](const fs::path& b) { return qr::QrIsSameFile(b, p); });
+bool CReceiverSim::BeingRecorded(const fs::path& p) const {
+    if (m_Rec.kind == SimRecordKind::None || !m_Rec.writer.IsOpen()) return false;
+    return qr::QrIsSameFile(m_Rec.writer.ProjectPath(), p) || qr::QrIsSameFile(m_Rec.writer.IqPath(), p);
+}
+
+bool CReceiverSim::InUse(const fs::path& p) {
+    if (BeingRecorded(p)) return true;
+    if (!m_Player.file) return false;
+    if (!qr::QrIsSameFile(m_Player.file->ProjectPath(), p) && !qr::QrIsSameFile(m_Player.file->IqPath(), p)) return false;
+    if (m_Player.state == SimPlayState::Playing || m_Player.state == SimPlayState::Paused) return true;
+    ClosePlayFile();
+    return false;
 }
 
 std::vector<fs::path> CReceiverSim::PairOf(const fs::path& p) const {
@@ -336,7 +338,7 @@ void CReceiverSim::OnCopyFile(const SimJournalEntry& e) {
     CSimCopier::Job job;
     job.label = text;
     for (const fs::path& f : PairOf(source->path)) {
-        if (InUse(f)) return Fail(kErrCreateExtFile, f.filename().string() + " is in use");
+        if (BeingRecorded(f)) return Fail(kErrCreateExtFile, f.filename().string() + " is being recorded");
         const auto target = m_Drives.OnDrive(f, source->drive, *m_CopyTarget);
         if (!target) return Fail(kErrCreateExtFile, "no place for it on " + CSimDrives::DriveText(*m_CopyTarget));
         job.files.emplace_back(f, *target);

@@ -1,5 +1,6 @@
-// The stand-in's own timing: sample frames at the update speed, and once a receiver
-// second the power line, its GPS sentence and now and then an echo request.
+// The stand-in's engine: the host's commands in arrival order and, between them, sample
+// frames at the update speed and once a receiver second the power line with its GPS
+// sentence, the recording's and the playback's second, and now and then an echo request.
 #include <algorithm>
 #include <cmath>
 

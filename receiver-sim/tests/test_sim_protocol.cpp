@@ -9,80 +9,13 @@
 #include "QuorelMFC/QrProtocol.h"
 #include "QuorelMFC/QrText.h"
 #include "QuorelMFC/QrUdp.h"
+#include "SimTestHost.h"
 #include "receiversim/CReceiverSim.h"
 
 using namespace qrsim;
 using namespace std::chrono_literals;
 
-namespace {
-
-constexpr std::uint16_t kHostPort = 50611;
-
-struct Packet {
-    std::uint32_t cmd = 0, sub = 0, length = 0;
-    std::vector<std::uint8_t> payload;
-};
-
-class FakeHost {
-public:
-    FakeHost() {
-        qr::ParseIPv4("127.0.0.1", address_);
-        qr::ParseIPv4("127.0.0.2", sim_);
-        fd_ = qr::QrUdpOpen();
-        bound_ = qr::QrUdpBind(fd_, address_, kHostPort);
-    }
-    ~FakeHost() { qr::QrUdpClose(fd_); }
-    bool Bound() const { return bound_; }
-
-    void Send(std::uint32_t cmd, std::uint32_t sub, std::vector<std::uint8_t> payload = {}) {
-        std::array<std::uint8_t, qr::kQrPacketSize> d{};
-        const std::size_t n = qr::QrEncodePacket(cmd, sub, payload.size(), payload.data(), d);
-        qr::QrUdpSendTo(fd_, sim_, qr::kQrCommandPort, d.data(), n);
-    }
-    void Connect() {
-        std::vector<std::uint8_t> port(2);
-        qr::PutLE16(port.data(), kHostPort);
-        Send(qr::CMD_CONNECT, qr::RW_REQUEST, port);
-    }
-    std::optional<Packet> Receive(std::chrono::milliseconds timeout = 1000ms) {
-        std::array<std::uint8_t, 2048> buf{};
-        qr::QrUdpDatagram d;
-        if (!qr::QrUdpReceive(fd_, buf.data(), buf.size(), timeout, d)) return std::nullopt;
-        qr::_QrPacket_t p;
-        if (!qr::QrDecodePacket({buf.data(), d.size}, p)) return std::nullopt;
-        return Packet{p.CmdId, p.SubId, p.Length, {p.Payload.begin(), p.Payload.begin() + p.Length}};
-    }
-    // The next packet of one command, skipping the stream and the logs.
-    std::optional<Packet> Expect(std::uint32_t cmd, std::chrono::milliseconds timeout = 1000ms) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            auto p = Receive(50ms);
-            if (p && p->cmd == cmd) return p;
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::uint32_t address_ = 0, sim_ = 0;
-    int fd_ = qr::kNoSocket;
-    bool bound_ = false;
-};
-
-std::vector<std::uint8_t> U32(std::uint32_t v) {
-    std::vector<std::uint8_t> b(4);
-    qr::PutLE32(b.data(), v);
-    return b;
-}
-
-SimOptions Quiet() {
-    SimOptions o;
-    o.fps = 50;
-    o.secondMs = 20;
-    o.echoIntervalSeconds = 0;
-    return o;
-}
-
-}  // namespace
+using namespace simtest;
 
 TEST(SimProtocol, ConnectReportsStatusDiskAndIdleCapture) {
     CReceiverSim sim(Quiet());
@@ -94,8 +27,11 @@ TEST(SimProtocol, ConnectReportsStatusDiskAndIdleCapture) {
     ASSERT_TRUE(status);
     ASSERT_EQ(status->payload.size(), qr::kDeviceStatusSize);
     EXPECT_EQ(qr::GetLE32(status->payload.data() + 168), 9u);
-    EXPECT_TRUE(host.Expect(qr::CMD_DISK_INFO));
+    // The host takes nothing but the connect reply until it has handled it; its first
+    // command (the status request) brings the disk sizes and the idle-capture report.
+    host.Send(qr::CMD_STATUS, qr::RW_REQUEST);
     EXPECT_TRUE(host.Expect(qr::CMD2_RECORD_END));  // host run state becomes idle capture
+    EXPECT_TRUE(host.Expect(qr::CMD_DISK_INFO));
     EXPECT_EQ(sim.HostDataPort(), kHostPort);
 }
 
@@ -108,6 +44,7 @@ TEST(SimProtocol, AnswersOnlyWhatHasAnAnswer) {
     host.Connect();
     ASSERT_TRUE(host.Expect(qr::CMD_CONNECT));
     sim.SetStreaming(false);
+    host.Send(qr::CMD_STATUS, qr::RW_REQUEST);  // the host's first command: the disk sizes follow
     while (host.Receive(100ms)) {}  // what the connect brought along
 
     struct Case {

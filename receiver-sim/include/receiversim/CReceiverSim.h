@@ -171,6 +171,7 @@ private:
     void OnFullBandStepCmd(const SimJournalEntry& e);
     void OnEcho(const SimJournalEntry& e);
     void EnterStream(SimStream stream);
+    void Greet(bool statusAsked);  // what follows a connect, once the host listens
 
     // Recording (SimRecording.cpp).
     void OnRecordName(const SimJournalEntry& e);
@@ -226,7 +227,10 @@ private:
     void OnCopyToDrive(const SimJournalEntry& e);
     void OnCopyFile(const SimJournalEntry& e);
     void OnCopyCancel(const SimJournalEntry& e);
-    bool InUse(const std::filesystem::path& p) const;
+    // A file the stand-in writes, or plays now. A file loaded for playback but not
+    // playing is let go of instead, so that it can be renamed or deleted.
+    bool InUse(const std::filesystem::path& p);
+    bool BeingRecorded(const std::filesystem::path& p) const;
     std::vector<std::filesystem::path> PairOf(const std::filesystem::path& p) const;
     std::string RenamePair(const std::filesystem::path& from, const std::filesystem::path& to);
     SimFileInfo FileInfo(const std::filesystem::path& p) const;
@@ -277,6 +281,7 @@ private:
     std::optional<SimResolved> m_RenameFrom;
     std::optional<std::uint32_t> m_CopyTarget;
     std::string m_Note;  // what the command being handled adds to its log line
+    bool m_GreetPending = false;
     std::unique_ptr<CSimCopier> m_Copier;  // last: its thread sends through the members above
 };
 
