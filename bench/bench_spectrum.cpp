@@ -8,48 +8,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "BenchPointCounts.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrBytes.h"
 
 using namespace qr;
+using namespace qrbench;
 
 namespace {
 
-struct PlanCase {
-    std::uint32_t rate;
-    std::int32_t rbw;
-    bool hd;
-    bool fourKHz;
-};
-
-constexpr double kHDRate = 46511.7188;
 constexpr WndHandle kSomeTriggerWindow = 1;  // any registered window selects the 4 kHz plan
 constexpr std::size_t kFragmentBytes = 1024;
-
-// Each distinct N of the point-count table, with one way to reach it.
-constexpr struct {
-    std::int32_t n;
-    PlanCase how;
-} kCases[] = {
-    {116, {0, 3, true, false}},         {156, {0, 2, true, false}},
-    {234, {0, 1, true, false}},         {466, {0, 0, true, false}},
-    {500, {10'000'000, 3, false, false}},   {1000, {10'000'000, 2, false, false}},
-    {1500, {30'000'000, 3, false, false}},  {2000, {10'000'000, 1, false, false}},
-    {2500, {10'000'000, 1, false, true}},   {3000, {30'000'000, 2, false, false}},
-    {3334, {10'000'000, 0, false, false}},  {3500, {70'000'000, 3, false, false}},
-    {6000, {30'000'000, 1, false, false}},  {7000, {70'000'000, 2, false, false}},
-    {7500, {30'000'000, 1, false, true}},   {10000, {30'000'000, 0, false, false}},
-    {12000, {60'000'000, 1, false, false}}, {14000, {70'000'000, 1, false, false}},
-    {15000, {60'000'000, 1, false, true}},  {17500, {70'000'000, 1, false, true}},
-    {20000, {60'000'000, 0, false, false}}, {23334, {70'000'000, 0, false, false}},
-};
-
-const PlanCase* Find(std::int64_t n) {
-    for (const auto& c : kCases) {
-        if (c.n == n) return &c.how;
-    }
-    return nullptr;
-}
 
 // One frame of a tone and some noise, cut into numbered fragments.
 std::vector<_QrPacket_t> FrameFragments(std::int32_t n) {
@@ -80,7 +49,7 @@ void Feed(CQuorelMFC& link, const std::vector<_QrPacket_t>& fragments) {
 
 // Arg 0: N; arg 1: averaging type (0 none, 1 exponential).
 void BM_FragmentsToSpectrum(benchmark::State& state) {
-    const PlanCase* how = Find(state.range(0));
+    const PlanCase* how = FindPlan(state.range(0));
     CQuorelMFC link(LinkConfig{});
     _QrCtrlCtx_t* cc = link.GetQrCCPtr();
     if (how == nullptr) {
@@ -110,15 +79,15 @@ void BM_FragmentsToSpectrum(benchmark::State& state) {
     state.counters["fragments"] = static_cast<double>(fragments.size());
 }
 
-void AllPointCounts(benchmark::internal::Benchmark* bench) {
+void AllPointCountsWithAveraging(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"N", "avg"});
     for (std::int64_t avg : {0, 1}) {
-        for (const auto& c : kCases) bench->Args({c.n, avg});
+        for (const auto& c : kPointCounts) bench->Args({c.n, avg});
     }
 }
 
 }  // namespace
 
-BENCHMARK(BM_FragmentsToSpectrum)->Apply(AllPointCounts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FragmentsToSpectrum)->Apply(AllPointCountsWithAveraging)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

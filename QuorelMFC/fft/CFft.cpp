@@ -72,8 +72,11 @@ CFft::CFft(CFftVariant variant) : m_variant(variant)
 {
     Planner();  // constructed first, so it outlives every engine, static ones too
     Buffer = fftw_alloc_complex(kFftMaxPoints);
-    if (Buffer != nullptr) {
-        std::fill_n(&Buffer[0][0], 2 * kFftMaxPoints, 0.0);
+    Output = fftw_alloc_complex(kFftMaxPoints);
+    for (fftw_complex* array : {Buffer, Output}) {
+        if (array != nullptr) {
+            std::fill_n(&array[0][0], 2 * kFftMaxPoints, 0.0);
+        }
     }
 }
 
@@ -81,10 +84,19 @@ CFft::~CFft()
 {
     if (Plan != nullptr) {
         std::lock_guard lock(Planner().Lock);
-        fftw_destroy_plan(Plan);
-        --Planner().LivePlans;
+        DestroyPlans();
     }
+    fftw_free(Output);
     fftw_free(Buffer);
+}
+
+void CFft::DestroyPlans()
+{
+    fftw_destroy_plan(Plan);
+    fftw_destroy_plan(PlanToOutput);
+    Plan = nullptr;
+    PlanToOutput = nullptr;
+    --Planner().LivePlans;
 }
 
 std::mutex& CFft::PlannerMutex()
@@ -199,22 +211,30 @@ bool CFft::InstallPointCount(std::int32_t n)
 
 bool CFft::MakePlan(std::int32_t n)
 {
-    if (n < 1 || n > kFftMaxPoints || Buffer == nullptr) {
+    if (n < 1 || n > kFftMaxPoints || Buffer == nullptr || Output == nullptr) {
         return false;
     }
     PlannerState& planner = Planner();
     std::lock_guard lock(planner.Lock);
-    // FFTW_ESTIMATE leaves the buffer's contents alone.
+    // FFTW_ESTIMATE leaves the arrays' contents alone; a complex out-of-place plan
+    // keeps its input.
     fftw_plan plan = fftw_plan_dft_1d(n, Buffer, Buffer, FFTW_FORWARD, FFTW_ESTIMATE);
-    if (plan == nullptr) {
+    fftw_plan toOutput = fftw_plan_dft_1d(n, Buffer, Output, FFTW_FORWARD, FFTW_ESTIMATE);
+    if (plan == nullptr || toOutput == nullptr) {
+        if (plan != nullptr) {
+            fftw_destroy_plan(plan);
+        }
+        if (toOutput != nullptr) {
+            fftw_destroy_plan(toOutput);
+        }
         return false;
     }
     if (Plan != nullptr) {
-        fftw_destroy_plan(Plan);
-        --planner.LivePlans;
+        DestroyPlans();
     }
     Plan = plan;
-    ++planner.LivePlans;
+    PlanToOutput = toOutput;
+    ++planner.LivePlans;  // the pair counts as one
     return true;
 }
 
@@ -245,6 +265,15 @@ bool CFft::Execute()
         return false;
     }
     fftw_execute(Plan);
+    return true;
+}
+
+bool CFft::ExecuteToOutput()
+{
+    if (PlanToOutput == nullptr) {
+        return false;
+    }
+    fftw_execute(PlanToOutput);
     return true;
 }
 

@@ -43,7 +43,11 @@ public:
 
     // Runs the current plan over `Buffer`; false when there is no plan.
     bool Execute();
-    bool HasPlan() const { return Plan != nullptr; }
+    // Transforms `Buffer` into `Output`, leaving `Buffer` as it was; false when there
+    // is no plan. The frame path uses it: FFTW's in-place plans allocate on every run
+    // at most sizes and the out-of-place ones do not, and they are faster.
+    bool ExecuteToOutput();
+    bool HasPlan() const { return Plan != nullptr && PlanToOutput != nullptr; }
 
     // Applies `UnitdBReq` (clears `UnitChangePending`, sets `UnitOffset`).
     void ApplyUnitRequest();
@@ -85,6 +89,8 @@ public:
     double WindowCorrDB = 0.0;
     fftw_complex* Buffer = nullptr;  // kFftMaxPoints values, aligned by FFTW
     fftw_plan Plan = nullptr;
+    fftw_complex* Output = nullptr;  // kFftMaxPoints values, aligned by FFTW
+    fftw_plan PlanToOutput = nullptr;  // made and replaced with `Plan`, same N
     _QrResBWType_e ResBW = QR_RBW_5KHZ;
     std::atomic<_QrResBWType_e> ResBWReq{QR_RBW_5KHZ};
     std::uint32_t SampleRate = 10'000'000;
@@ -93,8 +99,9 @@ public:
     std::atomic<WINDOW_TYPE_e> WindowType{WINDOW_FLATTOP};
 
 private:
-    // Replaces the plan with one for n points; n has been checked.
+    // Replaces both plans with ones for n points; n has been checked.
     bool MakePlan(std::int32_t n);
+    void DestroyPlans();
     bool InstallPointCount(std::int32_t n);
     void ReportError(const std::string& text) const;
 

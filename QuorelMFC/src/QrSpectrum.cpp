@@ -10,12 +10,15 @@
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrBytes.h"
 #include "QuorelMFC/QrMessages.h"
+#include "QuorelMFC/QrPowerDB.h"
 
 namespace qr {
 namespace {
 
-constexpr double kSampleScale = 1.0 / 32768.0;          // 2^-15: full scale of a 16-bit sample
-constexpr double kLevelReference = 1.414 / 0.2236;      // magnitude to level, as calibrated
+// 20 log10(2^-15): full scale of a 16-bit sample.
+constexpr double kSampleScaleDB = -30.0 * powerdb::kDBPerOctave;
+// 20 log10(1.414 / 0.2236): magnitude to level, as calibrated.
+constexpr double kLevelReferenceDB = 16.0195522049298983;
 constexpr double kChannelPowerScale = 1.0 / 1073741824.0;  // 2^-30
 constexpr double kCompensationBaseDB = 9.4;
 constexpr double kPlayGainPerDB = 10.0;                  // play gain is in tenths of a dB
@@ -30,7 +33,8 @@ constexpr std::int32_t kBytesPerPair = 4;
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 
 bool HasUsablePlan(const CFft& fft) {
-    return fft.HasPlan() && fft.PointCnt > 0 && fft.PointCnt <= kQrMaxPoints && fft.Buffer != nullptr;
+    return fft.HasPlan() && fft.PointCnt > 0 && fft.PointCnt <= kQrMaxPoints && fft.Buffer != nullptr &&
+           fft.Output != nullptr;
 }
 
 }  // namespace
@@ -163,27 +167,22 @@ void CQuorelMFC::FFTConvertDBm(double scale) {
     QrUpdateCtx_t& u = m_QrUC;
     if (!HasUsablePlan(fft) || u.FftBuf == nullptr) return;
     const std::int32_t n = fft.PointCnt;
-    fftw_complex* buf = u.FftBuf;
-    for (std::int32_t k = 0; k < n; ++k) {
-        buf[k][0] *= fft.Window[k];
-        buf[k][1] *= fft.Window[k];
+    QrApplyWindow(u.FftBuf, fft.Window, n);
+    // Out of place: `FftBuf` keeps the windowed samples, the transform lands in `Output`.
+    fft.ExecuteToOutput();
+    // 20 log10(|bin| / N x 2^-15 x ref) taken as 10 log10(|bin|^2) plus one constant,
+    // floored at the silent level before the window, compensation and unit terms.
+    QrDBConversion_t conv;
+    if (m_ConvertPoints != n) {  // a log per re-plan rather than per frame
+        m_ConvertPoints = n;
+        m_ConvertShiftDB = kLevelReferenceDB + kSampleScaleDB - 20.0 * std::log10(static_cast<double>(n));
     }
-    fft.Execute();
-    const double reference = 20.0 * std::log10(kLevelReference);
-    const double corr = fft.WindowCorrDB;
-    const double comp = u.CompensationDBm;
-    const double unit = fft.UnitOffset;
-    const std::int32_t half = n / 2;
-    for (std::int32_t k = 0; k < n; ++k) {
-        const double re = buf[k][0] / n * kSampleScale;
-        const double im = buf[k][1] / n * kSampleScale;
-        // 20 log10(a x ref) with a the magnitude, taken from the squared magnitude.
-        double level = 10.0 * std::log10(re * re + im * im) + reference;
-        if (!(level >= kSilentLevelDB)) level = kSilentLevelDB;
-        // The upper half of the transform holds the negative frequencies: it goes first.
-        const std::int32_t index = k < half ? k + half : k - half;
-        u.SpectrumDBm[index] = ((level - corr) + comp + unit) * scale;
-    }
+    conv.ShiftDB = m_ConvertShiftDB;
+    conv.FloorDB = kSilentLevelDB;
+    conv.OffsetDB = u.CompensationDBm + fft.UnitOffset - fft.WindowCorrDB;
+    conv.Scale = scale;
+    // The upper half of the transform holds the negative frequencies: it goes first.
+    QrBinsToDBShifted(fft.Output, n, conv, u.SpectrumDBm.data());
 }
 
 void CQuorelMFC::SetComponsationdBm() {

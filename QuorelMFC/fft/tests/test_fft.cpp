@@ -98,9 +98,9 @@ std::vector<std::complex<double>> DirectDft(const std::vector<std::complex<doubl
     return out;
 }
 
-// Transforms the signal through the engine and returns the largest deviation from
-// the direct DFT, relative to the largest bin.
-double TransformError(CFft& fft, double phase)
+// Transforms the signal through the engine, in place or into `Output`, and returns
+// the largest deviation from the direct DFT, relative to the largest bin.
+double TransformError(CFft& fft, double phase, bool toOutput = false)
 {
     const std::int32_t n = fft.PointCnt;
     const auto x = TestSignal(n, phase);
@@ -108,14 +108,19 @@ double TransformError(CFft& fft, double phase)
         fft.Buffer[k][0] = x[k].real();
         fft.Buffer[k][1] = x[k].imag();
     }
-    if (!fft.Execute()) {
+    if (!(toOutput ? fft.ExecuteToOutput() : fft.Execute())) {
         return INFINITY;
     }
+    const fftw_complex* result = toOutput ? fft.Output : fft.Buffer;
     const auto ref = DirectDft(x);
     double worst = 0.0;
     double peak = 0.0;
     for (std::int32_t k = 0; k < n; ++k) {
-        const std::complex<double> got(fft.Buffer[k][0], fft.Buffer[k][1]);
+        // The out-of-place plan leaves its input as it was.
+        if (toOutput && (fft.Buffer[k][0] != x[k].real() || fft.Buffer[k][1] != x[k].imag())) {
+            return INFINITY;
+        }
+        const std::complex<double> got(result[k][0], result[k][1]);
         worst = std::max(worst, std::abs(got - ref[k]));
         peak = std::max(peak, std::abs(ref[k]));
     }
@@ -197,11 +202,13 @@ TEST(FftTransform, MatchesDirectDftAtNonSmoothAndSmallSizes)
     ASSERT_TRUE(Plan(fft, 10'000'000, 0));  // 3334 = 2 x 1667
     ASSERT_EQ(fft.PointCnt, 3334);
     EXPECT_LT(TransformError(fft, 0.3), 1e-9);
+    EXPECT_LT(TransformError(fft, 0.5, true), 1e-9);
 
     fft.HDMode = 1;
     ASSERT_TRUE(Plan(fft, 10'000'000, 3));  // HD Radio path, 116 points
     ASSERT_EQ(fft.PointCnt, 116);
     EXPECT_LT(TransformError(fft, 1.1), 1e-9);
+    EXPECT_LT(TransformError(fft, 1.3, true), 1e-9);
 }
 
 TEST(FftTransform, BinCentredFullScaleToneReadsTheFlatTopMean)
@@ -258,6 +265,8 @@ TEST(FftEngines, ReplansOnTwoThreadsAtOnceKeepBothCorrect)
     ASSERT_EQ(b.PointCnt, 126);
     EXPECT_LT(TransformError(a, 0.1), 1e-9);
     EXPECT_LT(TransformError(b, 0.4), 1e-9);
+    EXPECT_LT(TransformError(a, 0.2, true), 1e-9);
+    EXPECT_LT(TransformError(b, 0.3, true), 1e-9);
 }
 
 TEST(FftWindow, WindowChangeKeepsPointsAndSwitchesCorrection)
@@ -313,11 +322,13 @@ TEST(FftRefusal, UnusablePointCountsKeepTheOldPlanAndReport)
         fft.HDMode = 0;
         ASSERT_TRUE(Plan(fft, 10'000'000, 1));
         const fftw_plan oldPlan = fft.Plan;
+        const fftw_plan oldToOutput = fft.PlanToOutput;
         errors.clear();
         fft.HDMode = c.hdMode;
         fft.HDRate = c.hdRate;
         EXPECT_FALSE(Plan(fft, c.rate, c.rbw, WINDOW_BLACKMAN));
         EXPECT_EQ(fft.Plan, oldPlan);
+        EXPECT_EQ(fft.PlanToOutput, oldToOutput);
         EXPECT_EQ(fft.PointCnt, 2000);
         EXPECT_EQ(fft.FrameBytes, 8000);
         EXPECT_EQ(fft.SampleRate, 10'000'000u);
@@ -334,6 +345,7 @@ TEST(FftRefusal, UnusablePointCountsKeepTheOldPlanAndReport)
     EXPECT_FALSE(Plan(fresh, 1000, 0));
     EXPECT_FALSE(fresh.HasPlan());
     EXPECT_FALSE(fresh.Execute());
+    EXPECT_FALSE(fresh.ExecuteToOutput());
 
     // The utility has no 4 kHz plan, and its set-up gives no points above index 3.
     CFft util(CFftVariant::FileUtil);

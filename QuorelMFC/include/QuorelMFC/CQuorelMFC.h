@@ -90,7 +90,8 @@ public:
     std::vector<GpsLogEntry_t> CopyGpsLog() const;
 
     // --- spectrum chain: settings take effect at the next frame boundary
-    // Windows, transforms and converts `FftBuf` into `SpectrumDBm`, lowest frequency first.
+    // Windows `FftBuf` in place, transforms it into the engine's `Output` and converts
+    // that into `SpectrumDBm`, lowest frequency first. Allocates nothing of its own.
     void FFTConvertDBm(double scale);
     void SetComponsationdBm();
     double ConvertChDBm(double power) const;
@@ -244,6 +245,9 @@ private:
     mutable std::mutex m_LogMutex;
     // Stream-frame assembly, on the processing thread only.
     CQrFrameAssembler m_Frame;
+    // The conversion's dB constant for the point count it was last worked out for.
+    std::int32_t m_ConvertPoints = 0;
+    double m_ConvertShiftDB = 0;
     // The full-band arrays and their bookkeeping: sized on the UI thread, filled on the
     // processing thread. Never held while a message is sent.
     mutable std::mutex m_FullBandMutex;

@@ -130,7 +130,7 @@ struct QrUpdateCtx_t {
     std::array<double, kQrMaxPoints> SpectrumDBm{};
     std::array<std::int16_t, kQrMaxPoints> SampleI{};
     std::array<std::int16_t, kQrMaxPoints> SampleQ{};
-    fftw_complex* FftBuf = nullptr;
+    fftw_complex* FftBuf = nullptr;  // the engine's `Buffer`: a frame's samples, then windowed
     std::array<std::array<std::uint8_t, kFrameHalfBytes>, 2> FrameBuf{};
     float PowerOffset = 0;
     std::int16_t PlayGainMin = 0, PlayGainMax = 0;

@@ -1,0 +1,181 @@
+// The fast bin-to-dB conversion against std::log10: the decibels of every
+// exponent a double has, and each instruction-set variant of the loops over the range
+// of levels a spectrum can take, the silent-bin floor and the values that cannot come
+// from samples but must not turn into nonsense.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "QuorelMFC/QrPowerDB.h"
+
+using namespace qr;
+
+namespace {
+
+// What the conversion promises: far below the 0.01 dB that a display could show.
+constexpr double kBoundDB = 3e-10;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kDBMin = std::numeric_limits<double>::min();
+
+// Deterministic mantissas in [1, 2): the edges of the reduction and a spread between.
+std::vector<double> Mantissas() {
+    std::vector<double> m = {1.0, std::nextafter(1.0, 2.0), std::nextafter(2.0, 1.0), 1.5};
+    const double r = std::numbers::sqrt2;
+    for (double v = r; v > r - 4e-16; v = std::nextafter(v, 0.0)) m.push_back(v);
+    for (double v = r; v < r + 4e-16; v = std::nextafter(v, 2.0)) m.push_back(v);
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 96; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        m.push_back(1.0 + static_cast<double>(state >> 11) / 9007199254740992.0);
+    }
+    return m;
+}
+
+TEST(PowerDB, FastDecibelsAreWithinTheBoundForEveryNormalDouble) {
+    const auto mantissas = Mantissas();
+    double worst = 0;
+    for (int e = std::numeric_limits<double>::min_exponent - 1; e < std::numeric_limits<double>::max_exponent; ++e) {
+        for (double m : mantissas) {
+            const double x = std::ldexp(m, e);
+            if (!std::isnormal(x)) continue;
+            const double err = std::fabs(QrFastPowerDB(x) - 10.0 * std::log10(x));
+            worst = std::max(worst, err);
+            ASSERT_LE(err, kBoundDB) << "x = " << x;
+        }
+    }
+    EXPECT_GT(worst, 0.0);  // the loop did compare something
+    EXPECT_NEAR(QrFastPowerDB(1.0), 0.0, 1e-12);
+    EXPECT_NEAR(QrFastPowerDB(2.0), powerdb::kDBPerOctave, 1e-12);
+}
+
+TEST(PowerDB, FastDecibelsBelowTheNormalRangeAndAtItsEnds) {
+    // Zero and subnormals read about the log of the smallest normal: no caller's floor
+    // comes anywhere near it, so they are floored like the exact minus infinity.
+    const double bottom = 10.0 * std::log10(kDBMin);
+    for (double x : {0.0, std::numeric_limits<double>::denorm_min(), kDBMin / 3, std::nextafter(kDBMin, 0.0)}) {
+        SCOPED_TRACE(x);
+        EXPECT_LT(QrFastPowerDB(x), bottom + 2.0);
+        EXPECT_GT(QrFastPowerDB(x), bottom - 10.0);
+    }
+    EXPECT_NEAR(QrFastPowerDB(kDBMin), bottom, kBoundDB);
+    EXPECT_NEAR(QrFastPowerDB(std::numeric_limits<double>::max()), 10.0 * std::log10(std::numeric_limits<double>::max()),
+                kBoundDB);
+    EXPECT_EQ(QrFastPowerDB(kInf), kInf);
+    EXPECT_TRUE(std::isnan(QrFastPowerDB(kNaN)));
+}
+
+// The level of one bin as the chain defines it, with std::log10.
+struct Chain {
+    int n = 2000;
+    double compensation = -11.9, unitOffset = 107, windowCorr = 5.8, scale = 1.0;
+    static constexpr double kFloor = -200.0;
+
+    QrDBConversion_t Conversion() const {
+        QrDBConversion_t c;
+        c.ShiftDB = 20.0 * (std::log10(1.0 / 32768.0 / n) + std::log10(1.414 / 0.2236));
+        c.FloorDB = kFloor;
+        c.OffsetDB = compensation + unitOffset - windowCorr;
+        c.Scale = scale;
+        return c;
+    }
+    double Exact(double re, double im) const {
+        const double a = std::hypot(re / n / 32768.0, im / n / 32768.0);
+        double level = 20.0 * std::log10(a * 1.414 / 0.2236);
+        if (!(level >= kFloor)) level = kFloor;
+        return ((level - windowCorr) + compensation + unitOffset) * scale;
+    }
+    // The magnitude whose level is exactly the floor.
+    double FloorMagnitude() const { return std::pow(10.0, kFloor / 20.0) * 0.2236 / 1.414 * n * 32768.0; }
+};
+
+TEST(PowerDB, EveryVariantConvertsBinsWithinTheBound) {
+    ASSERT_FALSE(QrPowerDBKernels().empty());
+    struct Case {
+        const char* name;
+        Chain chain;
+    } cases[] = {
+        {"N = 2000 in dBuV", {}},
+        {"N = 116 in dBm", {116, -9.4, 0, 5.8, 1.0}},
+        {"N = 23334, Blackman, halved", {23334, 3.0, 47, 11.5, 0.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double top = c.chain.n * 32768.0 * std::numbers::sqrt2;  // a full-scale tone under a unit window
+        const double edge = c.chain.FloorMagnitude();
+        std::vector<double> magnitudes = {0.0, 1e-300, 1e-160, edge * (1 - 1e-12), edge, edge * (1 + 1e-12), top};
+        for (double m = 1e-9; m < top; m *= 1.37) magnitudes.push_back(m);  // every level in use
+        std::vector<double> bins;
+        for (double m : magnitudes) {
+            // One real, one imaginary and one mixed bin of each magnitude.
+            for (double angle : {0.0, std::numbers::pi / 2, 0.7}) {
+                bins.push_back(m * std::cos(angle));
+                bins.push_back(m * std::sin(angle));
+            }
+        }
+        const auto* complex = reinterpret_cast<const fftw_complex*>(bins.data());
+        // An even and an odd count: the halves exchange around n / 2, and each leaves
+        // a different tail after the vectors.
+        for (std::size_t n : {bins.size() / 2, bins.size() / 2 - 1}) {
+            const std::size_t half = n / 2, upper = n - half;
+            for (const QrPowerDBKernel_t& kernel : QrPowerDBKernels()) {
+                SCOPED_TRACE(testing::Message() << kernel.Name << ", " << n << " bins");
+                std::vector<double> out(n + 1, 42.0);
+                kernel.BinsToDBShifted(complex, static_cast<std::int32_t>(n), c.chain.Conversion(), out.data());
+                for (std::size_t j = 0; j < n; ++j) {
+                    const std::size_t k = j < upper ? j + half : j - upper;
+                    const double exact = c.chain.Exact(bins[2 * k], bins[2 * k + 1]);
+                    ASSERT_NEAR(out[j], exact, kBoundDB * c.chain.scale)
+                        << "bin " << k << " of magnitude " << std::hypot(bins[2 * k], bins[2 * k + 1]);
+                }
+                EXPECT_EQ(out[n], 42.0);  // nothing written past the count
+            }
+        }
+    }
+}
+
+// NaN reads the floor and an infinite bin +inf, as with std::log10. A squared
+// magnitude beyond the largest double (never from 16-bit samples, whose bins stay
+// below N x 32768 x sqrt 2) reads +inf too.
+TEST(PowerDB, UnusualBinsReadTheFloorOrInfinity) {
+    const Chain chain;
+    const double floorOut = Chain::kFloor + chain.Conversion().OffsetDB;
+    const double bins[][2] = {{kNaN, 0}, {0, kNaN}, {kInf, 0}, {-kInf, 1}, {1e200, 1e200}, {0, 0}};
+    const double expected[] = {floorOut, floorOut, kInf, kInf, kInf, floorOut};
+    for (const QrPowerDBKernel_t& kernel : QrPowerDBKernels()) {
+        SCOPED_TRACE(kernel.Name);
+        // Enough copies that the vector loop, not only its tail, sees them; the halves
+        // exchange by 48 bins, a whole number of rounds of the six.
+        std::vector<double> in, out(6 * 16);
+        for (int r = 0; r < 16; ++r) {
+            for (const auto& b : bins) in.insert(in.end(), {b[0], b[1]});
+        }
+        kernel.BinsToDBShifted(reinterpret_cast<const fftw_complex*>(in.data()), 6 * 16, chain.Conversion(), out.data());
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            ASSERT_EQ(out[k], expected[k % 6]) << k;
+        }
+    }
+}
+
+TEST(PowerDB, EveryVariantWindowsBothPartsOfEachBin) {
+    constexpr int kN = 37;
+    std::vector<double> window(kN);
+    for (int k = 0; k < kN; ++k) window[k] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / (kN - 1));
+    for (const QrPowerDBKernel_t& kernel : QrPowerDBKernels()) {
+        SCOPED_TRACE(kernel.Name);
+        std::vector<double> bins(2 * kN + 2, 3.0);
+        for (int k = 0; k < kN; ++k) bins[2 * k + 1] = -k;
+        kernel.ApplyWindow(reinterpret_cast<fftw_complex*>(bins.data()), window.data(), kN);
+        for (int k = 0; k < kN; ++k) {
+            ASSERT_EQ(bins[2 * k], 3.0 * window[k]) << k;
+            ASSERT_EQ(bins[2 * k + 1], -k * window[k]) << k;
+        }
+        EXPECT_EQ(bins[2 * kN], 3.0);  // the point after the count is left alone
+    }
+}
+
+}  // namespace
