@@ -13,8 +13,8 @@ namespace {
 
 // The texts a missing function is reported with come in three forms.
 QString MissingText(std::string_view name) {
-    static constexpr std::string_view kIsNullForm[] = {"Init", "Free", "GetDataInfo", "IfOutThenToCenter",
-                                                       "GetDesignInfo", "SetDesignInfo"};
+    static constexpr std::string_view kIsNullForm[] = {
+        "Init", "Free", "GetDataInfo", "IfOutThenToCenter", "GetDesignInfo", "SetDesignInfo"};
     static constexpr std::string_view kShortForm[] = {"LoadInfoFromFile", "SetDataInfo"};
     const QString n = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     for (std::string_view s : kIsNullForm) {
@@ -174,7 +174,9 @@ int32_t CDravinGraphBinding::GetDesignInfo(int32_t g, GraphDesignInfo_t* info) c
 int32_t CDravinGraphBinding::SetDesignInfo(int32_t g, const GraphDesignInfo_t* info) const {
     QR_GRAPH_CALL(m_pfnDravinGraph_SetDesignInfo, g, info);
 }
-int32_t CDravinGraphBinding::SetMode(int32_t g, int32_t mode) const { QR_GRAPH_CALL(m_pfnDravinGraph_SetMode, g, mode); }
+int32_t CDravinGraphBinding::SetMode(int32_t g, int32_t mode) const {
+    QR_GRAPH_CALL(m_pfnDravinGraph_SetMode, g, mode);
+}
 int32_t CDravinGraphBinding::SetMarkCount(int32_t g, int32_t count) const {
     QR_GRAPH_CALL(m_pfnDravinGraph_SetMarkCount, g, count);
 }

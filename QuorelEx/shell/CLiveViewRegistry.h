@@ -13,12 +13,12 @@ namespace qrex {
 class CLiveViewFrame;
 
 struct LiveViewTemplate {
-    int Id = 0;                  // template resource id
-    QString DocName;             // compared exactly when a View command looks for it
-    QString Title;               // the frame's caption
-    int RectIndex = 0;           // index into the application's window rectangles
-    std::vector<int> Graphs;     // graph instances the view draws (none for the maps)
-    QString DesignFile;          // the graph library's design file for those graphs
+    int Id = 0;                    // template resource id
+    QString DocName;               // compared exactly when a View command looks for it
+    QString Title;                 // the frame's caption
+    int RectIndex = 0;             // index into the application's window rectangles
+    std::vector<int> Graphs;       // graph instances the view draws (none for the maps)
+    QString DesignFile;            // the graph library's design file for those graphs
     std::vector<int*> ShownFlags;  // the application's shown flags of this view
     QPointer<CLiveViewFrame> Frame;
 };

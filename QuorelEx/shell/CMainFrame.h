@@ -43,10 +43,10 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     // Timer ids, kept as the frame numbers them.
-    static constexpr qrplat::UINT kTimerStatus = 2;      // status request while connected
-    static constexpr qrplat::UINT kTimerPaneClear = 3;   // clears pane 0
-    static constexpr qrplat::UINT kTimerRender = 4;      // render tick
-    static constexpr qrplat::UINT kTimerOverload = 5;    // hides the overload text
+    static constexpr qrplat::UINT kTimerStatus = 2;     // status request while connected
+    static constexpr qrplat::UINT kTimerPaneClear = 3;  // clears pane 0
+    static constexpr qrplat::UINT kTimerRender = 4;     // render tick
+    static constexpr qrplat::UINT kTimerOverload = 5;   // hides the overload text
     static constexpr int kStatusPeriodMs = 3000;
     static constexpr int kPaneClearMs = 1000;
     static constexpr int kRenderPeriodMs = 200;
@@ -103,20 +103,20 @@ public:
 
     // Members other windows use.
     QString m_strPendingIP;
-    QDialog* m_pDlgSetting = nullptr;         // settings dialog (placeholder until built)
+    QDialog* m_pDlgSetting = nullptr;  // settings dialog (placeholder until built)
     QStringList m_lstIPHistory;
     QDialog* m_pDlgPlayFolderList = nullptr;  // play-folder dialog (placeholder)
     int m_bValueEditBusy = 0;
     QToolBar* m_wndToolBar = nullptr;
     CQrStatusBar* m_wndStatusBar = nullptr;
-    QDockWidget* m_wndCtrlBar = nullptr;      // control-bar pane (placeholder content)
-    QDialog* m_dlgWaitMessage = nullptr;      // wait box (placeholder)
-    QDialog* m_dlgSetValue = nullptr;         // value editor (placeholder)
+    QDockWidget* m_wndCtrlBar = nullptr;  // control-bar pane (placeholder content)
+    QDialog* m_dlgWaitMessage = nullptr;  // wait box (placeholder)
+    QDialog* m_dlgSetValue = nullptr;     // value editor (placeholder)
     std::uint32_t m_dwLastRenderTick = 0;
     std::uint32_t m_dwRenderTick = 0;
     QPixmap m_bmpBackground;
     std::atomic<int> m_bReportIdle{1};
-    QDialog* m_dlgEventRecord = nullptr;      // event-recording dialog (placeholder)
+    QDialog* m_dlgEventRecord = nullptr;  // event-recording dialog (placeholder)
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -16,8 +16,7 @@ void CMdiClientArea::paintEvent(QPaintEvent*) {
     const QRect area = viewport()->rect();
     painter.fillRect(area, Qt::black);
     if (!m_Picture.isNull()) {
-        painter.drawPixmap((area.width() - m_Picture.width()) / 2, (area.height() - m_Picture.height()) / 2,
-                           m_Picture);
+        painter.drawPixmap((area.width() - m_Picture.width()) / 2, (area.height() - m_Picture.height()) / 2, m_Picture);
     }
 }
 

@@ -30,15 +30,13 @@ bool IsSharedSection(const QString& name) {
 
 }  // namespace
 
-CProfileStore::CProfileStore()
-    : m_Settings(QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication)) {}
+CProfileStore::CProfileStore() : m_Settings(QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication)) {}
 
 QString CProfileStore::Key(const QString& section, const QString& entry) const {
     return section.isEmpty() ? entry : section + QLatin1Char('/') + entry;
 }
 
-std::uint32_t CProfileStore::GetProfileInt(const QString& section, const QString& entry,
-                                           std::uint32_t defaultValue) {
+std::uint32_t CProfileStore::GetProfileInt(const QString& section, const QString& entry, std::uint32_t defaultValue) {
     const QVariant stored = m_Settings.value(Key(section, entry));
     if (!stored.isValid()) return defaultValue;
     const QByteArray text = stored.toString().trimmed().toLatin1();

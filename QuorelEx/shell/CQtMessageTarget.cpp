@@ -23,8 +23,7 @@ private:
 
 }  // namespace
 
-CQtMessageTarget::CQtMessageTarget(QObject* parent, qrplat::MessageRouter& router)
-    : QObject(parent), m_Router(router) {
+CQtMessageTarget::CQtMessageTarget(QObject* parent, qrplat::MessageRouter& router) : QObject(parent), m_Router(router) {
     m_hWnd = m_Router.Register(this);
 }
 
@@ -35,8 +34,7 @@ CQtMessageTarget::~CQtMessageTarget() {
 
 void CQtMessageTarget::On(qrplat::UINT msg, Handler handler) { m_Map[msg] = std::move(handler); }
 
-qrplat::LRESULT CQtMessageTarget::HandleMessage(qrplat::UINT msg, qrplat::WPARAM wParam,
-                                                qrplat::LPARAM lParam) {
+qrplat::LRESULT CQtMessageTarget::HandleMessage(qrplat::UINT msg, qrplat::WPARAM wParam, qrplat::LPARAM lParam) {
     auto it = m_Map.find(msg);
     return it == m_Map.end() ? 0 : it->second(wParam, lParam);
 }

@@ -13,21 +13,30 @@ const char* const kCaption = "QuorelEx";
 
 QMessageBox::Icon ToQt(IPrompter::Icon icon) {
     switch (icon) {
-    case IPrompter::Icon::Information: return QMessageBox::Information;
-    case IPrompter::Icon::Warning: return QMessageBox::Warning;
-    case IPrompter::Icon::Question: return QMessageBox::Question;
-    case IPrompter::Icon::Error: return QMessageBox::Critical;
-    case IPrompter::Icon::None: break;
+        case IPrompter::Icon::Information:
+            return QMessageBox::Information;
+        case IPrompter::Icon::Warning:
+            return QMessageBox::Warning;
+        case IPrompter::Icon::Question:
+            return QMessageBox::Question;
+        case IPrompter::Icon::Error:
+            return QMessageBox::Critical;
+        case IPrompter::Icon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButtons ToQt(IPrompter::Buttons buttons) {
     switch (buttons) {
-    case IPrompter::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case IPrompter::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case IPrompter::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case IPrompter::Buttons::Ok: break;
+        case IPrompter::Buttons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case IPrompter::Buttons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case IPrompter::Buttons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case IPrompter::Buttons::Ok:
+            break;
     }
     return QMessageBox::Ok;
 }
@@ -39,10 +48,14 @@ QWidget* Owner(QWidget* parent) { return parent != nullptr ? parent : QApplicati
 int CQtPrompter::MessageBox(const QString& text, Icon icon, Buttons buttons, QWidget* parent) {
     QMessageBox box(ToQt(icon), QString::fromLatin1(kCaption), text, ToQt(buttons), Owner(parent));
     switch (box.exec()) {
-    case QMessageBox::Ok: return IDOK;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    default: return IDCANCEL;
+        case QMessageBox::Ok:
+            return IDOK;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        default:
+            return IDCANCEL;
     }
 }
 

@@ -114,18 +114,42 @@ void CQuorelExApp::PostInitInstance() {
 
 void CQuorelExApp::RegisterTemplates() {
     m_Templates.Clear();
-    m_Templates.Register({311, QStringLiteral("Spectrum"), QStringLiteral("Spectrum"), 1, {0},
-                          QStringLiteral("Spectrum.dgd"), {&m_bGraphShown[0]}, {}});
-    m_Templates.Register({312, QStringLiteral("Power"), QStringLiteral("Power"), 2, {1}, QStringLiteral("Power.dgd"),
-                          {&m_bGraphShown[1]}, {}});
-    m_Templates.Register({313, QStringLiteral("Gps"), QStringLiteral("Gps"), 3, {2}, QStringLiteral("GPS.dgd"),
-                          {&m_bGraphShown[2]}, {}});
-    m_Templates.Register({128, QStringLiteral("IQ"), QStringLiteral("IQ"), 4, {3, 4}, QStringLiteral("IQData.dgd"),
-                          {&m_bGraphShown[3], &m_bGraphShown[4]}, {}});
-    m_Templates.Register({115, QStringLiteral("Google Map"), QStringLiteral("Google Map"), 5, {}, QString(),
-                          {&m_bGoogleMapShown}, {}});
-    m_Templates.Register({118, QStringLiteral("Baidu Map"), QStringLiteral("Baidu Map"), 6, {}, QString(),
-                          {&m_bBaiduMapShown}, {}});
+    m_Templates.Register({311,
+                          QStringLiteral("Spectrum"),
+                          QStringLiteral("Spectrum"),
+                          1,
+                          {0},
+                          QStringLiteral("Spectrum.dgd"),
+                          {&m_bGraphShown[0]},
+                          {}});
+    m_Templates.Register({312,
+                          QStringLiteral("Power"),
+                          QStringLiteral("Power"),
+                          2,
+                          {1},
+                          QStringLiteral("Power.dgd"),
+                          {&m_bGraphShown[1]},
+                          {}});
+    m_Templates.Register({313,
+                          QStringLiteral("Gps"),
+                          QStringLiteral("Gps"),
+                          3,
+                          {2},
+                          QStringLiteral("GPS.dgd"),
+                          {&m_bGraphShown[2]},
+                          {}});
+    m_Templates.Register({128,
+                          QStringLiteral("IQ"),
+                          QStringLiteral("IQ"),
+                          4,
+                          {3, 4},
+                          QStringLiteral("IQData.dgd"),
+                          {&m_bGraphShown[3], &m_bGraphShown[4]},
+                          {}});
+    m_Templates.Register(
+        {115, QStringLiteral("Google Map"), QStringLiteral("Google Map"), 5, {}, QString(), {&m_bGoogleMapShown}, {}});
+    m_Templates.Register(
+        {118, QStringLiteral("Baidu Map"), QStringLiteral("Baidu Map"), 6, {}, QString(), {&m_bBaiduMapShown}, {}});
 }
 
 void CQuorelExApp::RegisterCommands() {
@@ -143,9 +167,7 @@ void CQuorelExApp::RegisterCommands() {
 
 CMainFrame* CQuorelExApp::MainFrame() const { return m_pMainWnd.data(); }
 
-qrplat::WndHandle CQuorelExApp::MainWndHandle() const {
-    return m_pMainWnd ? m_pMainWnd->Handle() : qrplat::kNullWnd;
-}
+qrplat::WndHandle CQuorelExApp::MainWndHandle() const { return m_pMainWnd ? m_pMainWnd->Handle() : qrplat::kNullWnd; }
 
 bool CQuorelExApp::IsSecondGeneration() const {
     return m_pCtrlCtx != nullptr && qr::QrIsSecondGeneration(m_pCtrlCtx->DevStatus.ProductCatalog);

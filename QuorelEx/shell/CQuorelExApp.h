@@ -38,9 +38,9 @@ inline constexpr int kGraphInstances = 5;  // 0 spectrum, 1 power, 2 GPS, 3 I, 4
 
 // What the application object may be given instead of its defaults (tests do).
 struct QuorelExAppOptions {
-    QString graphLibraryPath;              // empty: the library beside the program
-    IPrompter* prompter = nullptr;         // null: Qt's own boxes and dialogs
-    IDesktopServices* desktop = nullptr;   // null: the desktop session's services
+    QString graphLibraryPath;             // empty: the library beside the program
+    IPrompter* prompter = nullptr;        // null: Qt's own boxes and dialogs
+    IDesktopServices* desktop = nullptr;  // null: the desktop session's services
 };
 
 class CQuorelExApp {

@@ -46,9 +46,12 @@ void SetLabel(char (&label)[32], const char* text) {
 
 const char* UnitText(const CQuorelExApp& app) {
     switch (app.m_pLink->GetPowerUnitdBType()) {
-    case qr::POWER_UNIT_DBM: return "dBm";
-    case qr::POWER_UNIT_DBMV: return "dBmV";
-    default: return "dBuV";
+        case qr::POWER_UNIT_DBM:
+            return "dBm";
+        case qr::POWER_UNIT_DBMV:
+            return "dBmV";
+        default:
+            return "dBuV";
     }
 }
 

@@ -102,12 +102,12 @@ void CMainFrame::CreateMenus() {
 }
 
 void CMainFrame::RegisterCommands() {
-    m_Commands.On(ID_DISCONNECT, [this] { DisconnectReceiver(); },
-                  [this](CCommandMap::UiState& ui) {
-                      const int state = m_App.m_pCtrlCtx != nullptr ? m_App.m_pCtrlCtx->LinkState.load() : 0;
-                      ui.enabled = state == qr::LINK_CONNECTING || state == qr::LINK_CONNECTED ||
-                                   state == qr::LINK_LOST;
-                  });
+    m_Commands.On(
+        ID_DISCONNECT, [this] { DisconnectReceiver(); },
+        [this](CCommandMap::UiState& ui) {
+            const int state = m_App.m_pCtrlCtx != nullptr ? m_App.m_pCtrlCtx->LinkState.load() : 0;
+            ui.enabled = state == qr::LINK_CONNECTING || state == qr::LINK_CONNECTED || state == qr::LINK_LOST;
+        });
 }
 
 bool CMainFrame::OnCommand(qrplat::UINT id) {

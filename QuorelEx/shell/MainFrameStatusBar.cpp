@@ -14,8 +14,8 @@ struct PaneSetup {
 };
 
 constexpr PaneSetup kPanes[CQrStatusBar::kPaneCount] = {
-    {100, ""}, {90, "Disconnected"}, {90, "Trigger Off"}, {70, "Ref Int"},
-    {70, "AGC Off"}, {30, "D:\\"}, {170, ""}, {110, "0 MB/s"},
+    {100, ""},       {90, "Disconnected"}, {90, "Trigger Off"}, {70, "Ref Int"},
+    {70, "AGC Off"}, {30, "D:\\"},         {170, ""},           {110, "0 MB/s"},
 };
 
 constexpr int kProgressRange = 100;
@@ -43,38 +43,39 @@ void CMainFrame::SetStatusPane(int pane, int value) {
     static constexpr TwoTexts kTwoState[] = {
         {"Trigger Off", "Trigger On"}, {"Ref Int", "Ref Ext"}, {"AGC Off", "AGC On"}};
     switch (pane) {
-    case 0:
-        m_wndStatusBar->SetPaneText(0, DeviceErrorText(static_cast<std::uint32_t>(value)));
-        SetTimer(kTimerPaneClear, kPaneClearMs);
-        break;
-    case 1: {
-        static constexpr const char* kLink[] = {"Disconnected", "Connecting", "Connected"};
-        if (value >= 0 && value <= 2) m_wndStatusBar->SetPaneText(1, QString::fromLatin1(kLink[value]));
-        break;
-    }
-    case 2:
-    case 3:
-    case 4:
-        if (value == 0 || value == 1) {
-            const TwoTexts& t = kTwoState[pane - 2];
-            m_wndStatusBar->SetPaneText(pane, QString::fromLatin1(value == 1 ? t.on : t.off));
+        case 0:
+            m_wndStatusBar->SetPaneText(0, DeviceErrorText(static_cast<std::uint32_t>(value)));
+            SetTimer(kTimerPaneClear, kPaneClearMs);
+            break;
+        case 1: {
+            static constexpr const char* kLink[] = {"Disconnected", "Connecting", "Connected"};
+            if (value >= 0 && value <= 2) m_wndStatusBar->SetPaneText(1, QString::fromLatin1(kLink[value]));
+            break;
         }
-        break;
-    case 5: {
-        const auto drive = static_cast<std::uint32_t>(value);
-        m_wndStatusBar->SetPaneText(5, drive > kLastDriveIndex
-                                           ? QStringLiteral(" ")
+        case 2:
+        case 3:
+        case 4:
+            if (value == 0 || value == 1) {
+                const TwoTexts& t = kTwoState[pane - 2];
+                m_wndStatusBar->SetPaneText(pane, QString::fromLatin1(value == 1 ? t.on : t.off));
+            }
+            break;
+        case 5: {
+            const auto drive = static_cast<std::uint32_t>(value);
+            m_wndStatusBar->SetPaneText(
+                5, drive > kLastDriveIndex ? QStringLiteral(" ")
                                            : QStringLiteral("%1:\\").arg(QChar(static_cast<char16_t>(u'A' + drive))));
-        break;
-    }
-    case 6:
-        m_wndStatusBar->Progress()->setValue(value);
-        break;
-    case 7:
-        m_wndStatusBar->SetPaneText(7, QStringLiteral("%1 MB/s").arg(static_cast<std::uint32_t>(value) / kBytesPerMB));
-        break;
-    default:
-        break;
+            break;
+        }
+        case 6:
+            m_wndStatusBar->Progress()->setValue(value);
+            break;
+        case 7:
+            m_wndStatusBar->SetPaneText(7,
+                                        QStringLiteral("%1 MB/s").arg(static_cast<std::uint32_t>(value) / kBytesPerMB));
+            break;
+        default:
+            break;
     }
 }
 

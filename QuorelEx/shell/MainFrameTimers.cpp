@@ -48,30 +48,31 @@ int CMainFrame::TimerPeriod(qrplat::UINT id) const {
 
 void CMainFrame::OnTimer(qrplat::UINT id) {
     switch (id) {
-    case kTimerStatus:
-        if (m_App.m_pCtrlCtx != nullptr && m_App.m_pCtrlCtx->LinkState.load() == qr::LINK_CONNECTED) {
-            m_App.Link().QrAddCmd(qr::CMD_STATUS, qr::RW_REQUEST, 0, nullptr, Handle());
-        }
-        break;
-    case kTimerPaneClear:
-        KillTimer(kTimerPaneClear);
-        m_wndStatusBar->SetPaneText(0, QString());
-        break;
-    case kTimerRender:
-        RenderGraphs();
-        break;
-    case kTimerOverload:
-        KillTimer(kTimerOverload);
-        if (m_App.m_bGraphCreated[0] == 1) m_App.Graph().SetCustomTextVisible(0, kStatusTextId, dravin::kGraphFalse);
-        break;
-    default:
-        break;
+        case kTimerStatus:
+            if (m_App.m_pCtrlCtx != nullptr && m_App.m_pCtrlCtx->LinkState.load() == qr::LINK_CONNECTED) {
+                m_App.Link().QrAddCmd(qr::CMD_STATUS, qr::RW_REQUEST, 0, nullptr, Handle());
+            }
+            break;
+        case kTimerPaneClear:
+            KillTimer(kTimerPaneClear);
+            m_wndStatusBar->SetPaneText(0, QString());
+            break;
+        case kTimerRender:
+            RenderGraphs();
+            break;
+        case kTimerOverload:
+            KillTimer(kTimerOverload);
+            if (m_App.m_bGraphCreated[0] == 1)
+                m_App.Graph().SetCustomTextVisible(0, kStatusTextId, dravin::kGraphFalse);
+            break;
+        default:
+            break;
     }
 }
 
 std::uint32_t CMainFrame::GetTickCount() {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<std::uint32_t>(ms.count());  // wraps like a 32-bit tick count
 }
 

@@ -44,7 +44,8 @@ public:
         return static_cast<std::int32_t>(Int(slot, static_cast<std::uint32_t>(def)));
     }
     std::int16_t Low16(int slot, std::int16_t def) {
-        return static_cast<std::int16_t>(Int(slot, static_cast<std::uint32_t>(static_cast<std::int32_t>(def))) & 0xFFFF);
+        return static_cast<std::int16_t>(Int(slot, static_cast<std::uint32_t>(static_cast<std::int32_t>(def))) &
+                                         0xFFFF);
     }
     QString Text(int slot, const QString& def) { return m_Store.GetProfileString(m_Section, Name(slot), def); }
 
@@ -127,13 +128,15 @@ void CQuorelExApp::LoadSettings() {
     std::uint32_t freq = read.Int(SLOT_RECORD_FREQ, kDefaultFreq);
     const std::uint32_t freqMin = s.RecordBW == 1 ? kGen1FreqMinWide : kGen1FreqMinNarrow;
     s.RecordFreq = Clamp(freq, freqMin, kFreqMax);
-    s.RecordRange = static_cast<std::int16_t>(Clamp<std::int32_t>(read.Low16(SLOT_RECORD_RANGE, 0), kGen1RangeMin, kGen1RangeMax));
+    s.RecordRange =
+        static_cast<std::int16_t>(Clamp<std::int32_t>(read.Low16(SLOT_RECORD_RANGE, 0), kGen1RangeMin, kGen1RangeMax));
     s.RecordPlayBack = AtLeastTo(read.Int(SLOT_RECORD_PLAYBACK, 0), 2, 0);
     s.RecordAGCEnb = AtLeastTo(read.Int(SLOT_RECORD_AGC_ENB, 0), 2, 0);
     s.RecordAGCSpeed = ClampSigned(read.Int(SLOT_RECORD_AGC_SPEED, 200), kAgcSpeedMin, kAgcSpeedMax);
     s.RecordPreAmp = AtLeastTo(read.Int(SLOT_RECORD_PREAMP, 0), 2, 0);
     s.PlayFreq = Clamp(read.Int(SLOT_PLAY_FREQ, kDefaultFreq), kPlayFreqMin, kFreqMax);
-    s.PlayGain = static_cast<std::int16_t>(Clamp<std::int32_t>(read.Low16(SLOT_PLAY_GAIN, 0), kGen1GainMin, kGen1GainMax));
+    s.PlayGain =
+        static_cast<std::int16_t>(Clamp<std::int32_t>(read.Low16(SLOT_PLAY_GAIN, 0), kGen1GainMin, kGen1GainMax));
     s.PlayBW = AtLeastTo(read.Int(SLOT_PLAY_BW, 0), 3, 0);
     s.PlayIQRate = Clamp(read.Int(SLOT_PLAY_IQ_RATE, kDefaultPlayIQRate), kPlayIQRateMin, kPlayIQRateMax);
     s.PlaySpectInv = AtLeastTo(read.Int(SLOT_PLAY_SPECT_INV, 0), 2, 0);
@@ -155,10 +158,11 @@ void CQuorelExApp::LoadSettings2() {
     if (s.ProductCatalog >= kPlayOnlyFirst && s.ProductCatalog <= kPlayOnlyLast) mode = qr::QR2_MODE_PLAY;
     s.SystemMode = mode;
     m_pLink->Qr2InitMinMaxValueForSystemMode(mode);
-    c.Cmd2Base = mode >= qr::QR2_MODE_HF_LOW_NOISE && mode <= qr::QR2_MODE_LF_AM ? static_cast<std::int32_t>(mode) - 1 : 0;
+    c.Cmd2Base =
+        mode >= qr::QR2_MODE_HF_LOW_NOISE && mode <= qr::QR2_MODE_LF_AM ? static_cast<std::int32_t>(mode) - 1 : 0;
 
     const std::uint32_t freqDefault = mode == qr::QR2_MODE_LF_NORMAL ? 24'000'000
-                                      : mode == qr::QR2_MODE_LF_AM  ? 1'000'000
+                                      : mode == qr::QR2_MODE_LF_AM   ? 1'000'000
                                                                      : kDefaultFreq;
     s.RecordFreq = Clamp(read.Int(SLOT2_FREQ + c.Cmd2Base, freqDefault), c.FreqMin, c.FreqMax);
     s.RecordRange = static_cast<std::int16_t>(
@@ -187,8 +191,8 @@ void CQuorelExApp::LoadSettings2() {
     std::uint32_t start = read.Int(SLOT2_FULL_BAND_START, kDefaultFullBandStart);
     std::uint32_t end = read.Int(SLOT2_FULL_BAND_END, kDefaultFullBandEnd);
     const std::uint32_t tile = s.PumpVer[2] < 2 ? kTileNarrow : kTileWide;
-    const bool valid = end <= c.FullBandLimit[3] && start >= c.FullBandLimit[0] && start < end &&
-                       (end - start) % tile == 0;
+    const bool valid =
+        end <= c.FullBandLimit[3] && start >= c.FullBandLimit[0] && start < end && (end - start) % tile == 0;
     if (!valid) {
         start = c.FullBandLimit[0];
         end = start + 2 * tile;

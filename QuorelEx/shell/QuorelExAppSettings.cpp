@@ -21,26 +21,46 @@ QString OneDecimal(double value) {
 // The slots a setting command stores before it is sent, in order.
 std::vector<int> SlotsOfCommand(std::uint32_t cmd) {
     switch (cmd) {
-    case qr::CMD_RECORD_PLAY_MODE: return {SLOT_RECORD_PLAY_MODE};
-    case qr::CMD_PLAY_FREQ: return {SLOT_PLAY_FREQ};
-    case qr::CMD_PLAY_GAIN: return {SLOT_PLAY_GAIN};
-    case qr::CMD_PLAY_IQ_RATE: return {SLOT_PLAY_IQ_RATE, SLOT_PLAY_BW};
-    case qr::CMD_PLAY_SPECT_INV: return {SLOT_PLAY_SPECT_INV};
-    case qr::CMD_RECORD_FREQ: return {SLOT_RECORD_FREQ};
-    case qr::CMD_RECORD_RANGE: return {SLOT_RECORD_RANGE};
-    case qr::CMD_RECORD_PREAMP: return {SLOT_RECORD_PREAMP};
-    case qr::CMD_RECORD_BW: return {SLOT_RECORD_BW};
-    case qr::CMD_RECORD_PLAYBACK: return {SLOT_RECORD_PLAYBACK};
-    case qr::CMD_RECORD_AGC: return {SLOT_RECORD_AGC_ENB};
-    case qr::CMD_SYSTEM_REF10MHZ: return {SLOT_SYSTEM_REF10MHZ};
-    case qr::CMD_SYSTEM_TRIGGER: return {SLOT_SYSTEM_TRIGGER};
-    case qr::CMD_RECORD_AGC_SPEED: return {SLOT_RECORD_AGC_SPEED};
-    case qr::CMD_RECORD_STOP_TYPE: return {SLOT_RECORD_STOP_TYPE};
-    case qr::CMD_RECORD_STOP_TIME: return {SLOT_RECORD_STOP_TIME};
-    case qr::CMD_RES_BW: return {SLOT_VIEWER_RES_BW};
-    case qr::CMD_UPDATE_SPEED: return {SLOT_UPDATE_SPEED};
-    case qr::CMD_FULLBAND_RANGE: return {SLOT2_FULL_BAND_START, SLOT2_FULL_BAND_END};
-    default: break;
+        case qr::CMD_RECORD_PLAY_MODE:
+            return {SLOT_RECORD_PLAY_MODE};
+        case qr::CMD_PLAY_FREQ:
+            return {SLOT_PLAY_FREQ};
+        case qr::CMD_PLAY_GAIN:
+            return {SLOT_PLAY_GAIN};
+        case qr::CMD_PLAY_IQ_RATE:
+            return {SLOT_PLAY_IQ_RATE, SLOT_PLAY_BW};
+        case qr::CMD_PLAY_SPECT_INV:
+            return {SLOT_PLAY_SPECT_INV};
+        case qr::CMD_RECORD_FREQ:
+            return {SLOT_RECORD_FREQ};
+        case qr::CMD_RECORD_RANGE:
+            return {SLOT_RECORD_RANGE};
+        case qr::CMD_RECORD_PREAMP:
+            return {SLOT_RECORD_PREAMP};
+        case qr::CMD_RECORD_BW:
+            return {SLOT_RECORD_BW};
+        case qr::CMD_RECORD_PLAYBACK:
+            return {SLOT_RECORD_PLAYBACK};
+        case qr::CMD_RECORD_AGC:
+            return {SLOT_RECORD_AGC_ENB};
+        case qr::CMD_SYSTEM_REF10MHZ:
+            return {SLOT_SYSTEM_REF10MHZ};
+        case qr::CMD_SYSTEM_TRIGGER:
+            return {SLOT_SYSTEM_TRIGGER};
+        case qr::CMD_RECORD_AGC_SPEED:
+            return {SLOT_RECORD_AGC_SPEED};
+        case qr::CMD_RECORD_STOP_TYPE:
+            return {SLOT_RECORD_STOP_TYPE};
+        case qr::CMD_RECORD_STOP_TIME:
+            return {SLOT_RECORD_STOP_TIME};
+        case qr::CMD_RES_BW:
+            return {SLOT_VIEWER_RES_BW};
+        case qr::CMD_UPDATE_SPEED:
+            return {SLOT_UPDATE_SPEED};
+        case qr::CMD_FULLBAND_RANGE:
+            return {SLOT2_FULL_BAND_START, SLOT2_FULL_BAND_END};
+        default:
+            break;
     }
     // The second generation's commands 70..92 store slot command - 2.
     if (cmd >= qr::CMD_SYSTEM_MODE && cmd <= qr::CMD2_SYSTEM_TRIG_LEVEL) return {static_cast<int>(cmd) - 2};
@@ -60,49 +80,91 @@ std::int32_t CQuorelExApp::SlotFieldValue(int slot) const {
     const qr::_QrCtrlCtx_t& c = *m_pCtrlCtx;
     const qr::DeviceStatus_t& s = c.DevStatus;
     switch (slot) {
-    case SLOT_RECORD_PLAY_MODE: return c.RecordPlayMode.load();
-    case SLOT_RECORD_FREQ: return Bits(s.RecordFreq);
-    case SLOT_RECORD_RANGE: return Widen(s.RecordRange);
-    case SLOT_RECORD_BW: return Bits(s.RecordBW);
-    case SLOT_RECORD_PLAYBACK: return Bits(s.RecordPlayBack);
-    case SLOT_RECORD_AGC_ENB: return Bits(s.RecordAGCEnb);
-    case SLOT_RECORD_AGC_SPEED: return Bits(s.RecordAGCSpeed);
-    case SLOT_RECORD_PREAMP: return Bits(s.RecordPreAmp);
-    case SLOT_PLAY_FREQ: return Bits(s.PlayFreq);
-    case SLOT_PLAY_GAIN: return Widen(s.PlayGain);
-    case SLOT_PLAY_BW: return Bits(s.PlayBW);
-    case SLOT_PLAY_IQ_RATE: return Bits(s.PlayIQRate);
-    case SLOT_PLAY_SPECT_INV: return Bits(s.PlaySpectInv);
-    case SLOT_VIEWER_RES_BW: return Bits(s.ViewerResBW);
-    // The averaging and unit the user chose; the link applies them at the next frame.
-    case SLOT_VIEWER_AVR_TYPE: return c.AvrTypeReq.load();
-    case SLOT_VIEWER_AVR_CNT: return c.AvrCntReq.load();
-    case SLOT_VIEWER_UNIT_DB: return static_cast<std::int32_t>(c.Fft.UnitdBReq.load());
-    case SLOT_VIEWER_MARKER: return c.MarkerCounts;
-    case SLOT_SYSTEM_REF10MHZ: return Bits(s.SystemRef10MHz);
-    case SLOT_SYSTEM_TRIGGER: return Bits(s.SystemTrigger);
-    case SLOT_RECORD_STOP_TYPE: return Bits(s.RecordStopType);
-    case SLOT_RECORD_STOP_TIME: return Bits(s.RecordStopTime);
-    case SLOT_UPDATE_SPEED: return Bits(s.UpdateSpeed);
-    case SLOT_FREQUENCY_STEP: return c.FrequencyStepIdx;
-    case SLOT2_SYSTEM_MODE: return Bits(s.SystemMode);
-    case SLOT2_PLAY_FREQ: return Bits(s.PlayFreq);
-    case SLOT2_PLAY_GAIN: return Widen(s.PlayGain);
-    case SLOT2_PLAY_SPECT_INV: return Bits(s.PlaySpectInv);
-    case SLOT2_PLAY_IQ_RATE: return Bits(s.PlayIQRate);
-    case SLOT2_RECORD_PLAYBACK: return Bits(s.RecordPlayBack);
-    case SLOT2_RECORD_AGC: return Bits(s.RecordAGCEnb);
-    case SLOT2_RECORD_AGC_SPEED: return Bits(s.RecordAGCSpeed);
-    case SLOT2_SYSTEM_REF10MHZ: return Bits(s.SystemRef10MHz);
-    case SLOT2_SYSTEM_TRIG: return Bits(s.SystemTrigger);
-    case SLOT2_SYSTEM_TRIG_LEVEL: return Bits(s.SystemTrigLevel);
-    case SLOT2_FULL_BAND_START: return Bits(c.FullBandStart);
-    case SLOT2_FULL_BAND_END: return Bits(c.FullBandEnd);
-    case SLOT_EVT_KEEP_FILES: return Bits(c.EvtKeepFiles);
-    case SLOT_EVT_REC_TIME: return Bits(c.EvtRecTime);
-    case SLOT_EVT_UDP_ENB: return c.EvtUdpEnb;
-    case SLOT_EVT_UDP_PORT: return static_cast<std::int32_t>(c.EvtUdpPort);  // without its sign
-    default: break;
+        case SLOT_RECORD_PLAY_MODE:
+            return c.RecordPlayMode.load();
+        case SLOT_RECORD_FREQ:
+            return Bits(s.RecordFreq);
+        case SLOT_RECORD_RANGE:
+            return Widen(s.RecordRange);
+        case SLOT_RECORD_BW:
+            return Bits(s.RecordBW);
+        case SLOT_RECORD_PLAYBACK:
+            return Bits(s.RecordPlayBack);
+        case SLOT_RECORD_AGC_ENB:
+            return Bits(s.RecordAGCEnb);
+        case SLOT_RECORD_AGC_SPEED:
+            return Bits(s.RecordAGCSpeed);
+        case SLOT_RECORD_PREAMP:
+            return Bits(s.RecordPreAmp);
+        case SLOT_PLAY_FREQ:
+            return Bits(s.PlayFreq);
+        case SLOT_PLAY_GAIN:
+            return Widen(s.PlayGain);
+        case SLOT_PLAY_BW:
+            return Bits(s.PlayBW);
+        case SLOT_PLAY_IQ_RATE:
+            return Bits(s.PlayIQRate);
+        case SLOT_PLAY_SPECT_INV:
+            return Bits(s.PlaySpectInv);
+        case SLOT_VIEWER_RES_BW:
+            return Bits(s.ViewerResBW);
+        // The averaging and unit the user chose; the link applies them at the next frame.
+        case SLOT_VIEWER_AVR_TYPE:
+            return c.AvrTypeReq.load();
+        case SLOT_VIEWER_AVR_CNT:
+            return c.AvrCntReq.load();
+        case SLOT_VIEWER_UNIT_DB:
+            return static_cast<std::int32_t>(c.Fft.UnitdBReq.load());
+        case SLOT_VIEWER_MARKER:
+            return c.MarkerCounts;
+        case SLOT_SYSTEM_REF10MHZ:
+            return Bits(s.SystemRef10MHz);
+        case SLOT_SYSTEM_TRIGGER:
+            return Bits(s.SystemTrigger);
+        case SLOT_RECORD_STOP_TYPE:
+            return Bits(s.RecordStopType);
+        case SLOT_RECORD_STOP_TIME:
+            return Bits(s.RecordStopTime);
+        case SLOT_UPDATE_SPEED:
+            return Bits(s.UpdateSpeed);
+        case SLOT_FREQUENCY_STEP:
+            return c.FrequencyStepIdx;
+        case SLOT2_SYSTEM_MODE:
+            return Bits(s.SystemMode);
+        case SLOT2_PLAY_FREQ:
+            return Bits(s.PlayFreq);
+        case SLOT2_PLAY_GAIN:
+            return Widen(s.PlayGain);
+        case SLOT2_PLAY_SPECT_INV:
+            return Bits(s.PlaySpectInv);
+        case SLOT2_PLAY_IQ_RATE:
+            return Bits(s.PlayIQRate);
+        case SLOT2_RECORD_PLAYBACK:
+            return Bits(s.RecordPlayBack);
+        case SLOT2_RECORD_AGC:
+            return Bits(s.RecordAGCEnb);
+        case SLOT2_RECORD_AGC_SPEED:
+            return Bits(s.RecordAGCSpeed);
+        case SLOT2_SYSTEM_REF10MHZ:
+            return Bits(s.SystemRef10MHz);
+        case SLOT2_SYSTEM_TRIG:
+            return Bits(s.SystemTrigger);
+        case SLOT2_SYSTEM_TRIG_LEVEL:
+            return Bits(s.SystemTrigLevel);
+        case SLOT2_FULL_BAND_START:
+            return Bits(c.FullBandStart);
+        case SLOT2_FULL_BAND_END:
+            return Bits(c.FullBandEnd);
+        case SLOT_EVT_KEEP_FILES:
+            return Bits(c.EvtKeepFiles);
+        case SLOT_EVT_REC_TIME:
+            return Bits(c.EvtRecTime);
+        case SLOT_EVT_UDP_ENB:
+            return c.EvtUdpEnb;
+        case SLOT_EVT_UDP_PORT:
+            return static_cast<std::int32_t>(c.EvtUdpPort);  // without its sign
+        default:
+            break;
     }
     if (slot >= SLOT2_FREQ && slot < SLOT2_FREQ + 4) return Bits(s.RecordFreq);
     if (slot >= SLOT2_RANGE && slot < SLOT2_RANGE + 4) return Widen(s.RecordRange);
@@ -121,29 +183,27 @@ int CQuorelExApp::PersistSetting(int slot) {
     const QString section = ReceiverSection();
     bool written = false;
     switch (slot) {
-    case SLOT_EVT_BW_MAX:
-        written = m_Profile.WriteProfileString(
-            section, name, OneDecimal(m_pLink->GetRFTriggerBWPowerMax()));
-        break;
-    case SLOT_EVT_BW_MIN:
-        written = m_Profile.WriteProfileString(
-            section, name, OneDecimal(m_pLink->GetRFTriggerBWPowerMin()));
-        break;
-    case SLOT_EVT_LOG_PATH:
-        written = m_Profile.WriteProfileString(section, name, QString::fromStdString(m_pCtrlCtx->EvtLogPath));
-        break;
-    case SLOT_EVT_BW_ENB:
-        written = m_Profile.WriteProfileInt(section, name, m_pLink->GetRFTriggerBWPowerEnb());
-        break;
-    default:
-        written = m_Profile.WriteProfileInt(section, name, SlotFieldValue(slot));
-        break;
+        case SLOT_EVT_BW_MAX:
+            written = m_Profile.WriteProfileString(section, name, OneDecimal(m_pLink->GetRFTriggerBWPowerMax()));
+            break;
+        case SLOT_EVT_BW_MIN:
+            written = m_Profile.WriteProfileString(section, name, OneDecimal(m_pLink->GetRFTriggerBWPowerMin()));
+            break;
+        case SLOT_EVT_LOG_PATH:
+            written = m_Profile.WriteProfileString(section, name, QString::fromStdString(m_pCtrlCtx->EvtLogPath));
+            break;
+        case SLOT_EVT_BW_ENB:
+            written = m_Profile.WriteProfileInt(section, name, m_pLink->GetRFTriggerBWPowerEnb());
+            break;
+        default:
+            written = m_Profile.WriteProfileInt(section, name, SlotFieldValue(slot));
+            break;
     }
     return written ? 1 : 0;
 }
 
-unsigned CQuorelExApp::SendCmdAndPersist(std::uint32_t cmd, std::uint32_t subId, std::size_t length,
-                                         const void* data, qrplat::WndHandle replyWnd) {
+unsigned CQuorelExApp::SendCmdAndPersist(std::uint32_t cmd, std::uint32_t subId, std::size_t length, const void* data,
+                                         qrplat::WndHandle replyWnd) {
     // Stored first, sent whatever the write gave; a refused send keeps the stored value.
     for (int slot : SlotsOfCommand(cmd)) PersistSetting(slot);
     return m_pLink->QrAddCmd(cmd, subId, length, data, replyWnd);
@@ -155,10 +215,9 @@ void CQuorelExApp::ApplyGraphColors(int graph) {
     // A record that could not be read is not written back with made-up fields.
     if (m_Graph.GetDesignInfo(graph, &design) != dravin::kGraphTrue) return;
     const std::uint32_t* colors = m_pCtrlCtx->GraphColor[graph < 3 ? graph : 3];
-    std::uint32_t* roles[] = {&design.crBackground, &design.crAxis,       &design.crGrid,
-                              &design.crText,       &design.crTextFocus,  &design.crTextSelect,
-                              &design.crData,       &design.crFade,       &design.crDrag,
-                              &design.crMaxHold,    &design.crMinHold};
+    std::uint32_t* roles[] = {&design.crBackground, &design.crAxis,       &design.crGrid,   &design.crText,
+                              &design.crTextFocus,  &design.crTextSelect, &design.crData,   &design.crFade,
+                              &design.crDrag,       &design.crMaxHold,    &design.crMinHold};
     static_assert(std::size(roles) == kColorRoles);
     for (int r = 0; r < kColorRoles; ++r) *roles[r] = colors[r];
     m_Graph.SetDesignInfo(graph, &design);

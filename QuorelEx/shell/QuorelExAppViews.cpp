@@ -26,8 +26,8 @@ bool CQuorelExApp::OpenViewCommand(const QString& docName, const QString& notFou
 }
 
 void CQuorelExApp::OnViewSpectrum() {
-    if (OpenViewCommand(QStringLiteral("Spectrum"), QStringLiteral("Spectrom template not found"),
-                        {&m_bGraphShown[0]}, m_pSpectrumFrame)) {
+    if (OpenViewCommand(QStringLiteral("Spectrum"), QStringLiteral("Spectrom template not found"), {&m_bGraphShown[0]},
+                        m_pSpectrumFrame)) {
         qrplat::PostMessage(MainWndHandle(), WM_RESET_SPECTRUM_AXIS, 0, 0);
     }
 }
@@ -38,8 +38,7 @@ void CQuorelExApp::OnViewPower() {
 }
 
 void CQuorelExApp::OnViewGps() {
-    OpenViewCommand(QStringLiteral("Gps"), QStringLiteral("GPS template not found"), {&m_bGraphShown[2]},
-                    m_pGpsFrame);
+    OpenViewCommand(QStringLiteral("Gps"), QStringLiteral("GPS template not found"), {&m_bGraphShown[2]}, m_pGpsFrame);
 }
 
 void CQuorelExApp::OnViewIQ() {
@@ -48,13 +47,13 @@ void CQuorelExApp::OnViewIQ() {
 }
 
 void CQuorelExApp::OnViewGoogleMap() {
-    OpenViewCommand(QStringLiteral("Google Map"), QStringLiteral("Goolge Map template not found"),
-                    {&m_bGoogleMapShown}, m_pGoogleMapFrame);
+    OpenViewCommand(QStringLiteral("Google Map"), QStringLiteral("Goolge Map template not found"), {&m_bGoogleMapShown},
+                    m_pGoogleMapFrame);
 }
 
 void CQuorelExApp::OnViewBaiduMap() {
-    OpenViewCommand(QStringLiteral("Baidu Map"), QStringLiteral("Baidu Map template not found"),
-                    {&m_bBaiduMapShown}, m_pBaiduMapFrame);
+    OpenViewCommand(QStringLiteral("Baidu Map"), QStringLiteral("Baidu Map template not found"), {&m_bBaiduMapShown},
+                    m_pBaiduMapFrame);
 }
 
 CLiveViewFrame* CQuorelExApp::OpenLiveView(LiveViewTemplate& kind, bool makeVisible) {

@@ -23,8 +23,8 @@ void CQuorelExApp::LoadWindowPositions() {
         int values[4];
         bool negative = false;
         for (int e = 0; e < 4; ++e) {
-            values[e] = static_cast<int>(
-                m_Profile.GetProfileInt(section, QString::fromLatin1(kEdgeNames[e]), static_cast<std::uint32_t>(defaults[e])));
+            values[e] = static_cast<int>(m_Profile.GetProfileInt(section, QString::fromLatin1(kEdgeNames[e]),
+                                                                 static_cast<std::uint32_t>(defaults[e])));
             negative = negative || values[e] < 0;
         }
         const int* use = negative ? defaults : values;
@@ -57,7 +57,7 @@ void CQuorelExApp::GetViewPlacements(QrRect out[8]) {
 
 void CQuorelExApp::SetViewPlacements(const QrRect in[7]) {
     if (CMainFrame* main = MainFrame()) main->setGeometry(in[0].ToQRect());
-    const int* shown[6] = {&m_bGraphShown[0], &m_bGraphShown[1], &m_bGraphShown[2],
+    const int* shown[6] = {&m_bGraphShown[0], &m_bGraphShown[1],  &m_bGraphShown[2],
                            &m_bGraphShown[3], &m_bGoogleMapShown, &m_bBaiduMapShown};
     for (int v = 0; v < 6; ++v) {
         const LiveViewTemplate* kind = m_Templates.Find(QString::fromLatin1(kViewNames[v]));

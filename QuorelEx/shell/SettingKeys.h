@@ -10,8 +10,8 @@ inline constexpr int kSettingSlotCount = 101;  // slots 0..100
 inline constexpr int kSettingNameChars = 20;
 
 struct SettingKey_t {
-    std::uint32_t Slot;                 // equal to the entry's position
-    char16_t Name[kSettingNameChars];   // zero-padded
+    std::uint32_t Slot;                // equal to the entry's position
+    char16_t Name[kSettingNameChars];  // zero-padded
 };
 static_assert(sizeof(SettingKey_t) == 44);
 
@@ -47,9 +47,9 @@ enum SettingSlot : int {
     SLOT_COLOR_FIRST = 24,
     SLOT_COLOR_LAST = 67,
     SLOT2_SYSTEM_MODE = 68,
-    SLOT2_FREQ = 69,      // 69..72 by Cmd2Base
-    SLOT2_RANGE = 73,     // 73..76
-    SLOT2_IQ_RATE = 77,   // 77..80
+    SLOT2_FREQ = 69,     // 69..72 by Cmd2Base
+    SLOT2_RANGE = 73,    // 73..76
+    SLOT2_IQ_RATE = 77,  // 77..80
     SLOT2_PLAY_FREQ = 81,
     SLOT2_PLAY_GAIN = 82,
     SLOT2_PLAY_SPECT_INV = 83,

@@ -31,9 +31,9 @@ public:
                             QWidget* parent) override;
     std::optional<std::uint32_t> PickColor(std::uint32_t initial, QWidget* parent) override;
 
-    QStringList texts;                    // every message box text, in order
-    std::vector<std::thread::id> threads; // the thread each box was asked from
-    std::deque<int> answers;              // answers to give; IDOK when none is left
+    QStringList texts;                     // every message box text, in order
+    std::vector<std::thread::id> threads;  // the thread each box was asked from
+    std::deque<int> answers;               // answers to give; IDOK when none is left
 };
 
 class FakeDesktop : public qrex::IDesktopServices {

@@ -21,23 +21,40 @@ using namespace qrtest;
 namespace {
 
 std::vector<void*> Table(const CDravinGraphBinding& b) {
-    return {reinterpret_cast<void*>(b.m_pfnDravinGraph_Init), reinterpret_cast<void*>(b.m_pfnDravinGraph_Free),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_Resize), reinterpret_cast<void*>(b.m_pfnDravinGraph_LoadInfoFromFile),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_GetDataInfo), reinterpret_cast<void*>(b.m_pfnDravinGraph_SetDataInfo),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_AddNewLayer), reinterpret_cast<void*>(b.m_pfnDravinGraph_SetData),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_ClearData), reinterpret_cast<void*>(b.m_pfnDravinGraph_IfOutThenToCenter),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_TimeMark), reinterpret_cast<void*>(b.m_pfnDravinGraph_GetDesignInfo),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetDesignInfo), reinterpret_cast<void*>(b.m_pfnDravinGraph_SetMode),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetMarkCount), reinterpret_cast<void*>(b.m_pfnDravinGraph_InputUpdate),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetMarkVisible), reinterpret_cast<void*>(b.m_pfnDravinGraph_SetMarkPosition),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_GetMarkData), reinterpret_cast<void*>(b.m_pfnDravinGraph_GetFocusedTextIndex),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetCustomText), reinterpret_cast<void*>(b.m_pfnDravinGraph_GetCustomTextChecked),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetCustomTextChecked), reinterpret_cast<void*>(b.m_pfnDravinGraph_GetCustomTextVisible),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetCustomTextVisible), reinterpret_cast<void*>(b.m_pfnDravinGraph_SetTextFont),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_GetBandPowerArea), reinterpret_cast<void*>(b.m_pfnDravinGraph_SetBandPowerArea),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetBandPowerText), reinterpret_cast<void*>(b.m_pfnDravinGraph_SetMaskLayer),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetMaskLayerVisible), reinterpret_cast<void*>(b.m_pfnDravinGraph_Undo),
-            reinterpret_cast<void*>(b.m_pfnDravinGraph_Render), reinterpret_cast<void*>(b.m_pfnDravinGraph_MinMaxHoldInit)};
+    return {reinterpret_cast<void*>(b.m_pfnDravinGraph_Init),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_Free),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_Resize),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_LoadInfoFromFile),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_GetDataInfo),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetDataInfo),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_AddNewLayer),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetData),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_ClearData),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_IfOutThenToCenter),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_TimeMark),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_GetDesignInfo),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetDesignInfo),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetMode),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetMarkCount),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_InputUpdate),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetMarkVisible),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetMarkPosition),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_GetMarkData),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_GetFocusedTextIndex),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetCustomText),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_GetCustomTextChecked),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetCustomTextChecked),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_GetCustomTextVisible),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetCustomTextVisible),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetTextFont),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_GetBandPowerArea),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetBandPowerArea),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetBandPowerText),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetMaskLayer),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_SetMaskLayerVisible),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_Undo),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_Render),
+            reinterpret_cast<void*>(b.m_pfnDravinGraph_MinMaxHoldInit)};
 }
 
 // The stub library held open by the test, so that its counts outlive the program's binding.
@@ -49,7 +66,8 @@ public:
     }
     int Count(const char* what) const {
         using CountFn = int32_t (*)(const char*);
-        auto count = m_Handle != nullptr ? reinterpret_cast<CountFn>(dlsym(m_Handle, "DravinGraphStub_Count")) : nullptr;
+        auto count =
+            m_Handle != nullptr ? reinterpret_cast<CountFn>(dlsym(m_Handle, "DravinGraphStub_Count")) : nullptr;
         return count != nullptr ? count(what) : -1;
     }
 
@@ -60,8 +78,8 @@ private:
 // Everything a user can reach once connected: the six views, the render tick and the
 // graph texts of the frame's timers.
 void ExerciseViews(CQuorelExApp& app) {
-    const qrplat::UINT views[] = {ID_VIEW_SPECTRUM, ID_VIEW_POWER, ID_VIEW_GPS,
-                                  ID_VIEW_IQ, ID_VIEW_GOOGLE_MAP, ID_VIEW_BAIDU_MAP};
+    const qrplat::UINT views[] = {ID_VIEW_SPECTRUM, ID_VIEW_POWER,      ID_VIEW_GPS,
+                                  ID_VIEW_IQ,       ID_VIEW_GOOGLE_MAP, ID_VIEW_BAIDU_MAP};
     for (qrplat::UINT id : views) ASSERT_TRUE(app.MainFrame()->OnCommand(id));
     ProcessEvents();
     app.MainFrame()->RenderGraphs();
@@ -201,5 +219,6 @@ TEST(AboutBox, ShowsTheFourVersionPartsMostSignificantFirst) {
     CAboutDlg about(qr::_QrVer_u::Pack(2, 2, 3, 2));
     EXPECT_EQ(about.ShownVersionText(), QStringLiteral("QuorelEx, Version : 2.2.3.2"));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About QuorelEx"));
-    EXPECT_EQ(CAboutDlg::VersionText(qr::_QrVer_u::Pack(10, 0, 255, 7)), QStringLiteral("QuorelEx, Version : 10.0.255.7"));
+    EXPECT_EQ(CAboutDlg::VersionText(qr::_QrVer_u::Pack(10, 0, 255, 7)),
+              QStringLiteral("QuorelEx, Version : 10.0.255.7"));
 }

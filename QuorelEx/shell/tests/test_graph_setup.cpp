@@ -218,9 +218,9 @@ TEST_F(GraphSetupTest, LevelTextByMode) {
         std::uint32_t agc;
         const char* text;
     } rows[] = {
-        {qr::MODE_PLAY, -35, 0, "Gain:-3.5 dB"},       {qr::MODE_PLAY, 120, 1, "Gain:12.0 dB"},
-        {qr::MODE_CAPTURE, -355, 0, "Range:-35 dBm"},  {qr::MODE_CAPTURE, -355, 1, "AGC Processing"},
-        {qr::MODE_FULLBAND, -5, 0, "Range:0 dBm"},     {2, -355, 0, "unchanged"},
+        {qr::MODE_PLAY, -35, 0, "Gain:-3.5 dB"},      {qr::MODE_PLAY, 120, 1, "Gain:12.0 dB"},
+        {qr::MODE_CAPTURE, -355, 0, "Range:-35 dBm"}, {qr::MODE_CAPTURE, -355, 1, "AGC Processing"},
+        {qr::MODE_FULLBAND, -5, 0, "Range:0 dBm"},    {2, -355, 0, "unchanged"},
     };
     for (const auto& row : rows) {
         g_fake.texts[{0, 9}] = "unchanged";

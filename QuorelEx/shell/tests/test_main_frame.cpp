@@ -92,13 +92,31 @@ TEST_F(MainFrameTest, SetStatusPaneTable) {
         int value;
         const char* text;  // null: the pane keeps what it had
     } rows[] = {
-        {1, 2, "Connected"},       {1, 1, "Connecting"},      {1, 0, "Disconnected"}, {1, 3, nullptr},
-        {1, -1, nullptr},          {2, 1, "Trigger On"},      {2, 0, "Trigger Off"},  {2, 2, nullptr},
-        {3, 1, "Ref Ext"},         {3, 0, "Ref Int"},         {4, 1, "AGC On"},       {4, 0, "AGC Off"},
-        {4, 7, nullptr},           {5, 3, "D:\\"},            {5, 0, "A:\\"},         {5, 24, "Y:\\"},
-        {5, 25, " "},              {5, -1, " "},              {7, 125'000'000, "125 MB/s"},
-        {7, 999'999, "0 MB/s"},    {7, -1, "4294 MB/s"},      {0, 6926, "Saturation"}, {0, 6924, "Err:Hard Disk FULL"},
-        {0, 1, ""},                {0, 12345, "Error Unknown"},
+        {1, 2, "Connected"},
+        {1, 1, "Connecting"},
+        {1, 0, "Disconnected"},
+        {1, 3, nullptr},
+        {1, -1, nullptr},
+        {2, 1, "Trigger On"},
+        {2, 0, "Trigger Off"},
+        {2, 2, nullptr},
+        {3, 1, "Ref Ext"},
+        {3, 0, "Ref Int"},
+        {4, 1, "AGC On"},
+        {4, 0, "AGC Off"},
+        {4, 7, nullptr},
+        {5, 3, "D:\\"},
+        {5, 0, "A:\\"},
+        {5, 24, "Y:\\"},
+        {5, 25, " "},
+        {5, -1, " "},
+        {7, 125'000'000, "125 MB/s"},
+        {7, 999'999, "0 MB/s"},
+        {7, -1, "4294 MB/s"},
+        {0, 6926, "Saturation"},
+        {0, 6924, "Err:Hard Disk FULL"},
+        {0, 1, ""},
+        {0, 12345, "Error Unknown"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "pane " << row.pane << " value " << row.value);
@@ -211,11 +229,16 @@ TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabled) {
         int linkState;
         bool enabled;
     } rows[] = {
-        {ID_VIEW_SPECTRUM, qr::LINK_OFF, true},      {ID_APP_ABOUT, qr::LINK_OFF, true},
-        {ID_APP_EXIT, qr::LINK_OFF, true},           {ID_DISCONNECT, qr::LINK_OFF, false},
-        {ID_DISCONNECT, qr::LINK_CONNECTING, true},  {ID_DISCONNECT, qr::LINK_CONNECTED, true},
-        {ID_DISCONNECT, qr::LINK_LOST, true},        {ID_SETTING_VIEWER, qr::LINK_CONNECTED, false},
-        {ID_MODE_CAPTURE, qr::LINK_CONNECTED, false}, {ID_PRESET_SAVE, qr::LINK_CONNECTED, false},
+        {ID_VIEW_SPECTRUM, qr::LINK_OFF, true},
+        {ID_APP_ABOUT, qr::LINK_OFF, true},
+        {ID_APP_EXIT, qr::LINK_OFF, true},
+        {ID_DISCONNECT, qr::LINK_OFF, false},
+        {ID_DISCONNECT, qr::LINK_CONNECTING, true},
+        {ID_DISCONNECT, qr::LINK_CONNECTED, true},
+        {ID_DISCONNECT, qr::LINK_LOST, true},
+        {ID_SETTING_VIEWER, qr::LINK_CONNECTED, false},
+        {ID_MODE_CAPTURE, qr::LINK_CONNECTED, false},
+        {ID_PRESET_SAVE, qr::LINK_CONNECTED, false},
     };
     for (const auto& row : rows) {
         link->GetQrCCPtr()->LinkState = row.linkState;

@@ -54,9 +54,8 @@ TEST(QtMessageTarget, SendWaitsForTheHandlersResult) {
         return static_cast<qrplat::LRESULT>(w) + *reinterpret_cast<const int*>(l);
     });
     std::atomic<qrplat::LRESULT> result{-1};
-    std::thread sender([&] {
-        result = qrplat::SendMessage(target.Handle(), kMsgA, 35, reinterpret_cast<qrplat::LPARAM>(&record));
-    });
+    std::thread sender(
+        [&] { result = qrplat::SendMessage(target.Handle(), kMsgA, 35, reinterpret_cast<qrplat::LPARAM>(&record)); });
     while (result.load() == -1) ProcessEvents(1);
     sender.join();
     EXPECT_EQ(result.load(), 42);
