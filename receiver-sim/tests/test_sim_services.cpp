@@ -327,3 +327,104 @@ TEST_F(SimService, EventRecordingKeepsTheFilesAroundAnEvent) {
                                {qr::CMD_EVENT_LIST, qr::RW_LIST_END}}));
     EXPECT_EQ(qr::QrUtf16LeToUtf8({r[1].payload.data() + kEventNameOffset, 2 * kEventNameUnits}), "evt_event_0000.qev");
 }
+
+// Every service once, in the order a session uses them: the command in, the packets out.
+TEST_F(SimService, EachServiceAnswersWithItsPackets) {
+    SimOptions o = Options();
+    o.secondMs = 1e6;  // no receiver seconds: only what the commands themselves bring
+    Start(o);
+    keepDiskInfo = true;
+    qrtest::QrWriteTestPair(Record(), "a", 8000, 100'000'000, 3);
+    const std::string record = "D:\\QuorelData\\Record\\";
+    auto words = [](std::initializer_list<std::uint32_t> values) {
+        std::vector<std::uint8_t> v;
+        for (std::uint32_t w : values) {
+            const auto b = U32(w);
+            v.insert(v.end(), b.begin(), b.end());
+        }
+        return v;
+    };
+    std::vector<std::uint8_t> event(kBBRecEventSize, 0);
+
+    using namespace qr;
+    const Key list133{0, RW_LIST_RESET}, list134{0, RW_LIST_RECORD}, list136{0, RW_LIST_END};
+    auto listOf = [&](std::uint32_t cmd, int records) {
+        Keys k = {{cmd, list133.second}};
+        for (int i = 0; i < records; ++i) k.emplace_back(cmd, list134.second);
+        k.emplace_back(cmd, list136.second);
+        return k;
+    };
+    struct Row {
+        std::uint32_t cmd, sub;
+        std::vector<std::uint8_t> payload;
+        Keys out;
+    };
+    Keys opened = {{CMD2_FILE_OPEN, RW_REPLY_OK}, {CMD_PLAY_STATUS, RW_PLAY_GAIN_LIMITS},
+                   {CMD_POWER_LOG, RW_POWER_OFFSET}, {CMD_POWER_LOG, RW_PLAY_GAIN_LIMIT},
+                   {CMD_POWER_LOG, RW_POWER_LOG_BEGIN}};
+    for (int s = 0; s < 3; ++s) opened.insert(opened.end(), {{CMD_POWER_LOG, RW_POWER_LOGGED}, {CMD_GPS_LOG, RW_GPS_LOGGED}});
+    opened.emplace_back(CMD_POWER_LOG, RW_POWER_LOG_END);
+    Keys eventStop = {{CMD_EVTREC_TEXT, RW_EVT_WRITING_TEXT}, {CMD_EVTREC_TEXT, RW_EVT_FURTHER_TEXT}};
+    for (const Key& k : listOf(CMD_EVENT_LIST, 1)) eventStop.push_back(k);
+    eventStop.emplace_back(CMD_EVTREC_STOP, 1);
+
+    const Row rows[] = {
+        {CMD_STATUS, 1, {}, {{CMD_DISK_INFO, 1}}},
+        {CMD_DISK_RESCAN, 1, {}, {{CMD_DISK_INFO, 1}}},
+        {CMD_STORAGE, 1, U32(0), {{CMD_STORAGE, RW_DRIVE_LIST_RESET}, {CMD_STORAGE, RW_DRIVE_ENTRY},
+                                  {CMD_STORAGE, RW_DRIVE_ENTRY}, {CMD_STORAGE, RW_DRIVE_LIST_END}}},
+        {CMD_FOLDER_LIST, 1, ListRequest(kRootTreeItem, "root"), listOf(CMD_FOLDER_LIST, 2)},
+        {CMD_FILE_LIST, 1, ListRequest(3, record), listOf(CMD_FILE_LIST, 1)},
+        {CMD_RECORD_NAME, 1, Text("t.qpj"), {{CMD_RECORD_NAME, RW_RECORD_NAME_TEXT}, {CMD_RECORD_NAME, RW_REPLY_OK}}},
+        {CMD2_RECORD_START, 1, {}, {{CMD2_RECORD_START, 1}}},
+        {CMD2_RECORD_STOP, 1, {}, {{CMD2_RECORD_STOP, 1}}},
+        {CMD2_RECORD_END, 1, {}, {{CMD2_RECORD_END, 1}}},
+        {CMD2_FILE_OPEN, 1, Text(record + "a.qpj"), opened},
+        {CMD2_PLAY_START, 1, {}, {{CMD2_PLAY_START, 1}}},
+        {CMD2_PLAY_PAUSE, 1, {}, {{CMD2_PLAY_PAUSE, 1}}},
+        {CMD2_PLAY_RESUME, 1, {}, {{CMD2_PLAY_RESUME, 1}}},
+        {CMD2_PLAY_SEEK, 1, U32(1), {{CMD_POWER_LOG, RW_PLAY_POSITION}, {CMD_GPS_LOG, RW_PLAY_POSITION}}},
+        {CMD2_PLAY_REPEAT, 1, words({3, 0, 3}), {}},
+        {CMD2_PLAY_IQ_RATE, 1, U32(8000), {}},
+        {CMD2_PLAY_STOP, 1, {}, {{CMD2_PLAY_STOP, 1}}},
+        {CMD_RENAME_FROM, 1, Text(record + "a.qpj"), {}},
+        {CMD_RENAME_TO, 1, Text(record + "r.qpj"), {{CMD_RENAME_TO, RW_REPLY_OK}}},
+        {CMD_COPY_TO_DRIVE, 1, U32(2), {{CMD_COPY_TO_DRIVE, 1}}},
+        {CMD_COPY_FILE, 1, Text(record + "r.qpj"), {{CMD_COPY_FILE, 1}}},
+        {CMD_COPY_CANCEL, 1, {}, {}},
+        {CMD_FILE_DELETE, 1, Text(record + "r.qpj"), {{CMD_DISK_INFO, 1}}},
+        {CMD_FILE_REMOVE, 1, Text(record + "t*.*"), {{CMD_DISK_INFO, 1}}},
+        {CMD_BBREC_PARAM, 1, words({60, 3}), {}},
+        {CMD2_BBREC_START, 1, {}, {{CMD2_BBREC_START, 1}, {CMD_BBREC_STATUS, RW_BB_RING_STATUS},
+                                   {CMD_RECORD_NAME, RW_RECORD_NAME_TEXT}}},
+        {CMD_BBREC_EVENT, 1, event, {}},  // saved when its unit is complete: here, at the stop
+        {CMD2_BBREC_STOP, 1, {}, {{CMD_BBREC_STATUS, RW_BB_EVENT_SAVED}, {CMD2_BBREC_STOP, 1}}},
+        {CMD2_RECORD_END, 1, {}, {{CMD2_RECORD_END, 1}}},
+        {CMD_EVTREC_PARAM, 1, words({60, 3}), {}},
+        {CMD_EVTREC_READY, 1, {}, {{CMD_EVTREC_READY, 1}}},
+        {CMD_EVTREC_START, 1, {}, {{CMD_EVTREC_START, 1}, {CMD_RECORD_NAME, RW_RECORD_NAME_TEXT},
+                                   {CMD_EVTREC_TEXT, RW_EVT_STATUS_TEXT}}},
+        {CMD_EVTREC_EVENT, 1, Text("event_is_udp:packet"), {{CMD_EVTREC_TEXT, RW_EVT_WRITING_TEXT2}}},
+        {CMD_EVTREC_STOP, 1, {}, eventStop},
+        {CMD_EVENT_LIST, 1, {}, listOf(CMD_EVENT_LIST, 1)},
+        {CMD_MODULE_CAL, RW_CAL_SET2, U32(5), {}},
+        {CMD_MODULE_CAL, RW_CAL_GET2, {}, {{CMD_MODULE_CAL, RW_CAL_VALUE2}}},
+        {CMD_CONSOLE, 1, Text("ls"), {}},
+        {CMD_ECHO, RW_ECHO_ANSWER, {}, {}},
+        {CMD_RECORD_BW, 1, U32(1), {{CMD_RECORD_BW, 1}}},
+        {CMD2_IQ_RATE + 1, 1, U32(30'000'000), {{CMD2_IQ_RATE + 1, 1}}},
+        {CMD_RECORD_FREQ, 1, U32(100'000'000), {}},
+        {CMD_DISCONNECT, 1, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.cmd) + " " + CSimLog::CommandName(row.cmd));
+        host.Send(row.cmd, row.sub, row.payload);
+        ASSERT_TRUE(sim->WaitForCommand(row.cmd, row.sub, 2s));
+        if (row.out.empty()) {
+            EXPECT_EQ(KeysOf(Quietly(60ms)), Keys{});
+        } else {
+            EXPECT_EQ(KeysOf(Until(row.out.back())), row.out);
+        }
+    }
+    EXPECT_FALSE(sim->IsConnected());
+}
