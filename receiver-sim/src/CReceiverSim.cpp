@@ -15,7 +15,8 @@ namespace {
 using namespace std::chrono_literals;
 constexpr auto kReceivePoll = 50ms;
 constexpr std::size_t kReceiveBuffer = 2048;
-constexpr std::size_t kMaxJournal = 100'000;  // entries kept; the oldest tenth goes beyond it
+constexpr std::size_t kMaxJournal = 100'000;
+constexpr std::size_t kMaxInbox = 10'000;  // commands waiting for the engine  // entries kept; the oldest tenth goes beyond it
 constexpr std::uint64_t kBytesPerGB = 1ull << 30;
 
 // Replies sent while the engine handles one command, for its log line.
@@ -113,6 +114,7 @@ void CReceiverSim::RunReceive() {
         entry.sourcePort = d.sourcePort;
         {
             std::lock_guard lock(m_Mutex);
+            if (m_Inbox.size() >= kMaxInbox) continue;  // a full socket buffer drops them too
             m_Inbox.push_back(std::move(entry));
         }
         m_Changed.notify_all();

@@ -68,7 +68,12 @@ bool CSimPlayFile::Open(const path& project, std::string* why) {
     project_ = project;
     header_ = *header;
     iqPath_ = project.parent_path() / header_.iqName;
-    if (!qr::QrIsRegularFile(iqPath_, &iqBytes_)) return fail("no IQ file " + header_.iqName);
+    std::error_code ec;
+    // A link could lead anywhere: the IQ file is a plain file beside its project file.
+    if (std::filesystem::symlink_status(iqPath_, ec).type() != std::filesystem::file_type::regular ||
+        !qr::QrIsRegularFile(iqPath_, &iqBytes_)) {
+        return fail("no IQ file " + header_.iqName);
+    }
     iq_ = qr::CQrFd(::open(iqPath_.c_str(), O_RDONLY | O_CLOEXEC));
     if (!iq_.IsOpen()) return fail("cannot open the IQ file");
 

@@ -41,6 +41,7 @@ void CReceiverSim::InstallHandlers() {
     on(CMD_DISCONNECT, &CReceiverSim::OnDisconnect);
     on(CMD_ECHO, &CReceiverSim::OnEcho);
     m_Handlers[CMD_STATUS] = [this](const SimJournalEntry&) { SendDiskInfo(); };
+    m_Handlers[CMD_AGC_POLL] = [](const SimJournalEntry&) {};  // nothing is answered
     m_Handlers[CMD_CONSOLE] = [this](const SimJournalEntry& e) {
         Note("console: " + qr::QrUtf16LeToUtf8(e.payload));
     };

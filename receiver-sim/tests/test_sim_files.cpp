@@ -176,6 +176,10 @@ TEST_F(SimFiles, PathsFromTheNetworkNeverLeaveTheirDrive) {
     qrtest::QrWriteFileBytes(outside / "secret.iqq", std::string(64, 'x'));
     fs::create_directory_symlink(outside, Record() / "link");
     fs::create_symlink(outside / "secret.qpj", Record() / "file-link.qpj");
+    // A project file of the drive whose IQ file is a link to one outside.
+    qrtest::QrWriteTestProject(Record() / "inside.qpj",
+                               qrtest::QrTestProjectSpec::Canonical("inside.iqq", kRate, kCenter, false, 1));
+    fs::create_symlink(outside / "secret.iqq", Record() / "inside.iqq");
     const auto before = qrtest::QrSnapshotFolder(outside);
 
     struct Attack {
@@ -192,6 +196,7 @@ TEST_F(SimFiles, PathsFromTheNetworkNeverLeaveTheirDrive) {
         {qr::CMD_FILE_REMOVE, "D:\\QuorelData\\*\\*.*", kErrDelete},
         {qr::CMD2_FILE_OPEN, "D:\\QuorelData\\Record\\link\\secret.qpj", kErrPlayFile},
         {qr::CMD2_FILE_OPEN, "D:\\QuorelData\\Record\\file-link.qpj", kErrPlayFile},
+        {qr::CMD2_FILE_OPEN, "D:\\QuorelData\\Record\\inside.qpj", kErrPlayFile},
         {qr::CMD_RECORD_NAME, "..\\..\\..\\outside\\new.qpj", kErrRecordFile},
         {qr::CMD_RECORD_NAME, "link\\new.qpj", kErrRecordFile},
         {qr::CMD_COPY_FILE, "D:\\QuorelData\\Record\\link\\secret.qpj", kErrCreateExtFile},
@@ -213,6 +218,7 @@ TEST_F(SimFiles, PathsFromTheNetworkNeverLeaveTheirDrive) {
     }
     EXPECT_EQ(qrtest::QrSnapshotFolder(outside), before);
     EXPECT_TRUE(fs::exists(a.project));
+    EXPECT_TRUE(Logged("FILE_OPEN \"D:\\QuorelData\\Record\\inside.qpj\" -> reply 45 (no IQ file inside.iqq)"));
 }
 
 TEST_F(SimFiles, InjectedFailuresAnswerWithTheReceiversErrors) {
