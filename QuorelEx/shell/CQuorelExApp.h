@@ -139,6 +139,7 @@ private:
     CCommandMap m_Commands;
     QPointer<CMainFrame> m_pMainWnd;
     bool m_bScreenSaverTaken = false;
+    bool m_bPositionsLoaded = false;  // rectangles are written back only once read
 };
 
 }  // namespace qrex

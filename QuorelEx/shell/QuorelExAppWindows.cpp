@@ -30,9 +30,12 @@ void CQuorelExApp::LoadWindowPositions() {
         const int* use = negative ? defaults : values;
         m_rcWindow[i] = QrRect{use[0], use[1], use[2], use[3]};
     }
+    m_bPositionsLoaded = true;
 }
 
 void CQuorelExApp::SaveWindowPositions() {
+    // A program that never got as far as reading them has nothing to write back.
+    if (!m_bPositionsLoaded) return;
     // One unusable rectangle (a window closed minimised) keeps all the stored ones.
     for (const QrRect& r : m_rcWindow) {
         if (r.HasNegative()) return;

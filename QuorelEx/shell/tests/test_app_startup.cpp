@@ -3,6 +3,7 @@
 // map-site checks; the link's failure texts; the About text.
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
@@ -142,6 +143,14 @@ TEST_F(StartupTest, LibraryIsOpenedOnlyByFullPath) {
     QDir::setCurrent(before);
     EXPECT_FALSE(app->Graph().IsLoaded());
     EXPECT_EQ(prompter.texts, QStringList{"mh_Module is NULL"});
+}
+
+TEST_F(StartupTest, AnExitBeforeStartUpKeepsTheStoredRectangles) {
+    QSettings("Dravinol", "QuorelEx").setValue("QrMainPos/Left", "11");
+    StartApp(RealGraphLibrary(), false);
+    StopApp();
+    EXPECT_EQ(QSettings("Dravinol", "QuorelEx").value("QrMainPos/Left").toString(), "11");
+    EXPECT_FALSE(QSettings("Dravinol", "QuorelEx").contains("QrSpectrumPos/Left"));
 }
 
 TEST_F(StartupTest, ScreenSaverIsOffWhileRunningAndRestoredAtExit) {
