@@ -1,12 +1,15 @@
 // A plain UDP socket that plays the host, for tests that look at the stand-in from the wire.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "QuorelMFC/LinkConfig.h"
 #include "QuorelMFC/QrBytes.h"
@@ -19,9 +22,15 @@ namespace simtest {
 
 using namespace std::chrono_literals;
 
-inline constexpr std::uint16_t kHostPort = 50611;
-// A loopback address of these tests' own, apart from the stand-ins of other tests.
-inline constexpr const char* kSimAddress = "127.0.0.61";
+// A loopback address of this test process's own, so that stand-ins of other tests (and
+// of other runs of these ones) never answer here or take the address.
+inline const std::string& SimAddress() {
+    static const std::string address = [] {
+        const unsigned pid = static_cast<unsigned>(::getpid());
+        return "127.61." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 2);
+    }();
+    return address;
+}
 
 struct Packet {
     std::uint32_t cmd = 0, sub = 0, length = 0;
@@ -34,16 +43,18 @@ struct Packet {
 
 class FakeHost {
 public:
-    explicit FakeHost(const char* sim = kSimAddress) {
+    explicit FakeHost(const std::string& sim = SimAddress()) {
         qr::ParseIPv4("127.0.0.1", address_);
         qr::ParseIPv4(sim, sim_);
         fd_ = qr::QrUdpOpen();
-        bound_ = qr::QrUdpBind(fd_, address_, kHostPort);
+        bound_ = qr::QrUdpBind(fd_, address_, 0);
+        port_ = qr::QrUdpLocalPort(fd_);
     }
     ~FakeHost() { qr::QrUdpClose(fd_); }
     FakeHost(const FakeHost&) = delete;
     FakeHost& operator=(const FakeHost&) = delete;
-    bool Bound() const { return bound_; }
+    bool Bound() const { return bound_ && port_ != 0; }
+    std::uint16_t Port() const { return port_; }
 
     void Send(std::uint32_t cmd, std::uint32_t sub, std::vector<std::uint8_t> payload = {}) {
         std::array<std::uint8_t, qr::kQrPacketSize> d{};
@@ -52,16 +63,22 @@ public:
     }
     void Connect() {
         std::vector<std::uint8_t> port(2);
-        qr::PutLE16(port.data(), kHostPort);
+        qr::PutLE16(port.data(), port_);
         Send(qr::CMD_CONNECT, qr::RW_REQUEST, port);
     }
+    // The next packet of the stand-in; like the link, it takes nothing from other
+    // addresses (other stand-ins on this machine may still send to this port).
     std::optional<Packet> Receive(std::chrono::milliseconds timeout = 1000ms) {
-        std::array<std::uint8_t, 2048> buf{};
-        qr::QrUdpDatagram d;
-        if (!qr::QrUdpReceive(fd_, buf.data(), buf.size(), timeout, d)) return std::nullopt;
-        qr::_QrPacket_t p;
-        if (!qr::QrDecodePacket({buf.data(), d.size}, p)) return std::nullopt;
-        return Packet{p.CmdId, p.SubId, p.Length, {p.Payload.begin(), p.Payload.begin() + p.Length}};
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            std::array<std::uint8_t, 2048> buf{};
+            qr::QrUdpDatagram d;
+            if (!qr::QrUdpReceive(fd_, buf.data(), buf.size(), std::max(left, 0ms), d)) return std::nullopt;
+            qr::_QrPacket_t p;
+            if (d.sourceAddress != sim_ || !qr::QrDecodePacket({buf.data(), d.size}, p)) continue;
+            return Packet{p.CmdId, p.SubId, p.Length, {p.Payload.begin(), p.Payload.begin() + p.Length}};
+        }
     }
     // The next packet of one command, skipping the stream and the logs.
     std::optional<Packet> Expect(std::uint32_t cmd, std::chrono::milliseconds timeout = 1000ms) {
@@ -89,6 +106,7 @@ private:
     std::uint32_t address_ = 0, sim_ = 0;
     int fd_ = qr::kNoSocket;
     bool bound_ = false;
+    std::uint16_t port_ = 0;
 };
 
 inline std::vector<std::uint8_t> U32(std::uint32_t v) {
@@ -103,7 +121,7 @@ inline std::vector<std::uint8_t> Text(const std::string& s, bool terminator = fa
 
 inline qrsim::SimOptions Quiet() {
     qrsim::SimOptions o;
-    o.bindAddress = kSimAddress;
+    o.bindAddress = SimAddress();
     o.fps = 50;
     o.secondMs = 20;
     o.echoIntervalSeconds = 0;

@@ -29,7 +29,7 @@ constexpr auto kWait = 5s;
 LinkConfig Loopback() {
     LinkConfig config;
     config.broadcastAddress = "127.255.255.255";
-    config.unicastDiscovery = {kSimAddress};
+    config.unicastDiscovery = {SimAddress()};
     return config;
 }
 
@@ -88,9 +88,9 @@ TEST(SimEndToEnd, RecordListPlayRenameCopyAndDeleteThroughTheLink) {
     ASSERT_EQ(Param(bar.WaitFor(WM_RECORD_NAME_REPLY, kWait)), static_cast<qrplat::WPARAM>(RW_RECORD_NAME_TEXT));
     EXPECT_EQ(reportedName, "e2e");
     ASSERT_EQ(Param(bar.WaitFor(WM_RECORD_NAME_REPLY, kWait)), static_cast<qrplat::WPARAM>(RW_REPLY_OK));
-    main.Clear();
     Send(link, CMD2_RECORD_START, {}, bar);
     ASSERT_EQ(Param(bar.WaitFor(WM_RECORD_STATE, kWait)), 1u);
+    main.Clear();  // the lines of seconds before the start came before the start's report
     for (int second = 0; second < 3; ++second) ASSERT_TRUE(main.WaitFor(WM_POWER_DATA, kWait));
     Send(link, CMD2_RECORD_STOP, {}, bar);
     ASSERT_EQ(Param(bar.WaitFor(WM_RECORD_STATE, kWait)), 3u);

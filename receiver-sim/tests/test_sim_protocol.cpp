@@ -32,7 +32,7 @@ TEST(SimProtocol, ConnectReportsStatusDiskAndIdleCapture) {
     host.Send(qr::CMD_STATUS, qr::RW_REQUEST);
     EXPECT_TRUE(host.Expect(qr::CMD2_RECORD_END));  // host run state becomes idle capture
     EXPECT_TRUE(host.Expect(qr::CMD_DISK_INFO));
-    EXPECT_EQ(sim.HostDataPort(), kHostPort);
+    EXPECT_EQ(sim.HostDataPort(), host.Port());
 }
 
 TEST(SimProtocol, AnswersOnlyWhatHasAnAnswer) {
