@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Quorel2FileUtil/CQrFd.h"
-#include "Quorel2FileUtil/CQrUtf16Decoder.h"
+#include "Quorel2FileUtil/QrTextCodec.h"
 #include "Quorel2FileUtil/QrFileOps.h"
 #include "QrTestKit/QrTestDir.h"
 #include "QrTestKit/QrTestProject.h"

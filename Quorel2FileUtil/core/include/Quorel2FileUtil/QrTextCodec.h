@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/CQrUtf16Decoder.h"
+#include "platform/QrUnicode.h"
+
 namespace qr {
 
 enum class QrTextEncoding { Utf16Le, Utf16Be, Utf8, Ansi };
@@ -26,20 +29,20 @@ struct QrDetectedEncoding {
     std::size_t bomBytes;  // bytes of byte-order mark to skip
 };
 
-inline constexpr char32_t kQrReplacementChar = 0xFFFD;
 inline constexpr std::uint8_t kQrUtf16LeBom[2] = {0xFF, 0xFE};
 
 // `head` is the start of the file (up to its first three bytes suffice).
 QrDetectedEncoding QrDetectEncoding(std::span<const std::uint8_t> head, QrTextDialect dialect);
 
-void QrAppendUtf8(std::string& out, char32_t cp);
-bool QrIsValidUtf8(std::string_view bytes);
-// Invalid sequences become U+FFFD.
-std::string QrSanitizeUtf8(std::string_view bytes);
-std::string QrLatin1ToUtf8(std::string_view bytes);
-// UTF-8 to UTF-16LE bytes, without byte-order mark; invalid input becomes U+FFFD.
-std::string QrEncodeUtf16Le(std::string_view utf8);
-std::u16string QrUtf8ToUtf16(std::string_view utf8);
-std::string QrUtf16ToUtf8(std::u16string_view text);
+// The conversions between UTF-8, UTF-16 and Latin-1 are shared with the link library.
+using qrplat::CQrUtf16Decoder;
+using qrplat::kQrReplacementChar;
+using qrplat::QrAppendUtf8;
+using qrplat::QrEncodeUtf16Le;
+using qrplat::QrIsValidUtf8;
+using qrplat::QrLatin1ToUtf8;
+using qrplat::QrSanitizeUtf8;
+using qrplat::QrUtf16ToUtf8;
+using qrplat::QrUtf8ToUtf16;
 
 }  // namespace qr

@@ -1,6 +1,6 @@
-#include "Quorel2FileUtil/CQrUtf16Decoder.h"
+#include "platform/CQrUtf16Decoder.h"
 
-namespace qr {
+namespace qrplat {
 
 namespace {
 bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
@@ -61,4 +61,4 @@ void CQrUtf16Decoder::Unit(char16_t unit, std::string& out) {
     }
 }
 
-}  // namespace qr
+}  // namespace qrplat

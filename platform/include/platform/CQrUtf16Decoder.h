@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
-#include "Quorel2FileUtil/QrTextCodec.h"
+#include "platform/QrUnicode.h"
 
-namespace qr {
+namespace qrplat {
 
 class CQrUtf16Decoder {
 public:
@@ -28,4 +28,4 @@ private:
     char16_t highSurrogate_ = 0;  // 0 when none is pending
 };
 
-}  // namespace qr
+}  // namespace qrplat
