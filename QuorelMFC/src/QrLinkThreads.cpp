@@ -2,7 +2,9 @@
 // and the processing thread that dispatches them in arrival order.
 #include <chrono>
 #include <thread>
+#include <vector>
 
+#include "QuorelMFC/CQrUdpBatch.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrUdp.h"
 
@@ -16,6 +18,15 @@ constexpr auto kProcessIdleWait = 50ms;  // the processing thread's wait for a p
 constexpr auto kStartPollInterval = 50ms;
 constexpr int kStartPolls = 101;
 constexpr std::size_t kReceiveBuffer = 2048;
+// Datagrams read, and packets dispatched, per lock of the ring: a full stream brings
+// some hundred thousand fragments a second.
+constexpr std::size_t kReceiveBatch = 32;
+constexpr std::size_t kDispatchBatch = 32;
+// The most fragments a stream frame has: one half of the frame buffer.
+constexpr std::size_t kMaxFrameFragments = kFrameHalfBytes / kQrMaxPayload;
+// Room for tens of milliseconds of a full stream, so that the receive thread may be
+// kept from running for a moment without datagrams being lost; the system caps it.
+constexpr int kDataReceiveBufferBytes = 8 * 1024 * 1024;
 
 }  // namespace
 
@@ -32,9 +43,15 @@ void CQuorelMFC::TerminateAllThread() {
 }
 
 void CQuorelMFC::RxCmdThreadProc() {
-    _QrPacket_t packet;
+    std::vector<_QrPacket_t> batch(kDispatchBatch);
+    CQrPacketRing& ring = m_QrUC.RxRing;
     while (!m_StopProcess.load()) {
-        if (m_QrUC.RxRing.Pop(packet, kProcessIdleWait)) ProcessRxCmd(QR_CTRL_RX, &packet);
+        std::uint64_t clears = 0;
+        const std::size_t count = ring.PopBatch(batch, kProcessIdleWait, clears);
+        for (std::size_t i = 0; i < count && !m_StopProcess.load(); ++i) {
+            if (ring.Clears() != clears) break;  // cleared meanwhile: these are stale
+            ProcessRxCmd(QR_CTRL_RX, &batch[i]);
+        }
     }
 }
 
@@ -119,6 +136,7 @@ unsigned CQuorelMFC::BeginConnectedUDPThread() {
             if (QrUdpBind(m_QrUC.RxSocket, 0, port)) {
                 m_QrUC.DataPort.store(port);
                 m_QrUC.PortBound.store(1);
+                QrUdpSetReceiveBuffer(m_QrUC.RxSocket, kDataReceiveBufferBytes);  // best effort
                 break;
             }
         }
@@ -149,30 +167,62 @@ void CQuorelMFC::CloseConnectedUDPThread() {
     ClearRxPacket();
 }
 
+namespace {
+
+bool IsStreamFragment(const _QrPacket_t& p) {
+    return p.CmdId == CMD_STREAM_CAPTURE || p.CmdId == CMD_STREAM_PLAY || p.CmdId == CMD_STREAM_FULLBAND;
+}
+
+}  // namespace
+
 void CQuorelMFC::ConnectedUDPThreadProc() {
-    std::array<std::uint8_t, kReceiveBuffer> buffer{};
+    CQrUdpBatch datagrams(kReceiveBatch, kReceiveBuffer);
+    std::vector<_QrPacket_t> packets(kReceiveBatch);
     const int fd = m_QrUC.RxSocket;
+    CQrPacketRing& ring = m_QrUC.RxRing;
+    // When the processing thread falls behind, whole stream frames are left out here
+    // rather than the ring dropping single fragments, which would leave every frame
+    // incomplete: a frame goes in only while the ring has room for all of it, and once
+    // the ring has had to drop a fragment the rest of that frame stays out too.
+    bool skipRestOfFrame = false;
     while (!m_StopConnected.load()) {
-        QrUdpDatagram d;
-        if (!QrUdpReceive(fd, buffer.data(), buffer.size(), kReceivePoll, d)) continue;
-        if (d.truncated || d.size > kQrPacketSize) continue;
-        // Only the connected receiver may feed the link.
-        if (d.sourceAddress != m_QrCC.DeviceIP.load()) continue;
-        AcceptDatagram(buffer.data(), d.size, d.sourceAddress);
+        const std::size_t got = datagrams.Receive(fd, kReceivePoll);
+        if (got == 0) continue;
+        const std::size_t room = ring.Room();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < got; ++i) {
+            const QrUdpDatagram& d = datagrams.Info(i);
+            if (d.truncated || d.size > kQrPacketSize) continue;
+            // Only the connected receiver may feed the link.
+            if (d.sourceAddress != m_QrCC.DeviceIP.load()) continue;
+            _QrPacket_t& packet = packets[kept];
+            if (!AdmitDatagram(datagrams.Data(i), d.sourceAddress, packet)) continue;
+            if (IsStreamFragment(packet)) {
+                if (CQrFrameAssembler::IsFirst(packet.SubId)) skipRestOfFrame = room < kept + kMaxFrameFragments;
+                if (skipRestOfFrame) continue;
+            }
+            ++kept;
+        }
+        if (kept == 0) continue;
+        const std::size_t taken = ring.PushBatch({packets.data(), kept});  // a full ring drops the rest
+        for (std::size_t i = taken; i < kept; ++i) {
+            if (IsStreamFragment(packets[i])) skipRestOfFrame = true;
+        }
     }
+}
+
+bool CQuorelMFC::AdmitDatagram(std::span<const std::uint8_t> datagram, std::uint32_t source, _QrPacket_t& packet) {
+    if (!QrDecodePacket(datagram, packet)) return false;  // short or without the magic
+    packet.Source = source;
+    const std::int32_t state = m_QrCC.LinkState.load();
+    if (state == LINK_OFF) return false;
+    return state != LINK_CONNECTING || packet.CmdId == CMD_DISCOVER || packet.CmdId == CMD_CONNECT ||
+           packet.CmdId == CMD_DISCONNECT;
 }
 
 void CQuorelMFC::AcceptDatagram(const std::uint8_t* data, std::size_t size, std::uint32_t source) {
     _QrPacket_t packet;
-    if (!QrDecodePacket({data, size}, packet)) return;  // short or without the magic
-    packet.Source = source;
-    const std::int32_t state = m_QrCC.LinkState.load();
-    if (state == LINK_OFF) return;
-    if (state == LINK_CONNECTING && packet.CmdId != CMD_DISCOVER && packet.CmdId != CMD_CONNECT &&
-        packet.CmdId != CMD_DISCONNECT) {
-        return;
-    }
-    m_QrUC.RxRing.Push(packet);  // a full ring drops the packet
+    if (AdmitDatagram({data, size}, source, packet)) m_QrUC.RxRing.Push(packet);  // a full ring drops it
 }
 
 }  // namespace qr

@@ -10,7 +10,7 @@
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrBytes.h"
 #include "QuorelMFC/QrMessages.h"
-#include "QuorelMFC/QrPowerDB.h"
+#include "QuorelMFC/QrSpectrumKernels.h"
 
 namespace qr {
 namespace {
@@ -24,11 +24,10 @@ constexpr double kCompensationBaseDB = 9.4;
 constexpr double kPlayGainPerDB = 10.0;                  // play gain is in tenths of a dB
 constexpr double kBandPowerBinDB = 5.6;
 // I samples outside this range mean the receiver's converter was overdriven.
-constexpr std::int32_t kOverloadMin = -32668;
-constexpr std::int32_t kOverloadMax = 32667;
+constexpr std::int16_t kOverloadMin = -32668;
+constexpr std::int16_t kOverloadMax = 32667;
 constexpr std::int32_t kAverageCountMin = 1;
 constexpr std::int32_t kAverageCountMax = 100;
-constexpr std::int32_t kBytesPerPair = 4;
 
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 
@@ -100,18 +99,9 @@ bool CQuorelMFC::LoadFrameSamples(bool fullBand) {
     // Only a play stream may come with I and Q exchanged.
     const bool exchange = !fullBand && fft.SpectInv == 1 && m_QrCC.RecordPlayMode.load() == MODE_PLAY;
     const std::int32_t n = fft.PointCnt;  // 4 x n bytes fit one half of the frame buffer
-    const std::uint8_t* frame = u.FrameBuf[m_Frame.Half()].data();
-    bool overload = false;
-    for (std::int32_t k = 0; k < n; ++k) {
-        auto i = static_cast<std::int16_t>(GetLE16(frame + k * kBytesPerPair));
-        auto q = static_cast<std::int16_t>(GetLE16(frame + k * kBytesPerPair + 2));
-        if (exchange) std::swap(i, q);
-        u.SampleI[k] = i;
-        u.SampleQ[k] = q;
-        u.FftBuf[k][0] = i;
-        u.FftBuf[k][1] = q;
-        overload = overload || i < kOverloadMin || i > kOverloadMax;
-    }
+    const bool overload = QrSplitFrameSamples(u.FrameBuf[m_Frame.Half()].data(), n, exchange,
+                                              {kOverloadMin, kOverloadMax}, u.SampleI.data(), u.SampleQ.data(),
+                                              u.FftBuf);
     if (overload) Post(m_MainWnd.load(), WM_SAMPLE_OVERLOAD, 0);  // once per frame
     if (!fullBand) u.FrameTime = u.FrameTimeStaging;
     return true;

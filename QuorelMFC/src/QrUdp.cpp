@@ -33,6 +33,10 @@ bool QrUdpEnableBroadcast(int fd) {
     return ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
 }
 
+bool QrUdpSetReceiveBuffer(int fd, int bytes) {
+    return ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+}
+
 bool QrUdpSendTo(int fd, std::uint32_t addressNetworkOrder, std::uint16_t port, const void* data,
                  std::size_t size) {
     if (fd == kNoSocket) return false;

@@ -2,6 +2,7 @@
 // load, and how they stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -21,6 +22,8 @@ using qrplat::RecordingWindow;
 namespace {
 
 constexpr qrplat::UINT kBarrier = qrplat::WM_APP + 1;
+// Fragments in the largest stream frame: the receive thread's margin for a whole frame.
+constexpr std::size_t kMaxFrameFragmentsForTest = 120;
 
 std::vector<std::uint8_t> Datagram(std::uint32_t cmd, std::uint32_t sub, std::size_t size, bool magic = true) {
     std::vector<std::uint8_t> d(size, 0);
@@ -158,6 +161,11 @@ TEST(LinkThreads, RingUnderLoadKeepsOrderAndDropsTheExcess) {
         std::this_thread::sleep_for(5ms);
     }
     EXPECT_EQ(link.GetQrUCPtr()->RxRing.Size(), CQrPacketRing::kSlots);
+    // The counts: the packet being handled and a full ring taken in, the rest dropped.
+    const auto counts = link.GetQrUCPtr()->RxRing.GetCounts();
+    EXPECT_EQ(counts.highWater, CQrPacketRing::kSlots);
+    EXPECT_EQ(counts.pushed, CQrPacketRing::kSlots + 1);
+    EXPECT_LE(counts.pushed + counts.dropped, kSent + 1);
     release.set_value();
     for (int i = 0; i < 400 && link.GetQrUCPtr()->RxRing.Size() > 0; ++i) std::this_thread::sleep_for(5ms);
     qrplat::MessageRouter::Instance().SendMessage(main.Handle(), kBarrier, 0, 0);
@@ -170,6 +178,69 @@ TEST(LinkThreads, RingUnderLoadKeepsOrderAndDropsTheExcess) {
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end());
     EXPECT_EQ(values.front(), 1u);
+    cc->LinkState = LINK_OFF;
+    link.CloseConnectedUDPThread();
+}
+
+// When the processing thread falls behind a stream, the receive thread lets in only
+// stream frames that fit the ring whole: nothing is dropped inside the ring, and every
+// frame that reached the processing thread becomes a spectrum.
+TEST(LinkThreads, AnOverloadedLinkTakesWholeStreamFramesOnly) {
+    CQuorelMFC link(LoopbackConfig());
+    RecordingWindow main;
+    link.SetMainWndHandle(main.Handle());
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> blocked{false};
+    main.SetHook([&](const RecordingWindow::Message& m) -> qrplat::LRESULT {
+        if (m.msg == WM_DATA_RATE) {
+            blocked = true;
+            released.wait();
+        }
+        return 0;
+    });
+    _QrCtrlCtx_t* cc = link.GetQrCCPtr();
+    cc->DeviceIP = Addr("127.0.0.2");
+    cc->DevStatus.RunState = 5;
+    ASSERT_EQ(link.BeginConnectedUDPThread(), kQrDone);
+    cc->LinkState = LINK_CONNECTED;
+    const std::uint16_t port = link.GetQrUCPtr()->DataPort.load();
+    UdpPeer device("127.0.0.2", 0);
+    SendFrom(device, port, Datagram(CMD_DATA_RATE, 1, 24));
+    for (int i = 0; i < 200 && !blocked; ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(blocked);
+
+    // Frames of the default plan, 2000 points in 8 fragments, far more than the ring holds.
+    constexpr int kFragments = 8;
+    constexpr int kFrames = 1000;
+    for (int f = 0; f < kFrames; ++f) {
+        for (int s = 0; s < kFragments; ++s) SendFrom(device, port, Datagram(CMD_STREAM_CAPTURE, 5 + s, 1044));
+        if (f % 4 == 0) std::this_thread::sleep_for(1ms);  // let the receive thread keep up
+    }
+    const CQrPacketRing& ring = link.GetQrUCPtr()->RxRing;
+    std::size_t size = 0;
+    for (int i = 0; i < 100 && ring.Size() != size; ++i) {  // until the receive thread is done
+        size = ring.Size();
+        std::this_thread::sleep_for(20ms);
+    }
+    const auto counts = ring.GetCounts();
+    EXPECT_EQ(counts.dropped, 0u);
+    EXPECT_GT(counts.pushed, CQrPacketRing::kSlots - 2 * kMaxFrameFragmentsForTest);  // it did fill up
+    EXPECT_EQ((counts.pushed - 1) % kFragments, 0u);  // the rate report, then whole frames
+    const std::size_t frames = (counts.pushed - 1) / kFragments;
+
+    release.set_value();
+    for (int i = 0; i < 400 && ring.Size() > 0; ++i) std::this_thread::sleep_for(5ms);
+    const auto got = [&] {
+        qrplat::MessageRouter::Instance().SendMessage(main.Handle(), kBarrier, 0, 0);
+        return main.Messages();
+    }();
+    const auto count = [&](qrplat::UINT msg) {
+        return static_cast<std::size_t>(std::count_if(got.begin(), got.end(), [&](const auto& m) { return m.msg == msg; }));
+    };
+    // The first whole frame applies the pending settings instead of making a spectrum.
+    EXPECT_EQ(count(WM_SETTINGS_APPLIED) + count(WM_SPECTRUM_DATA), frames);
+    EXPECT_EQ(count(WM_SETTINGS_APPLIED), 1u);
     cc->LinkState = LINK_OFF;
     link.CloseConnectedUDPThread();
 }

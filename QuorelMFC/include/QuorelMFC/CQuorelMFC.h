@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,6 +182,8 @@ private:
     void ConnectedUDPThreadProc();
     // Accepts a received datagram into the ring by the rules of the link state.
     void AcceptDatagram(const std::uint8_t* data, std::size_t size, std::uint32_t source);
+    // Decodes a datagram into `packet`; true when the link state lets it in.
+    bool AdmitDatagram(std::span<const std::uint8_t> datagram, std::uint32_t source, _QrPacket_t& packet);
     bool SendWithRetries(int fd, std::uint32_t address, const void* data, std::size_t size);
     void StoreReplyWnd(std::uint32_t cmd, WndHandle wnd);
     WndHandle ReplyWnd(std::uint32_t cmd) const;

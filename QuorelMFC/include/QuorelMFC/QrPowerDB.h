@@ -1,4 +1,5 @@
-// Bin power to decibels for the spectrum chain, once per bin and frame.
+// Bin power to decibels for the spectrum chain, once per bin and frame (the loops that
+// use it are in QrSpectrumKernels.h).
 //
 // std::log10 per bin cost several times the transform itself, so the level comes from
 // a logarithm of our own that the compiler vectorises: the exponent is taken from the
@@ -11,9 +12,6 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
-#include <span>
-
-#include <fftw3.h>
 
 namespace qr {
 
@@ -86,20 +84,5 @@ inline double QrFastPowerDB(double x) {
     const double db = powerdb::PowerDB(x, 0.0);
     return x <= std::numeric_limits<double>::max() ? db : x;
 }
-
-// Multiplies both parts of bins[0..n-1] by window[k].
-void QrApplyWindow(fftw_complex* bins, const double* window, std::int32_t n);
-// The levels of bins[0..n-1] by `conv` into out[0..n-1] with the halves exchanged:
-// bins n/2..n-1 (the negative frequencies) first, so that out[0] is the lowest.
-void QrBinsToDBShifted(const fftw_complex* bins, std::int32_t n, const QrDBConversion_t& conv, double* out);
-
-// The instruction-set variants of the two loops that this processor can run, best
-// first; the functions above use the first. Tests check every one.
-struct QrPowerDBKernel_t {
-    const char* Name;
-    void (*ApplyWindow)(fftw_complex*, const double*, std::int32_t);
-    void (*BinsToDBShifted)(const fftw_complex*, std::int32_t, const QrDBConversion_t&, double*);
-};
-std::span<const QrPowerDBKernel_t> QrPowerDBKernels();
 
 }  // namespace qr

@@ -16,6 +16,8 @@ void QrUdpClose(int& fd);  // closes and sets kNoSocket
 // so a port that is in use is reported as in use.
 bool QrUdpBind(int fd, std::uint32_t addressNetworkOrder, std::uint16_t port);
 bool QrUdpEnableBroadcast(int fd);
+// Asks for a receive buffer of `bytes`; the system caps it at its own limit.
+bool QrUdpSetReceiveBuffer(int fd, int bytes);
 // One datagram; true when the whole datagram went out.
 bool QrUdpSendTo(int fd, std::uint32_t addressNetworkOrder, std::uint16_t port, const void* data,
                  std::size_t size);

@@ -1,7 +1,8 @@
-// The fast bin-to-dB conversion against std::log10: the decibels of every
-// exponent a double has, and each instruction-set variant of the loops over the range
-// of levels a spectrum can take, the silent-bin floor and the values that cannot come
-// from samples but must not turn into nonsense.
+// The spectrum chain's loops. The fast bin-to-dB conversion against std::log10: the
+// decibels of every exponent a double has, and each instruction-set variant over the
+// range of levels a spectrum can take, the silent-bin floor and the values that cannot
+// come from samples but must not turn into nonsense. The windowing and the split of a
+// frame's samples, variant by variant, against the plain definition.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +11,8 @@
 #include <numbers>
 #include <vector>
 
-#include "QuorelMFC/QrPowerDB.h"
+#include "QuorelMFC/QrBytes.h"
+#include "QuorelMFC/QrSpectrumKernels.h"
 
 using namespace qr;
 
@@ -94,7 +96,7 @@ struct Chain {
 };
 
 TEST(PowerDB, EveryVariantConvertsBinsWithinTheBound) {
-    ASSERT_FALSE(QrPowerDBKernels().empty());
+    ASSERT_FALSE(QrSpectrumKernels().empty());
     struct Case {
         const char* name;
         Chain chain;
@@ -122,7 +124,7 @@ TEST(PowerDB, EveryVariantConvertsBinsWithinTheBound) {
         // a different tail after the vectors.
         for (std::size_t n : {bins.size() / 2, bins.size() / 2 - 1}) {
             const std::size_t half = n / 2, upper = n - half;
-            for (const QrPowerDBKernel_t& kernel : QrPowerDBKernels()) {
+            for (const QrSpectrumKernel_t& kernel : QrSpectrumKernels()) {
                 SCOPED_TRACE(testing::Message() << kernel.Name << ", " << n << " bins");
                 std::vector<double> out(n + 1, 42.0);
                 kernel.BinsToDBShifted(complex, static_cast<std::int32_t>(n), c.chain.Conversion(), out.data());
@@ -146,7 +148,7 @@ TEST(PowerDB, UnusualBinsReadTheFloorOrInfinity) {
     const double floorOut = Chain::kFloor + chain.Conversion().OffsetDB;
     const double bins[][2] = {{kNaN, 0}, {0, kNaN}, {kInf, 0}, {-kInf, 1}, {1e200, 1e200}, {0, 0}};
     const double expected[] = {floorOut, floorOut, kInf, kInf, kInf, floorOut};
-    for (const QrPowerDBKernel_t& kernel : QrPowerDBKernels()) {
+    for (const QrSpectrumKernel_t& kernel : QrSpectrumKernels()) {
         SCOPED_TRACE(kernel.Name);
         // Enough copies that the vector loop, not only its tail, sees them; the halves
         // exchange by 48 bins, a whole number of rounds of the six.
@@ -161,11 +163,11 @@ TEST(PowerDB, UnusualBinsReadTheFloorOrInfinity) {
     }
 }
 
-TEST(PowerDB, EveryVariantWindowsBothPartsOfEachBin) {
+TEST(SpectrumKernels, EveryVariantWindowsBothPartsOfEachBin) {
     constexpr int kN = 37;
     std::vector<double> window(kN);
     for (int k = 0; k < kN; ++k) window[k] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / (kN - 1));
-    for (const QrPowerDBKernel_t& kernel : QrPowerDBKernels()) {
+    for (const QrSpectrumKernel_t& kernel : QrSpectrumKernels()) {
         SCOPED_TRACE(kernel.Name);
         std::vector<double> bins(2 * kN + 2, 3.0);
         for (int k = 0; k < kN; ++k) bins[2 * k + 1] = -k;
@@ -175,6 +177,58 @@ TEST(PowerDB, EveryVariantWindowsBothPartsOfEachBin) {
             ASSERT_EQ(bins[2 * k + 1], -k * window[k]) << k;
         }
         EXPECT_EQ(bins[2 * kN], 3.0);  // the point after the count is left alone
+    }
+}
+
+TEST(SpectrumKernels, EveryVariantSplitsSamplesAndFindsOverloadOnTheISide) {
+    struct Case {
+        const char* name;
+        std::int16_t special;   // written at one place of the frame
+        bool onQ;               // there, as Q rather than I
+        bool exchange;
+        bool overload;
+    } cases[] = {
+        {"plain", 1234, false, false, false},
+        {"I just inside", 32667, false, false, false},
+        {"I just above", 32668, false, false, true},
+        {"I just below", -32669, false, false, true},
+        {"Q above is no overload", 32767, true, false, false},
+        {"exchanged: Q becomes I", 32767, true, true, true},
+        {"exchanged: I becomes Q", -32768, false, true, false},
+    };
+    constexpr QrOverloadRange_t kRange{-32668, 32667};
+    for (int n : {1, 37, 2000}) {  // below, around and well past a vector
+        std::vector<std::uint8_t> frame(4 * static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            PutLE16(&frame[4 * k], static_cast<std::uint16_t>(static_cast<std::int16_t>(k * 37 % 60000 - 30000)));
+            PutLE16(&frame[4 * k + 2], static_cast<std::uint16_t>(static_cast<std::int16_t>(9000 - k * 11)));
+        }
+        for (const Case& c : cases) {
+            auto data = frame;
+            const int at = n - 1;  // the last pair, which a vector loop leaves to its tail
+            PutLE16(&data[4 * at + (c.onQ ? 2 : 0)], static_cast<std::uint16_t>(c.special));
+            for (const QrSpectrumKernel_t& kernel : QrSpectrumKernels()) {
+                SCOPED_TRACE(testing::Message() << c.name << ", n = " << n << ", " << kernel.Name);
+                std::vector<std::int16_t> sampleI(n + 1, 7), sampleQ(n + 1, 7);
+                std::vector<double> bins(2 * n + 2, 7.0);
+                const bool overload =
+                    kernel.SplitFrameSamples(data.data(), n, c.exchange, kRange, sampleI.data(), sampleQ.data(),
+                                             reinterpret_cast<fftw_complex*>(bins.data()));
+                EXPECT_EQ(overload, c.overload);
+                for (int k = 0; k < n; ++k) {
+                    auto first = static_cast<std::int16_t>(GetLE16(&data[4 * k]));
+                    auto second = static_cast<std::int16_t>(GetLE16(&data[4 * k + 2]));
+                    if (c.exchange) std::swap(first, second);
+                    ASSERT_EQ(sampleI[k], first) << k;
+                    ASSERT_EQ(sampleQ[k], second) << k;
+                    ASSERT_EQ(bins[2 * k], first) << k;
+                    ASSERT_EQ(bins[2 * k + 1], second) << k;
+                }
+                EXPECT_EQ(sampleI[n], 7);  // nothing past the count
+                EXPECT_EQ(sampleQ[n], 7);
+                EXPECT_EQ(bins[2 * n], 7.0);
+            }
+        }
     }
 }
 
