@@ -148,27 +148,36 @@ void CReceiverSim::Handle(const SimJournalEntry& entry) {
 
 bool CReceiverSim::SendTo(std::uint32_t address, std::uint16_t port, std::uint32_t cmd, std::uint32_t subId,
                           const void* data, std::size_t length) {
-    // A receiver may send the full 1024 payload bytes a slot holds.
     std::array<std::uint8_t, qr::kQrPacketSize> datagram{};
+    const std::size_t size = BuildDatagram(cmd, subId, data, length, datagram);
+    if (t_Capture != nullptr) t_Capture->emplace_back(cmd, subId);
+    return qr::QrUdpSendTo(m_Socket, address, port, datagram.data(), size);
+}
+
+std::size_t CReceiverSim::BuildDatagram(std::uint32_t cmd, std::uint32_t subId, const void* data, std::size_t length,
+                                        std::array<std::uint8_t, qr::kQrPacketSize>& datagram) {
+    // A receiver may send the full 1024 payload bytes a slot holds.
     const std::size_t payload = data == nullptr ? 0 : std::min(length, qr::kQrMaxPayload);
     qr::PutLE32(datagram.data(), qr::kQrMagic);
     qr::PutLE32(datagram.data() + 4, cmd);
     qr::PutLE32(datagram.data() + 8, subId);
     qr::PutLE32(datagram.data() + 12, static_cast<std::uint32_t>(payload));
+    qr::PutLE32(datagram.data() + 16, 0);
     if (payload > 0) std::memcpy(datagram.data() + qr::kQrHeaderSize, data, payload);
-    if (t_Capture != nullptr) t_Capture->emplace_back(cmd, subId);
-    return qr::QrUdpSendTo(m_Socket, address, port, datagram.data(), qr::kQrHeaderSize + payload);
+    return qr::kQrHeaderSize + payload;
+}
+
+bool CReceiverSim::HostEndpoint(std::uint32_t& address, std::uint16_t& port) const {
+    std::lock_guard lock(m_Mutex);
+    address = m_HostAddress;
+    port = m_HostDataPort;
+    return m_Connected;
 }
 
 bool CReceiverSim::SendToHost(std::uint32_t cmd, std::uint32_t subId, const void* data, std::size_t length) {
     std::uint32_t address = 0;
     std::uint16_t port = 0;
-    {
-        std::lock_guard lock(m_Mutex);
-        if (!m_Connected) return false;
-        address = m_HostAddress;
-        port = m_HostDataPort;
-    }
+    if (!HostEndpoint(address, port)) return false;
     return SendTo(address, port, cmd, subId, data, length);
 }
 
@@ -198,24 +207,14 @@ void CReceiverSim::SendU32(std::uint32_t cmd, std::uint32_t subId, std::uint32_t
 bool CReceiverSim::SendRawToHost(const std::vector<std::uint8_t>& datagram) {
     std::uint32_t address = 0;
     std::uint16_t port = 0;
-    {
-        std::lock_guard lock(m_Mutex);
-        if (!m_Connected) return false;
-        address = m_HostAddress;
-        port = m_HostDataPort;
-    }
+    if (!HostEndpoint(address, port)) return false;
     return qr::QrUdpSendTo(m_Socket, address, port, datagram.data(), datagram.size());
 }
 
 bool CReceiverSim::SendForeignToHost(std::uint32_t cmd, std::uint32_t subId, const void* data, std::size_t length) {
     std::uint32_t address = 0;
     std::uint16_t port = 0;
-    {
-        std::lock_guard lock(m_Mutex);
-        if (!m_Connected) return false;
-        address = m_HostAddress;
-        port = m_HostDataPort;
-    }
+    if (!HostEndpoint(address, port)) return false;
     // Another loopback address next to ours: the host must not take it for the receiver.
     std::uint32_t foreign = 0;
     qr::ParseIPv4("127.0.0.250", foreign);
@@ -223,7 +222,7 @@ bool CReceiverSim::SendForeignToHost(std::uint32_t cmd, std::uint32_t subId, con
     bool sent = false;
     if (fd != qr::kNoSocket && qr::QrUdpBind(fd, foreign, 0)) {
         std::array<std::uint8_t, qr::kQrPacketSize> datagram{};
-        const std::size_t n = qr::QrEncodePacket(cmd, subId, std::min(length, qr::kQrMaxSendPayload), data, datagram);
+        const std::size_t n = BuildDatagram(cmd, subId, data, length, datagram);
         sent = qr::QrUdpSendTo(fd, address, port, datagram.data(), n);
     }
     qr::QrUdpClose(fd);

@@ -45,18 +45,24 @@ QrByteRange QrSecondRangeBytes(std::uint32_t iqRate, std::uint32_t fromSecond, s
     return range;
 }
 
-std::vector<std::string_view> QrSplitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
+void QrSplitFields(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = line.find(',', start);
         if (comma == std::string_view::npos) {
             fields.push_back(line.substr(start));
-            return fields;
+            return;
         }
         fields.push_back(line.substr(start, comma - start));
         start = comma + 1;
     }
+}
+
+std::vector<std::string_view> QrSplitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    QrSplitFields(line, fields);
+    return fields;
 }
 
 std::int64_t QrParseDecimal(std::string_view text) {

@@ -55,17 +55,8 @@ constexpr std::size_t kLookAhead = 3;
 // line to line, which matters for a day's worth of lines.
 const std::vector<std::string_view>& SplitFields(std::string_view line) {
     thread_local std::vector<std::string_view> fields;
-    fields.clear();
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',', start);
-        if (comma == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            return fields;
-        }
-        fields.push_back(line.substr(start, comma - start));
-        start = comma + 1;
-    }
+    qr::QrSplitFields(line, fields);
+    return fields;
 }
 
 // hhmmss.sss into the record. The fields are taken from the rounded milliseconds, so

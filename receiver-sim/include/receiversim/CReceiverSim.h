@@ -7,6 +7,7 @@
 // frames, the once-a-second logs, recording, playback). A third one copies files.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -136,6 +137,10 @@ private:
     void InstallHandlers();
     void InstallSettings();
     void InstallFileHandlers();
+    // The connected host's data port; false when no host is connected.
+    bool HostEndpoint(std::uint32_t& address, std::uint16_t& port) const;
+    static std::size_t BuildDatagram(std::uint32_t cmd, std::uint32_t subId, const void* data, std::size_t length,
+                                     std::array<std::uint8_t, qr::kQrPacketSize>& datagram);
     bool SendTo(std::uint32_t address, std::uint16_t port, std::uint32_t cmd, std::uint32_t subId,
                 const void* data, std::size_t length);
     bool IsSecondGeneration() const;

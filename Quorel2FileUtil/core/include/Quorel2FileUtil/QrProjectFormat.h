@@ -82,6 +82,8 @@ QrByteRange QrSecondRangeBytes(std::uint32_t iqRate, std::uint32_t fromSecond, s
 
 // The comma-separated fields of a line (no quoting exists).
 std::vector<std::string_view> QrSplitFields(std::string_view line);
+// The same into a vector the caller keeps, so reading many lines allocates once.
+void QrSplitFields(std::string_view line, std::vector<std::string_view>& fields);
 // A decimal integer as the C library's atoi reads it: leading white space, an
 // optional sign, digits up to the first other character, 0 without digits. Values
 // beyond 64 bits saturate instead of wrapping.
