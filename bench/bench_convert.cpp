@@ -213,6 +213,7 @@ void PrintTable() {
 int main(int argc, char** argv) {
     // Row by row, so that the machine's load at any one time falls on all four alike.
     constexpr int kRepetitions = 5;
+    constexpr double kMinSecondsPerRepetition = 0.1;
     for (const auto& row : kPointCounts) {
         const struct {
             const char* name;
@@ -226,6 +227,7 @@ int main(int argc, char** argv) {
                 ->ArgName("N")
                 ->Arg(row.n)
                 ->UseManualTime()
+                ->MinTime(kMinSecondsPerRepetition)
                 ->Repetitions(kRepetitions)
                 ->ReportAggregatesOnly(true)
                 ->Unit(benchmark::kMicrosecond);

@@ -49,12 +49,14 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kSimAddress = "127.0.0.77";
 constexpr std::uint32_t kSecondGeneration = 9;  // model whose capture rate is set freely
 constexpr auto kPoll = 5ms;
+constexpr auto kFinePoll = 100us;
 constexpr auto kSettled = 200ms;  // nothing moved for this long: the link has caught up
 constexpr auto kStartTimeout = 5s;
 constexpr auto kDrainTimeout = 20s;
 constexpr int kWarmSpectra = 10;
 constexpr double kWarmFramesPerSecond = 200;
-constexpr int kConversionRuns = 400;
+constexpr int kConversionRuns = 41;
+constexpr int kConversionBatches = 10;
 
 struct LoopbackResult {
     double seconds = 0;                 // first frame sent to last spectrum
@@ -84,22 +86,29 @@ std::uint64_t UdpReceiveBufferErrors() {
     return 0;
 }
 
-// The median time of FFTConvertDBm at n, each run on a freshly loaded frame.
+// FFTConvertDBm's time at n, each run on a freshly loaded frame: the median of a batch
+// of runs, the best of several batches, so that a moment of load elsewhere on the
+// machine does not lower the bar the link is measured against.
 double ConversionMicroseconds(std::int32_t n) {
     const PlanCase* how = FindPlan(n);
     auto link = std::make_unique<CQuorelMFC>(LinkConfig{});
     if (how == nullptr || !SetupPlan(link->m_QrCC.Fft, *how, n)) return 0;
     std::vector<double> samples(2 * static_cast<std::size_t>(n));
     for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = std::round(8000 * std::sin(0.37 * k));
-    std::vector<double> times;
-    for (int i = 0; i < kConversionRuns; ++i) {
-        std::copy(samples.begin(), samples.end(), &link->m_QrUC.FftBuf[0][0]);
-        const auto start = Clock::now();
-        link->FFTConvertDBm(1.0);
-        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    double best = 0;
+    std::vector<double> times(kConversionRuns);
+    for (int batch = 0; batch < kConversionBatches; ++batch) {
+        for (double& t : times) {
+            std::copy(samples.begin(), samples.end(), &link->m_QrUC.FftBuf[0][0]);
+            const auto start = Clock::now();
+            link->FFTConvertDBm(1.0);
+            t = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        }
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        const double median = times[times.size() / 2];
+        best = batch == 0 ? median : std::min(best, median);
     }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
+    return best;
 }
 
 // Polls until `done` holds, running the window's posted messages; false on timeout.
@@ -138,12 +147,21 @@ bool Measure(BenchCountingWindow& main, CQuorelMFC& link, SentFrames sentFrames,
              bool alreadyStreaming, std::int32_t n, Clock::duration measure, LoopbackResult& out) {
     // A paced stand-in must not be stopped before the stretch: it makes up for the pause
     // with a burst when it starts again, so its stretch begins while it streams.
-    if (!alreadyStreaming && !Drain(main, sentFrames, link)) return false;
+    if (!alreadyStreaming) {
+        if (!Drain(main, sentFrames, link)) return false;
+        // The stretch starts with the first frame out, however long the source takes.
+        const std::uint64_t before = sentFrames();
+        streaming(true);
+        const auto until = Clock::now() + kStartTimeout;
+        while (sentFrames() == before) {
+            if (Clock::now() > until) return false;
+            std::this_thread::sleep_for(kFinePoll);
+        }
+    }
     const std::uint64_t sent0 = sentFrames(), spectra0 = main.Spectra();
     const std::uint64_t drops0 = UdpReceiveBufferErrors();
     link.m_QrUC.RxRing.ResetCounts();
     const auto start = Clock::now();
-    if (!alreadyStreaming) streaming(true);
     std::this_thread::sleep_for(measure);
     streaming(false);
     const auto stopped = Clock::now();

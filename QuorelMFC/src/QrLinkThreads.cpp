@@ -27,6 +27,7 @@ constexpr std::size_t kMaxFrameFragments = kFrameHalfBytes / kQrMaxPayload;
 // Room for tens of milliseconds of a full stream, so that the receive thread may be
 // kept from running for a moment without datagrams being lost; the system caps it.
 constexpr int kDataReceiveBufferBytes = 8 * 1024 * 1024;
+constexpr auto kBacklogPause = 100us;
 
 }  // namespace
 
@@ -207,6 +208,12 @@ void CQuorelMFC::ConnectedUDPThreadProc() {
         const std::size_t taken = ring.PushBatch({packets.data(), kept});  // a full ring drops the rest
         for (std::size_t i = taken; i < kept; ++i) {
             if (IsStreamFragment(packets[i])) skipRestOfFrame = true;
+        }
+        // While the processing thread has a backlog, datagrams read now would only wait
+        // in the ring: let them gather in the socket for a moment instead of waking up
+        // for each, which costs the busy processing thread its processor time.
+        if (got < kReceiveBatch && room - taken >= kReceiveBatch && ring.Size() >= kReceiveBatch) {
+            std::this_thread::sleep_for(kBacklogPause);
         }
     }
 }
