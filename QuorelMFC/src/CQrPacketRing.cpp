@@ -40,15 +40,6 @@ std::size_t CQrPacketRing::PushBatch(std::span<const _QrPacket_t> packets) {
     return taken;
 }
 
-bool CQrPacketRing::Pop(_QrPacket_t& out, std::chrono::milliseconds wait) {
-    std::unique_lock lock(mutex_);
-    if (!arrived_.wait_for(lock, wait, [this] { return count_ > 0; })) return false;
-    out = slots_[head_];
-    head_ = (head_ + 1) % kSlots;
-    --count_;
-    return true;
-}
-
 std::size_t CQrPacketRing::PopBatch(std::span<_QrPacket_t> out, std::chrono::milliseconds wait,
                                     std::uint64_t& clears) {
     std::unique_lock lock(mutex_);

@@ -30,8 +30,6 @@ public:
     bool Push(const _QrPacket_t& packet);
     // The packets in order, as many as fit; the rest are dropped. Returns how many went in.
     std::size_t PushBatch(std::span<const _QrPacket_t> packets);
-    // Takes the oldest packet; waits up to `wait` for one to arrive.
-    bool Pop(_QrPacket_t& out, std::chrono::milliseconds wait);
     // Takes up to out.size() of the oldest packets, waiting up to `wait` for the first;
     // returns how many. `clears` receives Clears() as it stood when they were taken.
     std::size_t PopBatch(std::span<_QrPacket_t> out, std::chrono::milliseconds wait, std::uint64_t& clears);
