@@ -65,7 +65,7 @@ void CQuorelMFC::ApplyFrameStartSettings(bool fullBand) {
     _QrCtrlCtx_t& c = m_QrCC;
     CFft& fft = c.Fft;
     const WndHandle main = m_MainWnd.load();
-    const std::uint32_t run = c.DevStatus.RunState;
+    const std::uint32_t run = RunStateOf(c.DevStatus).load();
     const bool unitRunState = run == kRunStateRecording || run == kRunStatePreview || run == kRunStatePlaying;
     if (fft.UnitChangePending.load() == 1 && (fullBand || unitRunState)) {
         Send(main, WM_UNIT_CHANGING, 0);

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 namespace qr {
@@ -47,6 +49,35 @@ bool QrUdpSendTo(int fd, std::uint32_t addressNetworkOrder, std::uint16_t port, 
     const ssize_t sent = ::sendto(fd, data, size, MSG_NOSIGNAL,
                                   reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
     return sent == static_cast<ssize_t>(size);
+}
+
+std::size_t QrUdpSendMany(int fd, std::uint32_t addressNetworkOrder, std::uint16_t port,
+                          std::span<const std::span<const std::uint8_t>> datagrams) {
+    if (fd == kNoSocket) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = addressNetworkOrder;
+    addr.sin_port = htons(port);
+    constexpr std::size_t kBatch = 64;
+    std::array<iovec, kBatch> iov{};
+    std::array<mmsghdr, kBatch> msgs{};
+    std::size_t sent = 0;
+    while (sent < datagrams.size()) {
+        const std::size_t n = std::min(kBatch, datagrams.size() - sent);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto d = datagrams[sent + i];
+            iov[i] = {const_cast<std::uint8_t*>(d.data()), d.size()};
+            msgs[i] = {};
+            msgs[i].msg_hdr.msg_name = &addr;
+            msgs[i].msg_hdr.msg_namelen = sizeof addr;
+            msgs[i].msg_hdr.msg_iov = &iov[i];
+            msgs[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int done = ::sendmmsg(fd, msgs.data(), static_cast<unsigned>(n), MSG_NOSIGNAL);
+        if (done <= 0) break;
+        sent += static_cast<std::size_t>(done);
+    }
+    return sent;
 }
 
 bool QrUdpReceive(int fd, void* buffer, std::size_t capacity, std::chrono::milliseconds timeout,

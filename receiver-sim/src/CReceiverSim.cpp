@@ -95,7 +95,10 @@ void CReceiverSim::Stop() {
 }
 
 void CReceiverSim::Wake() {
-    { std::lock_guard lock(m_Mutex); }
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Woken = true;  // the engine looks at its settings again now, not at its next tick
+    }
     m_Changed.notify_all();
 }
 

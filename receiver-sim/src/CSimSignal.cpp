@@ -89,15 +89,4 @@ std::vector<std::uint8_t> CSimSignal::OverloadFrame(std::int32_t n) {
     return frame;
 }
 
-std::vector<std::vector<std::uint8_t>> SimFragments(const std::vector<std::uint8_t>& frame) {
-    std::vector<std::vector<std::uint8_t>> fragments;
-    for (std::size_t at = 0; at < frame.size(); at += qr::kQrMaxPayload) {
-        std::vector<std::uint8_t> f(qr::kQrMaxPayload, 0);
-        std::copy_n(frame.begin() + static_cast<std::ptrdiff_t>(at), std::min(qr::kQrMaxPayload, frame.size() - at),
-                    f.begin());
-        fragments.push_back(std::move(f));
-    }
-    return fragments;
-}
-
 }  // namespace qrsim

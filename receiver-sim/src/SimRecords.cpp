@@ -40,7 +40,7 @@ void PutTextCut(std::uint8_t* field, std::size_t units, std::string_view text) {
         const std::uint16_t last = qr::GetLE16(bytes.data() + keep - 2);
         if (last >= 0xD800 && last <= 0xDBFF) keep -= 2;  // a high surrogate without its partner
     }
-    std::memcpy(field, bytes.data(), keep);
+    if (keep > 0) std::memcpy(field, bytes.data(), keep);
 }
 
 }  // namespace

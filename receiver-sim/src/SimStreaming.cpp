@@ -6,6 +6,7 @@
 
 #include "CFft.h"
 #include "QuorelMFC/QrBytes.h"
+#include "QuorelMFC/QrUdp.h"
 #include "receiversim/CReceiverSim.h"
 
 namespace qrsim {
@@ -80,7 +81,7 @@ void CReceiverSim::RunEngine() {
         // A recording goes on without a host; the rest of the receiver's second needs one.
         const bool ticking = connected || m_Rec.kind != SimRecordKind::None;
         const auto now = Clock::now();
-        if (!connected) nextFrame = now;
+        if (!connected || !frames) nextFrame = now;  // no burst of missed frames later
         if (!ticking) {
             nextSecond = now + second;
         } else {
@@ -100,7 +101,8 @@ void CReceiverSim::RunEngine() {
         if (connected && frames) until = std::min(until, nextFrame);
         if (!m_Outbox.empty()) until = std::min(until, Clock::now() + kOutboxPause);
         std::unique_lock lock(m_Mutex);
-        m_Changed.wait_until(lock, until, [this] { return m_Stop.load() || !m_Inbox.empty(); });
+        m_Changed.wait_until(lock, until, [this] { return m_Stop.load() || !m_Inbox.empty() || m_Woken; });
+        m_Woken = false;
     }
 }
 
@@ -151,29 +153,46 @@ void CReceiverSim::SendFullBandStep() {
 }
 
 void CReceiverSim::SendFragments(std::uint32_t cmd, const std::vector<std::uint8_t>& frame) {
-    auto fragments = SimFragments(frame);
     SimFragmentFault fault;
     {
         std::lock_guard lock(m_Mutex);
         fault = m_Fault;
         m_Fault = {};
     }
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < fragments.size(); ++i) {
+    const std::size_t count = (frame.size() + qr::kQrMaxPayload - 1) / qr::kQrMaxPayload;
+    m_FragmentOrder.clear();
+    for (std::size_t i = 0; i < count; ++i) {
         const bool target = fault.kind != SimFragmentFault::None && static_cast<int>(i) == fault.fragment;
         if (target && fault.kind == SimFragmentFault::Drop) continue;
-        if (target && fault.kind == SimFragmentFault::SwapWithNext && i + 1 < fragments.size()) {
-            order.push_back(i + 1);
-            order.push_back(i);
+        if (target && fault.kind == SimFragmentFault::SwapWithNext && i + 1 < count) {
+            m_FragmentOrder.push_back(i + 1);
+            m_FragmentOrder.push_back(i);
             ++i;
             continue;
         }
-        order.push_back(i);
-        if (target && fault.kind == SimFragmentFault::Duplicate) order.push_back(i);
+        m_FragmentOrder.push_back(i);
+        if (target && fault.kind == SimFragmentFault::Duplicate) m_FragmentOrder.push_back(i);
     }
-    for (std::size_t i : order) {
-        SendToHost(cmd, qr::RW_FRAGMENT_FIRST + static_cast<std::uint32_t>(i), fragments[i].data(), fragments[i].size());
+    // Every fragment is a whole 1024-byte payload, the last one padded with zeros. The
+    // datagrams are built in storage kept from frame to frame and go out in one call.
+    m_FragmentBytes.resize(m_FragmentOrder.size() * qr::kQrPacketSize);
+    m_FragmentViews.clear();
+    std::array<std::uint8_t, qr::kQrMaxPayload> payload{};
+    for (std::size_t k = 0; k < m_FragmentOrder.size(); ++k) {
+        const std::size_t i = m_FragmentOrder[k];
+        const std::size_t at = i * qr::kQrMaxPayload;
+        const std::size_t n = std::min(qr::kQrMaxPayload, frame.size() - at);
+        std::copy_n(frame.begin() + static_cast<std::ptrdiff_t>(at), n, payload.begin());
+        std::fill(payload.begin() + static_cast<std::ptrdiff_t>(n), payload.end(), 0);
+        auto* slot = reinterpret_cast<std::array<std::uint8_t, qr::kQrPacketSize>*>(
+            m_FragmentBytes.data() + k * qr::kQrPacketSize);
+        const std::size_t size = BuildDatagram(cmd, qr::RW_FRAGMENT_FIRST + static_cast<std::uint32_t>(i),
+                                               payload.data(), payload.size(), *slot);
+        m_FragmentViews.emplace_back(slot->data(), size);
     }
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+    if (HostEndpoint(address, port)) qr::QrUdpSendMany(m_Socket, address, port, m_FragmentViews);
 }
 
 void CReceiverSim::SecondTick() {

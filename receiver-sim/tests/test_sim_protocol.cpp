@@ -1,6 +1,7 @@
 // The stand-in seen from the wire: a plain UDP socket plays the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -115,6 +116,11 @@ TEST(SimProtocol, StreamsFramesSizedByTheHostsRateAndResolution) {
             if (p->sub == qr::RW_FRAGMENT_FIRST) subs.clear();
             subs.push_back(p->sub);
             EXPECT_EQ(p->length, 1024u);
+            if (p->sub == 12) {
+                // 8000 frame bytes: the last fragment carries 832 of them, then zeros.
+                EXPECT_TRUE(std::all_of(p->payload.begin() + 832, p->payload.end(), [](auto b) { return b == 0; }));
+                EXPECT_FALSE(std::all_of(p->payload.begin(), p->payload.begin() + 832, [](auto b) { return b == 0; }));
+            }
             if (p->sub == 12 && subs.front() == qr::RW_FRAGMENT_FIRST) break;
         }
         return subs;

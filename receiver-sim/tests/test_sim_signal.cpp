@@ -12,17 +12,6 @@
 
 using namespace qrsim;
 
-TEST(SimSignal, FramesAreCutInto1024ByteFragmentsWithThePadAtTheEnd) {
-    std::vector<std::uint8_t> frame(8000);
-    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i % 251 + 1);
-    const auto fragments = SimFragments(frame);
-    ASSERT_EQ(fragments.size(), 8u);
-    for (const auto& f : fragments) EXPECT_EQ(f.size(), 1024u);
-    EXPECT_EQ(fragments[7][7999 - 7 * 1024], frame[7999]);
-    EXPECT_EQ(fragments[7][8000 - 7 * 1024], 0);  // padding
-    EXPECT_EQ(fragments[3][5], frame[3 * 1024 + 5]);
-}
-
 TEST(SimSignal, ToneLandsInItsBinAndTheSeedRepeats) {
     SimOptions o;
     o.tones = {{1'000'000, -20}};

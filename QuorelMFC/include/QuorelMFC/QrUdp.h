@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace qr {
 
@@ -21,6 +22,10 @@ bool QrUdpSetReceiveBuffer(int fd, int bytes);
 // One datagram; true when the whole datagram went out.
 bool QrUdpSendTo(int fd, std::uint32_t addressNetworkOrder, std::uint16_t port, const void* data,
                  std::size_t size);
+
+// Several datagrams to one address with one system call; returns how many went out.
+std::size_t QrUdpSendMany(int fd, std::uint32_t addressNetworkOrder, std::uint16_t port,
+                          std::span<const std::span<const std::uint8_t>> datagrams);
 
 struct QrUdpDatagram {
     std::size_t size = 0;  // bytes received (at most the buffer's capacity)

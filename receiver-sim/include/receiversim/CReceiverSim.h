@@ -255,7 +255,12 @@ private:
     CSimDrives m_Drives;
 
     mutable std::mutex m_Mutex;  // everything below
+    // Sample-frame datagrams, kept from frame to frame (engine thread only).
+    std::vector<std::size_t> m_FragmentOrder;
+    std::vector<std::uint8_t> m_FragmentBytes;
+    std::vector<std::span<const std::uint8_t>> m_FragmentViews;
     std::condition_variable m_Changed;
+    bool m_Woken = false;
     std::deque<SimJournalEntry> m_Inbox;  // received, not yet handled
     std::vector<SimJournalEntry> m_Journal;
     std::vector<bool> m_JournalTaken;  // entries already returned by WaitForCommand

@@ -35,7 +35,5 @@ private:
     std::vector<std::uint8_t> m_Pattern;
 };
 
-// Cuts a frame into 1024-byte fragments numbered 5, 6, ...; the last one is padded.
-std::vector<std::vector<std::uint8_t>> SimFragments(const std::vector<std::uint8_t>& frame);
 
 }  // namespace qrsim
