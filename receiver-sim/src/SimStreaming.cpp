@@ -101,7 +101,10 @@ void CReceiverSim::RunEngine() {
         if (connected && frames) until = std::min(until, nextFrame);
         if (!m_Outbox.empty()) until = std::min(until, Clock::now() + kOutboxPause);
         std::unique_lock lock(m_Mutex);
-        m_Changed.wait_until(lock, until, [this] { return m_Stop.load() || !m_Inbox.empty() || m_Woken; });
+        // Unpaced frames are always due: no wait at all then, not even a zero one.
+        if (until > Clock::now()) {
+            m_Changed.wait_until(lock, until, [this] { return m_Stop.load() || !m_Inbox.empty() || m_Woken; });
+        }
         m_Woken = false;
     }
 }
