@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "CQrDeviceModel.h"
+#include "QuorelMFC/CQrDeviceModel.h"
 
 class QLabel;
 

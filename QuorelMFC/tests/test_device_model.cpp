@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <CQrDeviceModel.h>
-#include <QrVersion.h>
+#include "QuorelMFC/CQrDeviceModel.h"
+#include "QrVersion.h"
 
 #include <cmath>
 #include <cstring>

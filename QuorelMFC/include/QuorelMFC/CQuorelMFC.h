@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "CQrDeviceModel.h"
+#include "QuorelMFC/CQrDeviceModel.h"
 #include "QuorelMFC/CQrFrameAssembler.h"
 #include "QuorelMFC/LinkConfig.h"
 #include "QuorelMFC/QrContexts.h"

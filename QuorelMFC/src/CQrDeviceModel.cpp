@@ -1,4 +1,4 @@
-#include "CQrDeviceModel.h"
+#include "QuorelMFC/CQrDeviceModel.h"
 
 #include <algorithm>
 #include <initializer_list>
