@@ -228,6 +228,6 @@ TEST(AboutBox, ShowsTheFourVersionPartsMostSignificantFirst) {
     CAboutDlg about(qr::_QrVer_u::Pack(2, 2, 3, 2));
     EXPECT_EQ(about.ShownVersionText(), QStringLiteral("QuorelEx, Version : 2.2.3.2"));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About QuorelEx"));
-    EXPECT_EQ(CAboutDlg::VersionText(qr::_QrVer_u::Pack(10, 0, 255, 7)),
-              QStringLiteral("QuorelEx, Version : 10.0.255.7"));
+    EXPECT_EQ(CAboutDlg::VersionText(qr::_QrVer_u::Pack(12, 0, 255, 7)),
+              QStringLiteral("QuorelEx, Version : 12.0.255.7"));
 }
