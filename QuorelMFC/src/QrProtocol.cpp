@@ -6,10 +6,8 @@
 #include "QuorelMFC/QrBytes.h"
 
 namespace qr {
-namespace {
-
-void PutHeader(std::uint32_t cmd, std::uint32_t subId, std::uint32_t length, std::uint32_t source,
-               std::uint8_t* out) {
+void QrPutHeader(std::uint8_t* out, std::uint32_t cmd, std::uint32_t subId, std::uint32_t length,
+                 std::uint32_t source) {
     PutLE32(out + 0, kQrMagic);
     PutLE32(out + 4, cmd);
     PutLE32(out + 8, subId);
@@ -17,22 +15,19 @@ void PutHeader(std::uint32_t cmd, std::uint32_t subId, std::uint32_t length, std
     PutLE32(out + 16, source);
 }
 
-}  // namespace
-
 std::size_t QrEncodePacket(std::uint32_t cmd, std::uint32_t subId, std::size_t length,
                            const void* data, std::array<std::uint8_t, kQrPacketSize>& out) {
     const bool withPayload = data != nullptr && length >= 1 && length <= kQrMaxSendPayload;
     const std::size_t payload = withPayload ? length : 0;
-    PutHeader(cmd, subId, static_cast<std::uint32_t>(payload), 0, out.data());
+    QrPutHeader(out.data(), cmd, subId, static_cast<std::uint32_t>(payload));
     if (payload > 0) std::memcpy(out.data() + kQrHeaderSize, data, payload);
     return kQrHeaderSize + payload;
 }
 
 std::size_t QrEncodePacket(const _QrPacket_t& packet, std::array<std::uint8_t, kQrPacketSize>& out) {
     const std::size_t payload = std::min<std::size_t>(packet.Length, kQrMaxPayload);
-    PutHeader(packet.CmdId, packet.SubId, static_cast<std::uint32_t>(payload), packet.Source,
-              out.data());
-    PutLE32(out.data(), packet.Magic);
+    QrPutHeader(out.data(), packet.CmdId, packet.SubId, static_cast<std::uint32_t>(payload), packet.Source);
+    PutLE32(out.data(), packet.Magic);  // a caller-built packet keeps its own magic
     std::memcpy(out.data() + kQrHeaderSize, packet.Payload.data(), payload);
     return kQrHeaderSize + payload;
 }

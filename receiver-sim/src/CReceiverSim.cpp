@@ -161,11 +161,7 @@ std::size_t CReceiverSim::BuildDatagram(std::uint32_t cmd, std::uint32_t subId, 
                                         std::array<std::uint8_t, qr::kQrPacketSize>& datagram) {
     // A receiver may send the full 1024 payload bytes a slot holds.
     const std::size_t payload = data == nullptr ? 0 : std::min(length, qr::kQrMaxPayload);
-    qr::PutLE32(datagram.data(), qr::kQrMagic);
-    qr::PutLE32(datagram.data() + 4, cmd);
-    qr::PutLE32(datagram.data() + 8, subId);
-    qr::PutLE32(datagram.data() + 12, static_cast<std::uint32_t>(payload));
-    qr::PutLE32(datagram.data() + 16, 0);
+    qr::QrPutHeader(datagram.data(), cmd, subId, static_cast<std::uint32_t>(payload));
     if (payload > 0) std::memcpy(datagram.data() + qr::kQrHeaderSize, data, payload);
     return qr::kQrHeaderSize + payload;
 }

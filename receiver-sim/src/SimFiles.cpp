@@ -181,10 +181,7 @@ void CReceiverSim::OnFileList(const SimJournalEntry& e) {
     for (const auto& r : records) SendToHost(qr::CMD_FILE_LIST, qr::RW_LIST_RECORD, r.data(), r.size());
     if (malformed) {
         std::vector<std::uint8_t> raw(qr::kQrHeaderSize + kOversizedCarried, 0xEE);
-        qr::PutLE32(raw.data(), qr::kQrMagic);
-        qr::PutLE32(raw.data() + 4, qr::CMD_FILE_LIST);
-        qr::PutLE32(raw.data() + 8, qr::RW_LIST_RECORD);
-        qr::PutLE32(raw.data() + 12, kOversizedLength);
+        qr::QrPutHeader(raw.data(), qr::CMD_FILE_LIST, qr::RW_LIST_RECORD, kOversizedLength, 0xEEEEEEEE);
         SendRawToHost(raw);
     }
     SendToHost(qr::CMD_FILE_LIST, qr::RW_LIST_END, nullptr, 0);

@@ -205,6 +205,10 @@ struct _QrPacket_t {
     std::array<std::uint8_t, kQrMaxPayload> Payload{};
 };
 
+// Writes the 20-byte header (magic first) at `out`; the length field is written as given.
+void QrPutHeader(std::uint8_t* out, std::uint32_t cmd, std::uint32_t subId, std::uint32_t length,
+                 std::uint32_t source = 0);
+
 // Builds the datagram the host sends: the payload goes out only when 1..1023 bytes
 // and data are given, else a bare header with length 0. Returns the datagram size.
 std::size_t QrEncodePacket(std::uint32_t cmd, std::uint32_t subId, std::size_t length,
