@@ -17,19 +17,6 @@ char* g_argv[8] = {};
 
 }  // namespace
 
-int RecordingPrompter::MessageBox(const QString& text, Icon, Buttons, QWidget*) {
-    texts << text;
-    threads.push_back(std::this_thread::get_id());
-    if (answers.empty()) return IDOK;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
-QString RecordingPrompter::GetOpenFileName(const QString&, const QString&, const QString&, QWidget*) { return {}; }
-QString RecordingPrompter::GetSaveFileName(const QString&, const QString&, const QString&, QWidget*) { return {}; }
-std::optional<std::uint32_t> RecordingPrompter::PickColor(std::uint32_t, QWidget*) { return std::nullopt; }
-
 void EnsureQtTestEnvironment() {
     static QTemporaryDir* config = nullptr;
     static QApplication* application = nullptr;

@@ -16,25 +16,11 @@
 
 #include "CQuorelExApp.h"
 #include "IDesktopServices.h"
-#include "IPrompter.h"
+#include "RecordingPrompter.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/LinkConfig.h"
 
 namespace qrtest {
-
-class RecordingPrompter : public qrex::IPrompter {
-public:
-    int MessageBox(const QString& text, Icon icon, Buttons buttons, QWidget* parent) override;
-    QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter,
-                            QWidget* parent) override;
-    QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
-                            QWidget* parent) override;
-    std::optional<std::uint32_t> PickColor(std::uint32_t initial, QWidget* parent) override;
-
-    QStringList texts;                     // every message box text, in order
-    std::vector<std::thread::id> threads;  // the thread each box was asked from
-    std::deque<int> answers;               // answers to give; IDOK when none is left
-};
 
 class FakeDesktop : public qrex::IDesktopServices {
 public:

@@ -4,16 +4,25 @@
 
 #include "IPrompter.h"
 
+#include <utility>
+
 namespace qrex {
 
 class CQtPrompter : public IPrompter {
 public:
+    // The caption every message box carries: the program's name.
+    explicit CQtPrompter(QString caption = QStringLiteral("QuorelEx")) : m_Caption(std::move(caption)) {}
+
     int MessageBox(const QString& text, Icon icon, Buttons buttons, QWidget* parent) override;
     QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter,
                             QWidget* parent) override;
     QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
                             QWidget* parent) override;
+    QString GetExistingDirectory(const QString& caption, const QString& folder, QWidget* parent) override;
     std::optional<std::uint32_t> PickColor(std::uint32_t initial, QWidget* parent) override;
+
+private:
+    QString m_Caption;
 };
 
 }  // namespace qrex

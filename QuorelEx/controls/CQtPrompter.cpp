@@ -8,9 +8,6 @@
 namespace qrex {
 namespace {
 
-// Message boxes carry the program's name as their caption, as the Windows ones did.
-const char* const kCaption = "QuorelEx";
-
 QMessageBox::Icon ToQt(IPrompter::Icon icon) {
     switch (icon) {
         case IPrompter::Icon::Information:
@@ -46,7 +43,7 @@ QWidget* Owner(QWidget* parent) { return parent != nullptr ? parent : QApplicati
 }  // namespace
 
 int CQtPrompter::MessageBox(const QString& text, Icon icon, Buttons buttons, QWidget* parent) {
-    QMessageBox box(ToQt(icon), QString::fromLatin1(kCaption), text, ToQt(buttons), Owner(parent));
+    QMessageBox box(ToQt(icon), m_Caption, text, ToQt(buttons), Owner(parent));
     switch (box.exec()) {
         case QMessageBox::Ok:
             return IDOK;
@@ -67,6 +64,10 @@ QString CQtPrompter::GetOpenFileName(const QString& caption, const QString& fold
 QString CQtPrompter::GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
                                      QWidget* parent) {
     return QFileDialog::getSaveFileName(Owner(parent), caption, folder, filter);
+}
+
+QString CQtPrompter::GetExistingDirectory(const QString& caption, const QString& folder, QWidget* parent) {
+    return QFileDialog::getExistingDirectory(Owner(parent), caption, folder);
 }
 
 std::optional<std::uint32_t> CQtPrompter::PickColor(std::uint32_t initial, QWidget* parent) {

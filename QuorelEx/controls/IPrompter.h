@@ -1,5 +1,5 @@
-// Every message box, file dialog and colour picker of QuorelEx goes through this one
-// interface, so that tests answer them and check their texts.
+// Every message box, file dialog, folder chooser and colour picker of the suite's
+// programs goes through this one interface, so that tests answer them and check their texts.
 #pragma once
 
 #include <QString>
@@ -27,6 +27,9 @@ public:
                                     QWidget* parent = nullptr) = 0;
     virtual QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
                                     QWidget* parent = nullptr) = 0;
+    // Empty text: cancelled.
+    virtual QString GetExistingDirectory(const QString& caption, const QString& folder,
+                                         QWidget* parent = nullptr) = 0;
     // A colour as a Windows COLORREF (0x00BBGGRR); nothing when cancelled.
     virtual std::optional<std::uint32_t> PickColor(std::uint32_t initial, QWidget* parent = nullptr) = 0;
 };
