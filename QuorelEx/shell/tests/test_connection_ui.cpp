@@ -2,6 +2,7 @@
 // the toolbar's combos, the address history and the enabling of Connect and Disconnect.
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +12,7 @@
 
 #include "CMainFrame.h"
 #include "CQtMessageTarget.h"
+#include "CQtPrompter.h"
 #include "ShellIds.h"
 #include "ShellTestSupport.h"
 #include "connection/CDialogWaitMessage.h"
@@ -320,4 +322,30 @@ TEST_F(ConnectionUiTest, WaitBoxShowsOnceAndClosesOnItsMessage) {
     EXPECT_FALSE(frame->m_dlgWaitMessage->isVisible());
     // A close with no box up does nothing.
     qrplat::SendMessage(frame->Handle(), WM_WAITBOX_CLOSE, 0, 0);
+}
+
+// ------------------------------------------------------------------ hooks of the demo
+
+TEST(DemoHooks, AnInformationBoxClosesByItselfWhenAsked) {
+    EnsureQtTestEnvironment();
+    qputenv("QUOREL_PROMPT_AUTO_OK_MS", "20");
+    CQtPrompter qtPrompter;
+    IPrompter& prompter = qtPrompter;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(prompter.MessageBox(QStringLiteral("Connected!"), IPrompter::Icon::Information), IPrompter::IDOK);
+    EXPECT_LT(clock.elapsed(), 5000);
+    qunsetenv("QUOREL_PROMPT_AUTO_OK_MS");
+}
+
+TEST_F(ShellFixture, AnAddressGivenForTheStartIsConnectedAsTheDialogWouldHandItOver) {
+    // A text that is no address keeps the test off the network; the connect is refused
+    // with its box, after the address went through the combo and the history.
+    qputenv("QUOREL_CONNECT_ON_START", "rx-start");
+    StartApp();
+    qunsetenv("QUOREL_CONNECT_ON_START");
+    ProcessEvents();
+    EXPECT_EQ(app->MainFrame()->m_lstIPHistory, QStringList{QStringLiteral("rx-start")});
+    EXPECT_TRUE(app->MainFrame()->m_strPendingIP.isEmpty());
+    EXPECT_EQ(prompter.texts, QStringList{QStringLiteral("Invalid receiver address: rx-start")});
 }
