@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "CControlImages.h"
 #include "CKbcButton.h"
 #include "ControlsTestSupport.h"
 #include "RecordingPrompter.h"
@@ -134,6 +135,21 @@ TEST_F(BitmapButtonTest, MissingOrBrokenFaceDrawsNothing) {
     EXPECT_EQ(button->m_Bitmap.m_Picture.m_nSize, 22);
     EXPECT_FALSE(button->m_Bitmap.m_Picture.HasPicture());
     EXPECT_EQ(ButtonPixel(10, 10), kBackground.rgb());
+}
+
+TEST_F(BitmapButtonTest, ShippedFacesLoadAsFourFrameStrips) {
+    const QString folder = QDir(qrtest::TempFolder()).filePath("img");
+    ASSERT_TRUE(qrex::CControlImages::WriteButtonFaces(folder));
+    const QStringList names = qrex::CControlImages::ButtonFaceNames();
+    ASSERT_EQ(names.size(), 7);
+    for (const QString& name : names) {
+        ASSERT_TRUE(button->LoadImageFile(QDir(folder).filePath(name), CKbcButton::kBarColorKey)) << name.toStdString();
+        EXPECT_EQ(button->size(), QSize(qrex::CControlImages::kFaceSize, qrex::CControlImages::kFaceSize));
+        // The corner is key colour: the bar shows through it.
+        EXPECT_EQ(ButtonPixel(0, 0), kBackground.rgb()) << name.toStdString();
+        EXPECT_NE(ButtonPixel(3, 16), kBackground.rgb()) << name.toStdString();
+    }
+    EXPECT_TRUE(prompter.texts.isEmpty());
 }
 
 }  // namespace
