@@ -19,6 +19,7 @@ const QColor kWheelNormal(32, 32, 32);
 const QColor kWheelHighlighted(88, 58, 20);
 const QColor kSegmentOn(255, 150, 40);
 const QColor kSegmentOff(58, 48, 40);
+const QColor kSegmentOffHighlighted(112, 78, 34);
 
 QImage Channel(bool filled) {
     QImage image(CControlImages::kChannelWidth, CControlImages::kChannelHeight, QImage::Format_RGB32);
@@ -65,7 +66,7 @@ QImage Digit(int digit, bool highlighted) {
     };
     for (int s = 0; s < 7; ++s) {
         const bool lit = (kSegments[static_cast<std::size_t>(digit)] >> s) & 1U;
-        painter.fillRect(segments[s], lit ? kSegmentOn : kSegmentOff);
+        painter.fillRect(segments[s], lit ? kSegmentOn : (highlighted ? kSegmentOffHighlighted : kSegmentOff));
     }
     return image;
 }
