@@ -18,6 +18,7 @@
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
 #include "CQrStatusBar.h"
+#include "settings/CDialogSettingTab.h"
 #include "ShellIds.h"
 
 namespace qrex {
@@ -120,7 +121,7 @@ bool CMainFrame::LoadFrame() {
 
     CreateStatusPanes();
 
-    m_pDlgSetting = MakePlaceholderDialog(this, QStringLiteral("Setting"));
+    CreateSettingDialog();
     m_pDlgPlayFolderList = MakePlaceholderDialog(this, QStringLiteral("Play Folder"));
 
     m_dwLastRenderTick = m_dwRenderTick = GetTickCount();

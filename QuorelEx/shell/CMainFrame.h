@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "CCommandMap.h"
+#include "settings/CDialogSettingTab.h"
 #include "platform/WindowMessages.h"
 
 class QAction;
@@ -97,13 +98,18 @@ public:
     // --- look
     void OnApplicationLook(int id);
 
+    // --- settings dialog (settings/MainFrameSettings.cpp)
+    // Reloads every page, then enables the Capture or Play page by the operating mode.
+    void RefreshSettingPages();
+    void ShowSettingPage(int page);
+
     // --- link (MainFrameConnection.cpp)
     void DisconnectReceiver();
     void OnResetBars();
 
     // Members other windows use.
     QString m_strPendingIP;
-    QDialog* m_pDlgSetting = nullptr;  // settings dialog (placeholder until built)
+    CDialogSettingTab* m_pDlgSetting = nullptr;  // settings dialog, hidden until a Setting command
     QStringList m_lstIPHistory;
     QDialog* m_pDlgPlayFolderList = nullptr;  // play-folder dialog (placeholder)
     int m_bValueEditBusy = 0;
@@ -125,6 +131,8 @@ private:
     void CreateMenus();
     void RegisterCommands();
     void RegisterMessages();
+    void CreateSettingDialog();
+    void RegisterSettingCommands();
     void CreateStatusPanes();
     static QPixmap MakeBackgroundBitmap();
 
