@@ -9,13 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 #include "CMainFrame.h"
+#include "CMySliderCtrl.h"
 #include "CQuorelExApp.h"
 #include "QuorelMFC/CQrDeviceModel.h"
 #include "QuorelMFC/CQuorelMFC.h"
@@ -77,7 +77,8 @@ void CDialogSetting_Record::BuildControls() {
     m_pBandwidthMHz = new QLineEdit(this);
     m_pPlayback = new QComboBox(this);
     m_pAgc = new QComboBox(this);
-    m_pAgcSpeed = new QSlider(Qt::Horizontal, this);
+    m_pAgcSpeed = new CMySliderCtrl(this);
+    m_pAgcSpeed->setOrientation(Qt::Horizontal);
     m_pAgcSpeedLabel = new QLabel(QStringLiteral("200ms"), this);
     m_pStopType = new QComboBox(this);
     m_pStopTime = new QComboBox(this);
@@ -99,7 +100,8 @@ void CDialogSetting_Record::BuildControls() {
     m_pStopTime->setView(stopTimeView);
     m_pStopTime->setMaxVisibleItems(12);
 
-    m_pAgcSpeed->setRange(kAgcSpeedMin, kAgcSpeedMax);
+    m_pAgcSpeed->m_pLabel = m_pAgcSpeedLabel;
+    m_pAgcSpeed->SetRange(kAgcSpeedMin, kAgcSpeedMax);
     m_pAgcSpeed->setTickInterval(kAgcSpeedTick);
     m_pAgcSpeed->setTickPosition(QSlider::TicksBelow);
     m_pAgcSpeedLabel->setMinimumWidth(m_pAgcSpeedLabel->fontMetrics().horizontalAdvance(QStringLiteral("1000ms")));
@@ -153,7 +155,6 @@ void CDialogSetting_Record::BuildControls() {
     connect(m_pAgc, &QComboBox::activated, this, [this](int index) { m_Agc.pending = index; });
     connect(m_pStopType, &QComboBox::activated, this, &CDialogSetting_Record::OnStopTypeSelected);
     connect(m_pStopTime, &QComboBox::activated, this, [this](int index) { m_StopTime.pending = index + 1; });
-    connect(m_pAgcSpeed, &QSlider::sliderMoved, this, &CDialogSetting_Record::ShowAgcSpeedLabel);
     connect(m_pAgcSpeed, &QSlider::sliderReleased, this, &CDialogSetting_Record::OnAgcSpeedReleased);
 }
 
@@ -249,9 +250,8 @@ void CDialogSetting_Record::ReloadPage() {
     m_Agc.Set(static_cast<int>(s.RecordAGCEnb));
     WriteAgcStatusPane(m_Agc.applied);
 
-    m_pAgcSpeed->setValue(static_cast<int>(s.RecordAGCSpeed / kMsPerAgcStep));
+    m_pAgcSpeed->SetPos(static_cast<int>(s.RecordAGCSpeed / kMsPerAgcStep));
     m_AgcSpeed.Set(static_cast<int>(s.RecordAGCSpeed));
-    ShowAgcSpeedLabel(static_cast<int>(s.RecordAGCSpeed / kMsPerAgcStep));
 
     FillList(m_pStopType, {"Manual", "Auto"});
     m_StopType.Set(static_cast<int>(s.RecordStopType));
@@ -286,10 +286,6 @@ void CDialogSetting_Record::WriteControls() {
 
 void CDialogSetting_Record::WriteAgcStatusPane(int value) {
     if (CMainFrame* frame = m_App.MainFrame()) frame->SetStatusPane(4, value);
-}
-
-void CDialogSetting_Record::ShowAgcSpeedLabel(int position) {
-    m_pAgcSpeedLabel->setText(QStringLiteral("%1ms").arg(position * kMsPerAgcStep));
 }
 
 // --- apply
@@ -351,8 +347,7 @@ void CDialogSetting_Record::RevertPage() {
     if (m_pBandwidth->count() == 0) return;  // never loaded
     // A typed MHz text stays, as typed numbers do, unless the entry it belongs to went.
     if (bandwidthChanged) RefillBandwidthText(m_Bandwidth.pending);
-    m_pAgcSpeed->setValue(m_AgcSpeed.pending / kMsPerAgcStep);
-    ShowAgcSpeedLabel(m_AgcSpeed.pending / kMsPerAgcStep);
+    m_pAgcSpeed->SetPos(m_AgcSpeed.pending / kMsPerAgcStep);
     m_pStopTime->setEnabled(m_pStopType->isEnabled() && m_StopType.pending == kStopAuto);
     WriteControls();
 }
@@ -393,7 +388,7 @@ void CDialogSetting_Record::OnStopTypeSelected(int index) {
 
 void CDialogSetting_Record::OnAgcSpeedReleased() {
     m_AgcSpeed.pending = m_pAgcSpeed->value() * kMsPerAgcStep;
-    ShowAgcSpeedLabel(m_pAgcSpeed->value());
+    m_pAgcSpeed->UpdateLabel();
 }
 
 void CDialogSetting_Record::SetPlaybackPair(int value) {

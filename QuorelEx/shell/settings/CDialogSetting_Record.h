@@ -15,7 +15,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QSlider;
 
 namespace qr {
 struct DeviceStatus_t;
@@ -23,6 +22,7 @@ struct DeviceStatus_t;
 
 namespace qrex {
 
+class CMySliderCtrl;
 class CSpinButtons;
 class CStopTimeListModel;
 
@@ -80,7 +80,7 @@ public:
     QLineEdit* BandwidthEdit() const { return m_pBandwidthMHz; }
     QComboBox* PlaybackList() const { return m_pPlayback; }
     QComboBox* AgcList() const { return m_pAgc; }
-    QSlider* AgcSpeedSlider() const { return m_pAgcSpeed; }
+    CMySliderCtrl* AgcSpeedSlider() const { return m_pAgcSpeed; }
     QLabel* AgcSpeedLabel() const { return m_pAgcSpeedLabel; }
     QComboBox* StopTypeList() const { return m_pStopType; }
     QComboBox* StopTimeList() const { return m_pStopTime; }
@@ -127,7 +127,6 @@ private:
     void OnBandwidthSelected(int index);
     void OnStopTypeSelected(int index);
     void OnAgcSpeedReleased();
-    void ShowAgcSpeedLabel(int position);
 
     // Timer handlers.
     void SendFrequency();
@@ -155,7 +154,7 @@ private:
     QLineEdit* m_pBandwidthMHz = nullptr;
     QComboBox* m_pPlayback = nullptr;
     QComboBox* m_pAgc = nullptr;
-    QSlider* m_pAgcSpeed = nullptr;
+    CMySliderCtrl* m_pAgcSpeed = nullptr;
     QLabel* m_pAgcSpeedLabel = nullptr;
     QComboBox* m_pStopType = nullptr;
     QComboBox* m_pStopTime = nullptr;

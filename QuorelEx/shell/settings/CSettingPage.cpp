@@ -69,7 +69,8 @@ bool CSettingPage::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            return OnEnterKey(QApplication::focusWidget());
+            // Keys go to the focused widget, so the one watched is the one with the focus.
+            return OnEnterKey(qobject_cast<QWidget*>(watched));
         }
         return false;
     }

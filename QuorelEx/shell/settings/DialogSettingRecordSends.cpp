@@ -255,6 +255,7 @@ void CDialogSetting_Record::ApplyAgc(int value) {
         }
     }
     m_Agc.Set(value);
+    if (m_pAgc->count() > 0) m_pAgc->setCurrentIndex(value);
 }
 
 void CDialogSetting_Record::SendAgcSpeed() {
