@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "CMySliderCtrl.h"
 #include "SettingsTestSupport.h"
 #include "ShellIds.h"
 #include "settings/CDialogSetting_Graph.h"
