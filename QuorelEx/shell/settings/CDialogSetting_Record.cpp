@@ -107,7 +107,7 @@ void CDialogSetting_Record::BuildControls() {
     m_pAgcSpeedLabel->setMinimumWidth(m_pAgcSpeedLabel->fontMetrics().horizontalAdvance(QStringLiteral("1000ms")));
 
     // Receiver group: frequency, range, bandwidth.
-    auto* receiver = new QGroupBox(QStringLiteral("Capture"), this);
+    auto* receiver = new QGroupBox(QStringLiteral("Receiver"), this);
     auto* grid = new QGridLayout(receiver);
     grid->addWidget(Label("Frequency", receiver), 0, 0);
     grid->addWidget(m_pFreq, 0, 1);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -77,6 +78,42 @@ TEST_F(SettingsEndToEndTest, RecordFromTheMenuThenOkSendsEachSettingOnceAfterThe
     EXPECT_EQ(app->Profile().GetProfileInt(section, "Qr2IQRateHFHP", 0), 20'000'000);
     // The page was the reply window of what it sent.
     EXPECT_EQ(link->GetQrCCPtr()->CmdWnd[freqCmd].load(), capture->Handle());
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the dialog on its Capture page, for a look at the layout; written to
+// QUOREL_SCREENSHOT_DIR when set, else beside the test.
+TEST_F(SettingsEndToEndTest, CapturePagePictures) {
+    const QByteArray folder = qgetenv("QUOREL_SCREENSHOT_DIR");
+    const QString where = folder.isEmpty() ? QStringLiteral(".") : QString::fromLocal8Bit(folder);
+    const struct {
+        std::uint32_t catalog;
+        const char* file;
+    } cases[] = {{kFirstGeneration, "settings_capture_gen1.png"}, {kSecondGeneration, "settings_capture_gen2.png"}};
+    for (const auto& c : cases) {
+        qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
+        s.RecordFreq = 474'000'000;
+        s.RecordRange = -255;
+        s.RecordBW = 1;
+        s.IQRate = 25'000'000;
+        s.RecordAGCEnb = 1;
+        s.RecordAGCSpeed = 350;
+        s.RecordStopType = 1;
+        s.RecordStopTime = 3661;
+        StartConnected(c.catalog, &s);
+        ASSERT_TRUE(frame->OnCommand(ID_SETTING_RECORD));
+        ProcessEvents();
+        dialog->adjustSize();
+        const QImage picture = dialog->grab().toImage();
+        EXPECT_GT(picture.width(), 300);
+        EXPECT_TRUE(picture.save(where + QLatin1Char('/') + QString::fromLatin1(c.file)));
+        StopApp();
+        sim.reset();
+        link = std::make_unique<qr::CQuorelMFC>(LoopbackConfig());
+    }
 }
 
 }  // namespace
