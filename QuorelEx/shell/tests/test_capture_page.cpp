@@ -12,6 +12,7 @@
 
 #include "CMySliderCtrl.h"
 #include "CQrStatusBar.h"
+#include "CQtMessageTarget.h"
 #include "SettingsTestSupport.h"
 #include "ShellIds.h"
 #include "settings/CSpinButtons.h"
@@ -94,9 +95,20 @@ TEST_F(CapturePageTest, FirstGeneration24MHzRaisesALowFrequencyAfterTheBandwidth
     qr::DeviceStatus_t s = BaseStatus();
     s.RecordFreq = 40'000'000;
     Start(kFirstGeneration, s);
+    // The main window is told to reset the spectrum axis once the frequency moved.
+    CQtMessageTarget mainWindow;
+    int axisResets = 0;
+    mainWindow.On(WM_RESET_SPECTRUM_AXIS, [&](qrplat::WPARAM, qrplat::LPARAM) -> qrplat::LRESULT {
+        ++axisResets;
+        return 0;
+    });
+    link->SetMainWndHandle(mainWindow.Handle());
     Choose(capture->BandwidthList(), Rec::kBw24MHz);
     EXPECT_EQ(capture->BandwidthEdit()->text(), "24");
     ApplyAndSettle();
+    ProcessEvents();
+    EXPECT_EQ(axisResets, 1);
+    link->SetMainWndHandle(frame->Handle());
     const auto sent = Sent();
     ASSERT_EQ(SentIds(), (std::vector<std::uint32_t>{qr::CMD_RECORD_BW, qr::CMD_RECORD_FREQ}));
     EXPECT_EQ(PayloadU32(sent[0]), 1u);
