@@ -10,6 +10,9 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <map>
+#include <string>
+
 #include "CMySliderCtrl.h"
 #include "CQrStatusBar.h"
 #include "CQtMessageTarget.h"
@@ -411,6 +414,69 @@ TEST_F(CapturePageTest, ToolbarHelpersKeepThePairsInStep) {
     MarkJournal();
     ApplyAndSettle();
     EXPECT_TRUE(Sent().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// What the page asks of the spectrum graph, over stand-ins of the graph calls.
+std::map<int, std::string> g_texts;
+std::vector<std::string> g_graphCalls;
+
+int32_t FakeText(int32_t g, int32_t id, const char* text) {
+    if (g == 0) g_texts[id] = text;
+    return -1;
+}
+int32_t FakeVisible(int32_t g, int32_t id, int32_t flag) {
+    g_graphCalls.push_back("Visible " + std::to_string(g) + " " + std::to_string(id) + " " + std::to_string(flag));
+    return -1;
+}
+int32_t FakeChecked(int32_t, int32_t, int32_t) { return -1; }
+int32_t FakeInput(int32_t g, int32_t x, int32_t y, int32_t w, int32_t d, int32_t l, int32_t m) {
+    g_graphCalls.push_back("Input " + std::to_string(g) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                           std::to_string(w) + " " + std::to_string(d) + " " + std::to_string(l) + " " +
+                           std::to_string(m));
+    return -1;
+}
+
+class CaptureGraphTextTest : public CapturePageTest {
+protected:
+    void FakeSpectrumGraph() {
+        g_texts.clear();
+        g_graphCalls.clear();
+        CDravinGraphBinding& b = app->Graph();
+        b.m_pfnDravinGraph_SetCustomText = &FakeText;
+        b.m_pfnDravinGraph_SetCustomTextVisible = &FakeVisible;
+        b.m_pfnDravinGraph_SetCustomTextChecked = &FakeChecked;
+        b.m_pfnDravinGraph_InputUpdate = &FakeInput;
+        app->m_bGraphCreated[0] = 1;
+    }
+    void TearDown() override {
+        // No view holds this graph; nothing may free it.
+        if (app) app->m_bGraphCreated[0] = 0;
+        CapturePageTest::TearDown();
+    }
+};
+
+TEST_F(CaptureGraphTextTest, RangeAndAgcWriteTheLevelText) {
+    Start(kFirstGeneration);
+    FakeSpectrumGraph();
+    capture->RangeEdit()->setText("-25.5");
+    ApplyAndSettle();
+    EXPECT_EQ(g_texts[9], "Range:-25 dBm");
+    Choose(capture->AgcList(), 1);
+    ApplyAndSettle();
+    EXPECT_EQ(g_texts[9], "AGC Processing");
+}
+
+TEST_F(CaptureGraphTextTest, SecondGenerationAgcHidesThePreAmplifierText) {
+    Start(kSecondGeneration);
+    FakeSpectrumGraph();
+    Choose(capture->AgcList(), 1);
+    ApplyAndSettle();
+    EXPECT_EQ(g_texts[9], "AGC Processing");
+    EXPECT_EQ(g_graphCalls, (std::vector<std::string>{"Visible 0 10 0", "Input 0 1 1 0 1 1 0"}));
 }
 
 }  // namespace
