@@ -291,7 +291,8 @@ void CDialogSetting_Record::WriteAgcStatusPane(int value) {
 // --- apply
 
 void CDialogSetting_Record::ApplyPage() {
-    if (m_App.m_pCtrlCtx == nullptr) return;
+    // Before the first reload the lists are empty and there is nothing to apply.
+    if (m_App.m_pCtrlCtx == nullptr || m_pBandwidth->count() == 0) return;
     FrequencyEntry();
     RangeEntry();
     BandwidthEntry();
