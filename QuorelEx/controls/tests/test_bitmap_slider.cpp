@@ -107,6 +107,22 @@ TEST_F(BitmapSliderTest, GeometryMapsBothWaysAndSurvivesEmptyRanges) {
     }
 }
 
+TEST_F(BitmapSliderTest, VerticalFormTravelsAlongY) {
+    slider->resize(CControlImages::kThumbWidth, 216);
+    ASSERT_TRUE(slider->SetThumbBitmaps());
+    slider->m_bVertical = true;
+    slider->m_nMax = 200;  // travel 216 - 16: one pixel per position
+    const int start = CControlImages::kChannelHeight / 2;
+    EXPECT_EQ(slider->PositionToPixel(200), start + 200);
+    QSignalSpy changing(slider, &CBitmapSlider::PosChanging);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, QPoint(3, start + 120));
+    QTest::mouseMove(slider, QPoint(40, start + 90));
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(40, start + 90));
+    ASSERT_EQ(changing.count(), 2);
+    EXPECT_EQ(changing.at(0).at(1).toInt(), 120);
+    EXPECT_EQ(slider->GetPos(), 90);
+}
+
 TEST_F(BitmapSliderTest, DragKeepsTheGrabOffsetOrCentresTheThumb) {
     MakePositionSlider();
     QSignalSpy changing(slider, &CBitmapSlider::PosChanging);
