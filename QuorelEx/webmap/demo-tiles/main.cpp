@@ -9,6 +9,8 @@
 #include "CDemoTileServer.h"
 
 int main(int argc, char** argv) {
+    // It shows no window: draw without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Drawn map tiles on a loopback address");
