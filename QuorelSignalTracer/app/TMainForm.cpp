@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSlider>
@@ -142,6 +143,13 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == fTrackBar && Event->type() == QEvent::MouseButtonPress) Pause();
+    if (Watched == fPlaySpeedEditBox) {
+        // The wheel steps the speed only while the box has the focus.
+        if (Event->type() == QEvent::Wheel && !fPlaySpeedEditBox->hasFocus()) return true;
+        // Enter ends the edit by itself; Esc ends it the same way.
+        if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape)
+            PlaySpeedEditBoxExit();
+    }
     return QMainWindow::eventFilter(Watched, Event);
 }
 

@@ -107,6 +107,7 @@ void TMainForm::BuildCommandBar(QWidget* Central) {
     fPlaySpeedEditBox->setFocusPolicy(Qt::StrongFocus);
     fPlaySpeedEditBox->setFixedWidth(kSpeedBoxWidth);
     fPlaySpeedEditBox->setLocale(QLocale::c());
+    fPlaySpeedEditBox->installEventFilter(this);
     bar->addWidget(fPlaySpeedEditBox);
     fLoopCheckBox = new QCheckBox("Loop", bar);
     fLoopCheckBox->setObjectName("LoopCheckBox");

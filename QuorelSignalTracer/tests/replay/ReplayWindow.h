@@ -22,6 +22,10 @@ struct ReplayWindow {
     // Lets the replay timer deliver its next tick and waits until it changed the track bar.
     void TickTo(int expectedPosition);
 
+    // First: the application object exists before any widget member.
+    struct AppFirst {
+        AppFirst() { EnsureGuiApp(); }
+    } appFirst;
     qrtest::RecordingPrompter prompter;
     std::shared_ptr<qst::TManualTimerClock> clock = std::make_shared<qst::TManualTimerClock>();
     qst::TLogForm logForm;
