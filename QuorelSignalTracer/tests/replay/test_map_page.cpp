@@ -69,9 +69,14 @@ TEST(MapPage, ShowsTheWindowsMarkersAndReportsClicks) {
     // A click on marker 5 through the page moves the replay to record 4.
     w.form->TrackBar()->setValue(5);
     bool clicked = false;
-    roadMap.RunScript("tracer.clickMarker('5')", [&](const QVariant& v) { clicked = v.toBool(); });
-    ASSERT_TRUE(qsttest::WaitFor([&] { return w.form->TrackBar()->value() == 4; }, kScriptTimeoutMs))
-        << "clicked: " << clicked;
+    bool answered = false;
+    roadMap.RunScript("tracer.clickMarker('5')", [&](const QVariant& v) {
+        clicked = v.toBool();
+        answered = true;
+    });
+    // The script's answer and the click's report come back by different roads.
+    ASSERT_TRUE(qsttest::WaitFor([&] { return answered && w.form->TrackBar()->value() == 4; }, kScriptTimeoutMs))
+        << "answered: " << answered << ", clicked: " << clicked;
     EXPECT_TRUE(clicked);
 
     // The tiles came from the loopback server, and the page asked for nothing else.
