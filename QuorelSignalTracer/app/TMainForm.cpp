@@ -396,6 +396,11 @@ void TMainForm::UpdateQPJInfo() {
 void TMainForm::UpdateQPJDataInfo() {
     const int p = fTrackBar->value();
     if (!Loaded() || p < 0 || p >= Count()) {
+        // No record to show (a file without records): no values of an earlier file either.
+        for (QLineEdit* e : {fDataTimeEdit, fDataDateTimeEdit, fDataGainEdit, fDataPowerEdit, fDataLatitudeEdit,
+                             fDataLongitudeEdit, fDataSpeedEdit})
+            e->clear();
+        fDataAvailableCheckBox->setChecked(false);
         fGraphPaintBox->SetPosition(p);
         return;
     }

@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -95,7 +97,10 @@ TEST(ReplayWindow, AFailedSecondLoadKeepsTheFirstFile) {
 TEST(ReplayWindow, AFileWithoutRecordsLoadsButCannotReplay) {
     qrtest::QrTestDir dir("tracer-window");
     ReplayWindow w;
+    ASSERT_TRUE(w.Open(WriteFixture(dir)));
+    w.road->calls.clear();
     ASSERT_TRUE(w.Open(WriteFixture(dir, 0, "empty")));
+    EXPECT_EQ(Text(*w.form, "DataPowerEdit"), "");  // nothing left of the first file
     for (const char* name : {"PlayBtn", "PauseBtn", "StopBtn", "DataPositionEdit", "TrackBar"})
         EXPECT_FALSE(Enabled(*w.form, name)) << name;
     EXPECT_EQ(w.form->TrackBar()->maximum(), 0);
@@ -106,6 +111,22 @@ TEST(ReplayWindow, AFileWithoutRecordsLoadsButCannotReplay) {
     w.form->UpdateQPJDataInfo();
     EXPECT_TRUE(w.road->Calls("add").isEmpty());
     EXPECT_EQ(Text(*w.form, "DataTimeEdit"), "");
+}
+
+TEST(ReplayWindow, LogButtonShowsTheLogWindowAndStepsAside) {
+    ReplayWindow w;
+    EXPECT_TRUE(w.form->LogAction()->isVisible());
+    w.form->LogAction()->trigger();
+    EXPECT_TRUE(w.logForm.isVisible());
+    EXPECT_FALSE(w.form->LogAction()->isVisible());
+    w.logForm.hide();
+    EXPECT_TRUE(w.form->LogAction()->isVisible());
+    // With the log window shown, lines go there instead of a hint.
+    w.form->LogAction()->trigger();
+    w.form->Log("only in the log", true);
+    EXPECT_NE(w.form->LastHint(), "only in the log");
+    w.logForm.Queue().LogTimerTimer();
+    EXPECT_TRUE(w.logForm.LogMemo()->toPlainText().endsWith("only in the log"));
 }
 
 TEST(ReplayWindow, SavesTheCoreCsvThroughTheDialog) {
