@@ -34,6 +34,7 @@ constexpr int kSpeedBoxWidth = 64;
 constexpr int kPositionWidth = 72;
 constexpr int kLayoutGap = 4;
 constexpr int kFileNameWidth = 150;
+constexpr int kDateEditPadding = 12;
 constexpr int kRoadMapWidth = 540;
 constexpr int kRightPanelWidth = 360;
 constexpr int kChartHeight = 170;
@@ -257,6 +258,9 @@ QWidget* TMainForm::BuildFieldPanel() {
         grid->setColumnStretch(c + 1, 1);
         ++i;
     }
+    // Wide enough for a whole date and time.
+    const int dateWidth = fDataDateTimeEdit->fontMetrics().horizontalAdvance("0000/00/00, 00:00:00.0000");
+    fDataDateTimeEdit->setMinimumWidth(dateWidth + kDateEditPadding);
     fDataAvailableCheckBox = ReadOnlyCheck("DataAvailableCheckBox", "GPS Available", panel);
     grid->addWidget(fDataAvailableCheckBox, 1, 7);
     return panel;
