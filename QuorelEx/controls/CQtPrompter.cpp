@@ -43,7 +43,12 @@ QWidget* Owner(QWidget* parent) { return parent != nullptr ? parent : QApplicati
 }  // namespace
 
 int CQtPrompter::MessageBox(const QString& text, Icon icon, Buttons buttons, QWidget* parent) {
-    QMessageBox box(ToQt(icon), m_Caption, text, ToQt(buttons), Owner(parent));
+    return MessageBoxCaption(text, m_Caption, icon, buttons, parent);
+}
+
+int CQtPrompter::MessageBoxCaption(const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                                   QWidget* parent) {
+    QMessageBox box(ToQt(icon), caption, text, ToQt(buttons), Owner(parent));
     switch (box.exec()) {
         case QMessageBox::Ok:
             return IDOK;
