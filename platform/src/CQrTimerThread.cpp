@@ -35,6 +35,7 @@ bool CQrTimerThread::ResetTimer(TimerId id, TimePoint due, std::chrono::millisec
         it->second.due = due;
         it->second.period = period < std::chrono::milliseconds::zero() ? std::chrono::milliseconds::zero() : period;
         it->second.order = nextOrder_++;
+        it->second.fired = false;
     }
     waiter_->Wake();
     return true;
@@ -88,6 +89,12 @@ void CQrTimerThread::Run() {
             continue;
         }
         const TimePoint now = clock_.Now();
+        // A periodic timer whose last firing lies ahead of now saw the clock set back:
+        // it fires at once and keeps its period from there, rather than falling silent
+        // until the wall clock catches up.
+        for (auto& [id, t] : timers_) {
+            if (t.period > std::chrono::milliseconds::zero() && t.fired && t.lastFired > now) t.due = now;
+        }
         auto due = timers_.end();
         std::optional<TimePoint> earliest;
         for (auto it = timers_.begin(); it != timers_.end(); ++it) {
@@ -101,6 +108,8 @@ void CQrTimerThread::Run() {
         if (due != timers_.end()) {
             std::shared_ptr<Callback> callback = due->second.callback;
             Timer& t = due->second;
+            t.fired = true;
+            t.lastFired = now;
             if (t.period > std::chrono::milliseconds::zero()) {
                 const auto late = now - t.due;
                 const auto periods = late / t.period + 1;

@@ -87,13 +87,16 @@ TEST(TimerThread, PeriodicTimersTickEverySecondAndOnceAfterAJump) {
     ASSERT_TRUE(clock.Step(1));
     EXPECT_EQ(trace.Events(), (Events{"tick@0", "tick@1", "tick@2", "tick@62", "tick@63"}));
 
-    // Backwards: an absolute timer waits for the wall clock to reach it again.
-    const auto fired = trace.Events().size();
+    // Backwards: the periodic timer fires at once and goes on from the new time; a
+    // one-shot timer waits for the wall clock to reach it again.
+    timers.SetTimer(kStart + 70s, 0ms, trace.Note("once"));
     ASSERT_TRUE(clock.Jump(-30s));
-    ASSERT_TRUE(clock.Step(30));
-    EXPECT_EQ(trace.Events().size(), fired);
+    EXPECT_EQ(trace.Events().back(), "tick@33");
+    ASSERT_TRUE(clock.Step(36));
+    EXPECT_EQ(trace.Events().back(), "tick@69");
     ASSERT_TRUE(clock.Step(1));
-    EXPECT_EQ(trace.Events().back(), "tick@64");
+    const auto events = trace.Events();
+    EXPECT_EQ((Events{events.end() - 2, events.end()}), (Events{"tick@70", "once@70"}));
 }
 
 TEST(TimerThread, CallbacksRearmAndCancelOtherTimers) {

@@ -6,6 +6,8 @@
 //
 // A periodic timer that fires late fires once and is then due at its next period
 // boundary after the time it fired, so a jump of the clock gives one call, not a burst.
+// When the clock is set back, a periodic timer fires at once and goes on from there; a
+// one-shot timer waits for the wall clock to reach its due time.
 #pragma once
 
 #include <chrono>
@@ -58,6 +60,8 @@ private:
         std::chrono::milliseconds period;
         std::shared_ptr<Callback> callback;
         std::uint64_t order;  // arming order breaks ties of equal due times
+        bool fired = false;
+        TimePoint lastFired{};
     };
 
     void Run();
