@@ -1,8 +1,16 @@
 #include "schedule/CScheduleRun.h"
 
+#include "QuorelMFC/QrProtocol.h"
 #include "schedule/ScheduleText.h"
 
 namespace qrex {
+
+namespace {
+constexpr std::uint32_t kRecordStarted = 1;
+constexpr std::uint32_t kRecordStopped = 3;
+constexpr std::uint32_t kRecordEnded = 4;
+constexpr std::uint32_t kRunStateRecording = 2;
+}  // namespace
 
 CScheduleRun::CScheduleRun(ScheduleLogSink log, std::time_t openedAt, std::uint32_t recordDriveAtOpen)
     : log_(std::move(log)), lastTick_(openedAt), driveAtOpen_(recordDriveAtOpen) {}
@@ -89,6 +97,59 @@ bool CScheduleRun::OnScheduleStart(CScheduleSteps& steps) {
         case ScheduleStartOutcome::Nothing: return false;
     }
     return false;
+}
+
+CScheduleRun::NameReaction CScheduleRun::OnRecordNameReply(std::uint32_t reply) const {
+    if (state_ != SCHEDULE_STARTING) return NameReaction::None;
+    switch (reply) {
+        case qr::RW_RECORD_FILE_EXISTS: return NameReaction::PassAgain;
+        case qr::RW_RECORD_NAME_TEXT: return NameReaction::TakeName;
+        case qr::RW_REPLY_OK: return running_ >= 0 ? NameReaction::StartRecording : NameReaction::None;
+        default: return NameReaction::None;
+    }
+}
+
+CScheduleRun::StateReaction CScheduleRun::OnRecordState(std::uint32_t state, char drive, const std::string& recordName) {
+    StateReaction r;
+    const std::string path = std::string(1, drive) + ":\\QuorelData\\Record\\" + recordName + ".qpj";
+    switch (state) {
+        case kRecordStarted:
+            state_ = SCHEDULE_RECORDING;
+            r.showRecording = true;
+            if (running_ >= 0) Log(FormatText("[s%d : Recording start]-[%s]", running_ + 1, path.c_str()));
+            break;
+        case kRecordStopped:
+            if (state_ == SCHEDULE_RECORDING) state_ = SCHEDULE_MONITORING;
+            r.showIdle = true;
+            r.sendRecordEnd = true;
+            if (running_ >= 0) {
+                Log(FormatText("[s%d : Recording stop]-[%s]", running_ + 1, path.c_str()));
+                Log("[Next schedule monitoring]");
+            }
+            break;
+        case kRecordEnded:
+            if (state_ != SCHEDULE_IDLE) state_ = SCHEDULE_MONITORING;
+            break;
+        default:
+            break;
+    }
+    return r;
+}
+
+CScheduleRun::LimitReaction CScheduleRun::OnRecordLimit(std::uint32_t limit, std::uint32_t runState,
+                                                        std::uint32_t diskFreeGB) {
+    LimitReaction r;
+    if (limit == qr::RW_RECORD_LIMIT) {
+        r.sendRecordStop = runState == kRunStateRecording;
+        if (r.sendRecordStop && running_ >= 0) {
+            Log(FormatText("[s%d : Recording stop]-[Free space(%d GB) warning]", running_ + 1,
+                                       static_cast<int>(diskFreeGB)));
+        }
+        r.showDiskFull = true;
+    } else if (limit == qr::RW_RECORD_LIMIT2) {
+        r.sendRecordStop = runState == kRunStateRecording;
+    }
+    return r;
 }
 
 const ScheduleTimerCtx_t* CScheduleRun::Running() const {

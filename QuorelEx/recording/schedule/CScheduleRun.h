@@ -50,6 +50,30 @@ public:
     // The start step of the running schedule; true when the start is to be posted again.
     bool OnScheduleStart(CScheduleSteps& steps);
 
+    // The receiver's answers to the record commands the scheduler sends; what they log
+    // goes to the log sink.
+    enum class NameReaction {
+        None,
+        PassAgain,       // the file exists: post the start again for the next name
+        TakeName,        // the name as the receiver took it becomes the record bar's
+        StartRecording,  // accepted: send the record start
+    };
+    NameReaction OnRecordNameReply(std::uint32_t reply) const;
+
+    struct StateReaction {
+        bool showRecording = false;  // the record bar's recording look
+        bool showIdle = false;       // its idle look
+        bool sendRecordEnd = false;  // with the record bar as reply window
+    };
+    // `recordName` is the record bar's name, `drive` the record drive's letter.
+    StateReaction OnRecordState(std::uint32_t state, char drive, const std::string& recordName);
+
+    struct LimitReaction {
+        bool sendRecordStop = false;
+        bool showDiskFull = false;  // receiver error 6924 in status pane 0
+    };
+    LimitReaction OnRecordLimit(std::uint32_t limit, std::uint32_t runState, std::uint32_t diskFreeGB);
+
     // The schedule whose start timer fired last while monitoring, or null.
     const ScheduleTimerCtx_t* Running() const;
     int RunningIndex() const { return running_; }

@@ -84,17 +84,17 @@ inline Sent Text(std::uint32_t cmd, const std::string& ascii) {
 
 class ScheduleLinkTest : public ::testing::Test {
 protected:
-    void Connect(std::uint32_t productCatalog, std::uint32_t freeGB = 400) {
+    void Connect(std::uint32_t productCatalog, std::uint32_t recordIqRate = 8000) {
         qrsim::SimOptions o;
         o.bindAddress = LinkTestAddress();
         o.productCatalog = productCatalog;
         o.fps = 5;
         o.secondMs = 20;
         o.echoIntervalSeconds = 0;
-        o.recordIqRate = 8000;
+        o.recordIqRate = recordIqRate;
         o.drivesFolder = (dir.Path() / "drives").string();
         o.diskTotalGB = 500;
-        o.diskFreeGB = freeGB;
+        o.diskFreeGB = 400;
         sim = std::make_unique<qrsim::CReceiverSim>(o);
         std::string why;
         ASSERT_TRUE(sim->Start(&why)) << why;
