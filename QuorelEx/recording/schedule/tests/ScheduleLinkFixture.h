@@ -129,40 +129,46 @@ protected:
         ASSERT_EQ(link->GetQrUCPtr()->DiskFreeGB, gigabytes);
     }
 
-    void Mark() { mark = sim->Journal().size(); }
+    // From here on: an echo answer goes out and, once the stand-in has it, everything
+    // sent before has arrived (commands reach it in the order they were sent, and it
+    // answers an echo answer with nothing, so the link's figures stay as they are).
+    void Mark() {
+        mark = EchoMark(sim->Journal().size());
+    }
 
-    // What the stand-in received while `action` ran: an echo answer sent after it marks
-    // the end (commands reach the stand-in in the order they were sent, and it answers
-    // an echo answer with nothing, so the link's figures stay as they are).
+    // What the stand-in received while `action` ran, between two marks.
     template <typename Action>
     std::vector<Sent> Capture(Action action) {
         Mark();
         action();
-        link->QrAddCmd(qr::CMD_ECHO, qr::RW_ECHO_ANSWER, 0, nullptr, main.Handle());
-        const auto end = std::chrono::steady_clock::now() + 5s;
+        const std::size_t end = EchoMark(mark);
+        const auto journal = sim->Journal();
         std::vector<Sent> got;
-        for (;;) {
-            const auto journal = sim->Journal();
-            got.clear();
-            bool done = false;
-            for (std::size_t i = mark; i < journal.size() && !done; ++i) {
-                if (journal[i].cmd == qr::CMD_ECHO) {
-                    done = true;
-                } else {
-                    got.push_back(Sent{journal[i].cmd, journal[i].payload});
-                }
-            }
-            if (done) break;
-            if (std::chrono::steady_clock::now() > end) {
-                ADD_FAILURE() << "the stand-in did not see the end mark";
-                break;
-            }
-            std::this_thread::sleep_for(5ms);
+        for (std::size_t i = mark; i + 1 < end && i < journal.size(); ++i) {
+            got.push_back(Sent{journal[i].cmd, journal[i].payload});
         }
         return got;
     }
 
     qrtest::QrTestDir dir{"schedlink"};
+    // Sends an echo answer and waits until the stand-in has journaled it after `from`;
+    // the journal's length then.
+    std::size_t EchoMark(std::size_t from) {
+        link->QrAddCmd(qr::CMD_ECHO, qr::RW_ECHO_ANSWER, 0, nullptr, main.Handle());
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        for (;;) {
+            const auto journal = sim->Journal();
+            for (std::size_t i = from; i < journal.size(); ++i) {
+                if (journal[i].cmd == qr::CMD_ECHO) return i + 1;
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                ADD_FAILURE() << "the stand-in did not see the mark";
+                return journal.size();
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+
     qrplat::RecordingWindow main, reply;
     FakeMainFrame frame;
     std::unique_ptr<qrsim::CReceiverSim> sim;
