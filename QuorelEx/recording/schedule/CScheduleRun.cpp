@@ -93,8 +93,13 @@ bool CScheduleRun::OnScheduleStart(CScheduleSteps& steps) {
     switch (steps.Start(contexts_[static_cast<std::size_t>(running_)])) {
         case ScheduleStartOutcome::PassAgain: return true;
         case ScheduleStartOutcome::BackToMonitor: state_ = SCHEDULE_MONITORING; return false;
-        case ScheduleStartOutcome::Named:
-        case ScheduleStartOutcome::Nothing: return false;
+        case ScheduleStartOutcome::Named: return false;
+        case ScheduleStartOutcome::Nothing:
+            // A write mode this program does not know (from a file) names nothing: the
+            // schedule is skipped rather than holding the scheduler in its start.
+            Log(FormatText("[s%d : Invalid write mode]-[Next schedule monitoring]", running_ + 1));
+            state_ = SCHEDULE_MONITORING;
+            return false;
     }
     return false;
 }

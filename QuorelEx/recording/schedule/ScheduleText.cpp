@@ -15,13 +15,24 @@ std::string FormatFixed(double value, int decimals) {
 }
 
 std::string FormatText(const char* format, ...) {
-    std::array<char, 512> buf{};
+    std::array<char, 256> buf{};
     va_list args;
     va_start(args, format);
+    va_list again;
+    va_copy(again, args);
     const int n = std::vsnprintf(buf.data(), buf.size(), format, args);
     va_end(args);
-    if (n < 0) return {};
-    return std::string(buf.data(), static_cast<std::size_t>(n) < buf.size() ? static_cast<std::size_t>(n) : buf.size() - 1);
+    std::string out;
+    if (n >= 0 && static_cast<std::size_t>(n) < buf.size()) {
+        out.assign(buf.data(), static_cast<std::size_t>(n));
+    } else if (n >= 0) {
+        // Names from a receiver or a file can make a line longer than the buffer.
+        out.resize(static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(out.data(), out.size(), format, again);
+        out.resize(static_cast<std::size_t>(n));
+    }
+    va_end(again);
+    return out;
 }
 
 std::string FormatScheduleDate(int year, int month, int day, int hour, int minute, int second) {

@@ -9,8 +9,10 @@
 #include "ScheduleTestEntries.h"
 #include "ScopedTimeZone.h"
 #include "platform/CQrTestClock.h"
+#include "QuorelMFC/CQuorelMFC.h"
 #include "schedule/CScheduleEventQueue.h"
 #include "schedule/CScheduleRun.h"
+#include "schedule/CScheduleSteps.h"
 #include "schedule/CScheduleTimers.h"
 #include "schedule/ScheduleText.h"
 
@@ -193,4 +195,84 @@ TEST(ScheduleRun, StartTimersCountOnlyNearTheLastTickAndOnlyForTheirRun) {
     log.clear();
     EXPECT_FALSE(other.OnStartTimer(timer(Event::Start, 0, 1, now + 20)));
     EXPECT_EQ(log, (Lines{"[s1 : schedule fail]-[no schedule running]"}));
+}
+
+namespace {
+
+class SilentFrame : public IScheduleMainFrame {
+public:
+    void SetStatusPane(int, int) override {}
+    void RunModeCommand(std::uint32_t) override {}
+    void UpdateLevelText(std::int32_t, std::int16_t) override {}
+    void UpdatePreAmpText(int, int) override {}
+    void UpdateIQGraphScale(std::int32_t) override {}
+    void PostResetSpectrumAxis() override {}
+    void RefreshSpectrumViewCopy() override {}
+};
+
+}  // namespace
+
+TEST(ScheduleRun, StartPassesAndTheReceiversRepliesMoveTheState) {
+    ScopedTimeZone tz("UTC");
+    const std::time_t now = Local(2026, 5, 10, 9, 0, 0);
+    Lines log;
+    const auto sink = [&](const std::string& l) { log.push_back(l); };
+    qr::CQuorelMFC link;  // not connected: its free space is 0 and it sends nothing
+    SilentFrame frame;
+    CScheduleSteps steps(link, frame, qrplat::kNullWnd, sink);
+    CScheduleRun run(sink, now, 3);
+    ScheduleEntry_t odd = Entry(now + 300, 60, "b");
+    odd.writeMode = 7;
+    run.Begin({Entry(now + 5, 60, "a"), odd}, 2);
+    Event start;
+    start.kind = Event::Start;
+    start.runId = 2;
+    start.index = 0;
+    start.firedAt = now + 5;
+
+    EXPECT_FALSE(run.OnScheduleStart(steps));  // nothing is starting
+    ASSERT_TRUE(run.OnStartTimer(start));
+    log.clear();
+    EXPECT_EQ(run.OnRecordNameReply(qr::RW_RECORD_FILE_EXISTS), CScheduleRun::NameReaction::PassAgain);
+    EXPECT_EQ(run.OnRecordNameReply(qr::RW_RECORD_NAME_TEXT), CScheduleRun::NameReaction::TakeName);
+    EXPECT_EQ(run.OnRecordNameReply(qr::RW_REPLY_OK), CScheduleRun::NameReaction::StartRecording);
+    EXPECT_FALSE(run.OnScheduleStart(steps));  // no room on an unconnected link
+    EXPECT_EQ(run.State(), SCHEDULE_MONITORING);
+    EXPECT_EQ(log, (Lines{"[s1 : Free space insufficient(0 GB)]", "[s1 : Stop]"}));
+    EXPECT_EQ(run.OnRecordNameReply(qr::RW_REPLY_OK), CScheduleRun::NameReaction::None);  // only while starting
+
+    start.index = 1;
+    start.firedAt = now + 10;  // within ten seconds of the last tick (the opening)
+    log.clear();
+    ASSERT_TRUE(run.OnStartTimer(start));
+    EXPECT_FALSE(run.OnScheduleStart(steps));
+    EXPECT_EQ(run.State(), SCHEDULE_MONITORING);
+    EXPECT_EQ(log.back(), "[s2 : Invalid write mode]-[Next schedule monitoring]");
+
+    // Recording states, as the receiver reports them.
+    log.clear();
+    auto r = run.OnRecordState(1, 'D', "b_s2_record");
+    EXPECT_TRUE(r.showRecording);
+    EXPECT_EQ(run.State(), SCHEDULE_RECORDING);
+    const auto limit = run.OnRecordLimit(qr::RW_RECORD_LIMIT, 2, 3);
+    EXPECT_TRUE(limit.sendRecordStop);
+    EXPECT_TRUE(limit.showDiskFull);
+    r = run.OnRecordState(3, 'D', "b_s2_record");
+    EXPECT_TRUE(r.showIdle);
+    EXPECT_TRUE(r.sendRecordEnd);
+    EXPECT_EQ(run.State(), SCHEDULE_MONITORING);
+    EXPECT_EQ(log, (Lines{"[s2 : Recording start]-[D:\\QuorelData\\Record\\b_s2_record.qpj]",
+                          "[s2 : Recording stop]-[Free space(3 GB) warning]",
+                          "[s2 : Recording stop]-[D:\\QuorelData\\Record\\b_s2_record.qpj]", "[Next schedule monitoring]"}));
+    EXPECT_FALSE(run.OnRecordLimit(qr::RW_RECORD_LIMIT2, 5, 3).sendRecordStop);  // not recording
+    EXPECT_TRUE(run.OnRecordLimit(qr::RW_RECORD_LIMIT2, 2, 3).sendRecordStop);
+    EXPECT_TRUE(run.OnRecordLimit(qr::RW_RECORD_LIMIT, 5, 3).showDiskFull);
+    run.SetState(SCHEDULE_STARTING);
+    run.OnRecordState(4, 'D', "x");
+    EXPECT_EQ(run.State(), SCHEDULE_MONITORING);
+    run.End();
+    run.OnRecordState(4, 'D', "x");
+    EXPECT_EQ(run.State(), SCHEDULE_IDLE);
+
+    EXPECT_EQ(FormatText("%s!", std::string(700, 'x').c_str()).size(), 701u);  // long names are not cut
 }
