@@ -48,6 +48,14 @@ std::string ScheduleRemovalPattern(char driveLetter, const ScheduleEntry_t& entr
     return std::string(1, driveLetter) + ":\\QuorelData\\Record\\" + ScheduleNameUtf8(entry) + "_s*.*";
 }
 
+std::string ScheduleStartConfirmText(const std::vector<ScheduleEntry_t>& entries, char driveLetter, bool again) {
+    std::string text = "\nCaution!!\n";
+    for (const ScheduleEntry_t& e : entries) text += "\n" + ScheduleRemovalPattern(driveLetter, e) + "\n";
+    text += "\nRemoved.\n\nOk?\n";
+    if (again) text += "\nAgain Ok?\n";
+    return text;
+}
+
 ScheduleCheck CheckPlainNames(const std::vector<ScheduleEntry_t>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!IsPlainScheduleName(ScheduleName(entries[i]))) {

@@ -23,6 +23,10 @@ std::string ScheduleRemovalPattern(char driveLetter, const ScheduleEntry_t& entr
 // 'A' + the receiver's record drive index (a blank beyond 'Z').
 char ScheduleDriveLetter(std::uint32_t recordDrive);
 
+// The Start button's question, listing every pattern that will be removed; the second
+// asking adds "\nAgain Ok?\n".
+std::string ScheduleStartConfirmText(const std::vector<ScheduleEntry_t>& entries, char driveLetter, bool again);
+
 // Every name is a plain name, so that no pattern reaches outside the record folder.
 ScheduleCheck CheckPlainNames(const std::vector<ScheduleEntry_t>& entries);
 // Exact, case-sensitive equality of two names.

@@ -140,3 +140,11 @@ TEST(ScheduleChecks, NothingIsRemovedWhenAnEarlierCheckFails) {
     EXPECT_TRUE(RunScheduleStartChecks({Entry(now + 60, 60, "a")}, now, 'E', 100, passed.Remove(), passed.Sink()));
     EXPECT_EQ(passed.removed, (std::vector<std::string>{"E:\\QuorelData\\Record\\a_s*.*"}));
 }
+
+TEST(ScheduleChecks, StartQuestionListsWhatWillBeRemoved) {
+    const std::vector<ScheduleEntry_t> entries = {Entry(0, 60, "a"), Entry(0, 60, "b")};
+    EXPECT_EQ(ScheduleStartConfirmText(entries, 'D', false),
+              "\nCaution!!\n\nD:\\QuorelData\\Record\\a_s*.*\n\nD:\\QuorelData\\Record\\b_s*.*\n\nRemoved.\n\nOk?\n");
+    EXPECT_EQ(ScheduleStartConfirmText(entries, 'D', true).substr(ScheduleStartConfirmText(entries, 'D', false).size()),
+              "\nAgain Ok?\n");
+}
