@@ -268,6 +268,7 @@ void CDialogRename::StartPartialSave() {
         // is gone by then drops it.
         QMetaObject::invokeMethod(this, &CDialogRename::OnPartialSaveEnd, Qt::QueuedConnection);
     });
+    if (m_JobHook) m_JobHook(*m_pJob);
     if (!m_pJob->Start()) {
         m_pJob.reset();
         EnableInputs(true);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "Quorel2FileUtil/QrFileResult.h"
@@ -33,6 +34,8 @@ class CDialogRename : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kProgressPeriodMs = 500;  // timer 1
+    // Called with the partial-save job before it starts (tests hold it at a chosen point).
+    using JobHook = std::function<void(qr::CQrPartialSaveJob&)>;
 
     CDialogRename(qrex::IPrompter& prompter, qr::CQrFileManage& fileManage, std::filesystem::path openFolder,
                   int row, const QString& oldName, QWidget* parent = nullptr);
@@ -50,6 +53,7 @@ public:
     void OnPartialSaveProgress();
     void OnPartialSaveEnd();
     bool IsPartialSaveRunning() const;
+    void SetJobHook(JobHook hook) { m_JobHook = std::move(hook); }
 
     // Widgets, for the tests that drive the dialog.
     QLineEdit* NewNameEdit() const { return m_pNewName; }
@@ -104,6 +108,7 @@ private:
     CTimeListModel* m_pTimes = nullptr;
 
     std::unique_ptr<qr::CQrPartialSaveJob> m_pJob;
+    JobHook m_JobHook;
     bool m_bCloseWhenEnded = false;
     bool m_bReplaceExisting = false;
     QTimer m_Timer1;
