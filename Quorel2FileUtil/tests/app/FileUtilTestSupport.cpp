@@ -33,6 +33,16 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+std::vector<QPointer<QTimer>>& ModalWatchers() {
+    static std::vector<QPointer<QTimer>> watchers;
+    return watchers;
+}
+
+void CancelWhenModal() {
+    for (const QPointer<QTimer>& timer : ModalWatchers()) delete timer.data();
+    ModalWatchers().clear();
+}
+
 QString RealGraphLibrary() { return QStringLiteral(QUOREL_TEST_GRAPH_LIBRARY); }
 QString StubGraphLibrary() { return QStringLiteral(QUOREL_TEST_STUB_LIBRARY); }
 QString StubNoRenderGraphLibrary() { return QStringLiteral(QUOREL_TEST_STUB_NO_RENDER_LIBRARY); }

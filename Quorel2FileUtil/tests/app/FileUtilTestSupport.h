@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QString>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -46,6 +48,11 @@ private:
     void* module_ = nullptr;
 };
 
+// Every WhenModal watcher still waiting; CancelWhenModal drops them (at a test's end,
+// so that none acts on the next test's dialogs).
+std::vector<QPointer<QTimer>>& ModalWatchers();
+void CancelWhenModal();
+
 // Calls `act` with the first modal dialog of type T that runs from now on. A modal
 // dialog of another type, or one still open after the time is up, is closed, so that
 // a test never hangs on it. `seen` tells whether the T dialog appeared.
@@ -68,6 +75,7 @@ void WhenModal(std::function<void(T&)> act, bool* seen = nullptr, int timeoutMs 
             if (modal != nullptr) modal->close();
         }
     });
+    ModalWatchers().push_back(timer);
     timer->start(5);
 }
 

@@ -45,6 +45,7 @@ std::string Renumbered(QrTestSecond second, int index) {
 class RenameDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { EnsureFileUtilApp(); }
+    void TearDown() override { CancelWhenModal(); }
 
     // A pair of `seconds` seconds; a sparse IQ file, unless its bytes matter.
     QrTestPair WritePair(const std::string& base, int seconds, bool pattern = false) {
