@@ -94,17 +94,22 @@ void CDialogCopy::OnBnClickedStart() {
         return;
     }
     m_bStop = 1;
-    if (m_pJob) m_pJob->RequestStop();
+    StopIqCopy();
 }
 
 void CDialogCopy::reject() {
     if (m_bStarted != 0 && !m_bEnded) {
         // A close while copying is a Cancel; the end of the walk closes the dialog.
         m_bStop = 1;
-        if (m_pJob) m_pJob->RequestStop();
+        StopIqCopy();
         return;
     }
     QDialog::reject();
+}
+
+void CDialogCopy::StopIqCopy() {
+    // Only the IQ copy stops at once; a project file is small and finishes its pair.
+    if (m_pJob && m_Stage == Stage::IqFile) m_pJob->RequestStop();
 }
 
 void CDialogCopy::OnCopyStart() {
@@ -195,7 +200,9 @@ void CDialogCopy::OnJobDone(const qr::QrJobResult& result) {
         ShowProgress();
     }
     m_pJob.reset();
-    if (completed && m_Stage == Stage::IqFile && m_bStop == 0) {
+    if (completed && m_Stage == Stage::IqFile) {
+        // The IQ file is in place: its project file follows even after a stop, so that
+        // a replaced pair is never left half old, half new.
         StartJob(Stage::ProjectFile);
         return;
     }

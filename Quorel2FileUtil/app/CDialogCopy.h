@@ -2,8 +2,9 @@
 // file job after the other (the IQ file with progress, then its project file). The
 // walk runs on the UI thread between jobs, so the overwrite questions are asked
 // there; each job copies on a worker thread of its own and the progress is read on a
-// timer. A pair is copied whole or not at all: a stop or a failure removes what this
-// pair had written, and old destination files stay whole.
+// timer. A stop or a failure during an IQ file leaves the destination as it was (a new
+// IQ file whose project file could not follow is removed again); once an IQ file is in
+// place its project file is copied too, even after a stop.
 #pragma once
 
 #include <QDialog>
@@ -71,6 +72,7 @@ private:
     enum class Stage { IqFile, ProjectFile };
 
     void OnCopyStart();
+    void StopIqCopy();
     void NextPair();
     void StartJob(Stage stage);
     void OnPoll();
