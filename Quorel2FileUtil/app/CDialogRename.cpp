@@ -96,6 +96,7 @@ CDialogRename::CDialogRename(qrex::IPrompter& prompter, qr::CQrFileManage& fileM
     m_pTo->setEnabled(false);
     m_pProgress->setRange(0, kFullPercent);
     m_pProgress->setValue(0);
+    m_pProgress->setTextVisible(false);  // the text beside it says more
     m_pProgress->setEnabled(false);
 
     m_Timer1.setInterval(kProgressPeriodMs);
