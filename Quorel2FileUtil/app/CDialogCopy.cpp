@@ -142,7 +142,8 @@ void CDialogCopy::NextPair() {
         ShowCount();
         m_strNames = QString::fromStdString(pair.projectName);
         m_pNames->setText(m_strNames);
-        if (qr::QrPathTaken(pair.destProject) && !AskOverwrite(pair.destProject)) {
+        m_bDestProjectExisted = qr::QrPathTaken(pair.destProject);
+        if (m_bDestProjectExisted && !AskOverwrite(pair.destProject)) {
             ++m_nPair;
             continue;
         }
@@ -164,8 +165,7 @@ void CDialogCopy::StartJob(Stage stage) {
     if (stage == Stage::IqFile) {
         input = {pair.sourceIq, pair.destIq, m_bDestIqExisted};
     } else {
-        // The user agreed to replace it, or it did not exist when asked.
-        input = {pair.sourceProject, pair.destProject, true};
+        input = {pair.sourceProject, pair.destProject, m_bDestProjectExisted};
     }
     m_pJob = std::make_unique<qr::CQrFileCopyJob>(std::move(input));
     if (m_JobHook) m_JobHook(*m_pJob);

@@ -98,6 +98,7 @@ private:
     QStringList m_Failures;
     std::size_t m_nPair = 0;
     Stage m_Stage = Stage::IqFile;
+    bool m_bDestProjectExisted = false;  // and the user agreed to replace it
     bool m_bDestIqExisted = false;
     bool m_bWalking = false;
     bool m_bEnded = false;

@@ -21,6 +21,7 @@ constexpr const char* kColumnTitles[CQuorelFileUtilDlg::kColumnCount] = {
 constexpr double kBytesPerGiB = 1073741824.0;
 constexpr int kDialogWidth = 1100;
 constexpr int kDialogHeight = 520;
+constexpr int kFolderGap = 12;
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 }  // namespace
@@ -52,7 +53,7 @@ CQuorelFileUtilDlg::CQuorelFileUtilDlg(qrex::IPrompter& prompter, const QString&
     auto* folders = new QHBoxLayout;
     folders->addWidget(m_pOpenFolder);
     folders->addWidget(m_pOpenPath, 1);
-    folders->addSpacing(12);
+    folders->addSpacing(kFolderGap);
     folders->addWidget(m_pCopyFolder);
     folders->addWidget(m_pCopyPath, 1);
     auto* actions = new QHBoxLayout;
