@@ -13,6 +13,7 @@ namespace {
 constexpr int kMinComboColumnWidth = 10;
 // Rows of choices the drop-down shows before it scrolls.
 constexpr int kDropDownRows = 11;
+constexpr int kRowPadding = 6;
 
 }  // namespace
 
@@ -22,6 +23,8 @@ CComboListCtrl::CComboListCtrl(QWidget* parent) : QTableWidget(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     verticalHeader()->hide();
+    // Rows as compact as a report list's.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kRowPadding);
     // A list column may be as narrow as its owner makes it.
     horizontalHeader()->setMinimumSectionSize(0);
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this] { OnScrollAction(); });

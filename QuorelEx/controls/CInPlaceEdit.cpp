@@ -94,7 +94,11 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* event) {
         default:
             break;
     }
-    if (!m_strAllowedChars.isEmpty() && !event->text().isEmpty() && !IsExempt(event) && !IsAllowed(event->text())) {
+    // Only characters are checked: Delete, the arrows and the editing shortcuts stay the
+    // line edit's own.
+    const QString typed = event->text();
+    const bool character = !typed.isEmpty() && typed.at(0).isPrint();
+    if (!m_strAllowedChars.isEmpty() && character && !IsExempt(event) && !IsAllowed(typed)) {
         QApplication::beep();
         emit Refused();
         event->accept();

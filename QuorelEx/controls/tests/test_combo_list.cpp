@@ -170,6 +170,20 @@ TEST_F(ComboListTest, AllowedCharactersHoldForTypingAndPasting) {
         qrtest::ProcessEvents();
         EXPECT_EQ(list->item(0, 1)->text(), "5");
     }
+    // Keys that type nothing still edit.
+    Click(0, 1);
+    qrex::CInPlaceEdit* edit = list->InPlaceEdit();
+    ASSERT_NE(edit, nullptr);
+    QSignalSpy refused(edit, &qrex::CInPlaceEdit::Refused);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, "90");
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "0");
+    EXPECT_EQ(refused.count(), 0);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(list->item(0, 1)->text(), "0");
 }
 
 TEST_F(ComboListTest, DropDownAsksForItsChoicesAndPicksThePrefix) {
