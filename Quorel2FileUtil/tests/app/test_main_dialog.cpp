@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "CDialogCopy.h"
 #include "CFileUtilListCtrl.h"
 #include "CQuorelFileUtilDlg.h"
 #include "FileUtilTestSupport.h"
@@ -32,6 +33,7 @@ protected:
         EnsureFileUtilApp();
         fs::create_directory(Folder());
     }
+    void TearDown() override { CancelWhenModal(); }
     fs::path Folder() const { return dir_ / "pairs"; }
     void WritePairs(std::initializer_list<const char*> bases) {
         for (const char* base : bases) QrWriteTestPair(Folder(), base, kRate, kCenter, 1);
@@ -206,4 +208,30 @@ TEST_F(MainDialogTest, ActionsWithoutACheckedRowAnswerNoSelected) {
     dialog->OnBnClickedRemove();
     dialog->OnBnClickedSpectrum();
     EXPECT_EQ(prompter_.texts, QStringList(3, QStringLiteral("No Selected!")));
+}
+
+TEST_F(MainDialogTest, CopyTakesTheCheckedPairsFromTheirRecords) {
+    WritePairs({"a", "b", "c"});
+    fs::create_directory(dir_ / "copy");
+    auto dialog = Open();
+    dialog->SetRowChecked(0, true);
+    dialog->SetRowChecked(2, true);
+    prompter_.fileAnswers = {Q(dir_ / "copy")};
+    dialog->OnBnClickedCopyFolder();
+    bool seen = false;
+    QString names;
+    WhenModal<CDialogCopy>(
+        [&](CDialogCopy& copy) {
+            names = copy.NamesText();
+            copy.OnBnClickedStart();
+        },
+        &seen);
+    dialog->OnBnClickedCopy();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(names, QStringLiteral("\"a.qpj\", \"c.qpj\", "));
+    EXPECT_EQ(prompter_.texts, QStringList{"Completed"});
+    for (const char* name : {"a.qpj", "a.iqq", "c.qpj", "c.iqq"}) {
+        EXPECT_EQ(QrReadFileBytes(dir_ / "copy" / name), QrReadFileBytes(Folder() / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "copy" / "b.qpj"));
 }
