@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "CCommandMap.h"
+#include "settings/CDialogSettingTab.h"
 #include "platform/WindowMessages.h"
 
 class QAction;
@@ -102,6 +103,11 @@ public:
     // --- look
     void OnApplicationLook(int id);
 
+    // --- settings dialog (settings/MainFrameSettings.cpp)
+    // Reloads every page, then enables the Capture or Play page by the operating mode.
+    void RefreshSettingPages();
+    void ShowSettingPage(int page);
+
     // --- link (MainFrameConnection.cpp)
     static constexpr int kReconnectPauseMs = 500;  // between dropping a link and the next connect
     static constexpr int kIPHistorySize = 10;
@@ -126,7 +132,7 @@ public:
 
     // Members other windows use.
     QString m_strPendingIP;
-    QDialog* m_pDlgSetting = nullptr;  // settings dialog (placeholder until built)
+    CDialogSettingTab* m_pDlgSetting = nullptr;  // settings dialog, hidden until a Setting command
     QStringList m_lstIPHistory;
     QDialog* m_pDlgPlayFolderList = nullptr;  // play-folder dialog (placeholder)
     int m_bValueEditBusy = 0;
@@ -157,6 +163,8 @@ private:
     void OnMessage(qrplat::UINT msg, std::function<qrplat::LRESULT(qrplat::WPARAM, qrplat::LPARAM)> handler);
     void OnLinkConnected(bool secondGeneration);
     void OnLinkStateCommon(qrplat::WPARAM state);
+    void CreateSettingDialog();
+    void RegisterSettingCommands();
     void CreateStatusPanes();
     static QPixmap MakeBackgroundBitmap();
 
