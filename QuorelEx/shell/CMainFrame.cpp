@@ -19,6 +19,7 @@
 #include "CQuorelExApp.h"
 #include "CQrStatusBar.h"
 #include "ShellIds.h"
+#include "dialogs/CDialogSetValue.h"
 
 namespace qrex {
 namespace {
@@ -47,8 +48,7 @@ CMainFrame::CMainFrame(CQuorelExApp& app, QWidget* parent) : QMainWindow(parent)
     m_bmpBackground = MakeBackgroundBitmap();
     m_dlgWaitMessage = MakePlaceholderDialog(this, QStringLiteral("Wait"));
     m_dlgWaitMessage->setModal(true);
-    m_dlgSetValue = MakePlaceholderDialog(this, QStringLiteral("Set Value"));
-    m_dlgSetValue->setModal(true);
+    m_dlgSetValue = new CDialogSetValue(this);
     m_dlgEventRecord = MakePlaceholderDialog(this, QStringLiteral("RF Event Recording"));
     m_App.m_nAppLook = m_App.Profile().GetProfileInt(QString::fromLatin1(kSectionWorkspace),
                                                      QString::fromLatin1(kEntryApplicationLook), kDefaultLook);
@@ -73,6 +73,8 @@ void CMainFrame::RegisterMessages() {
         OnCommand(static_cast<qrplat::UINT>(wParam & 0xFFFF));
         return 0;
     });
+    RegisterLiveDataMessages();
+    RegisterValueEntryMessages();
 }
 
 bool CMainFrame::LoadFrame() {

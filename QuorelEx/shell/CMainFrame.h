@@ -30,7 +30,9 @@ class QToolBar;
 
 namespace qrex {
 
+class CDialogSetValue;
 class CMdiClientArea;
+class ISettingPages;
 class CQrStatusBar;
 class CQtMessageTarget;
 class CQuorelExApp;
@@ -92,10 +94,45 @@ public:
     void OnSessionChange(int event);
     // The overload beep: one short beep at a time, never queued.
     void StartOverloadBeep();
+
     bool IsBeepRunning() const { return m_bBeepRunning; }
+    int BeepCount() const { return m_nBeepCount; }
 
     // --- look
     void OnApplicationLook(int id);
+
+    // --- settings pages: null until the settings dialog exists
+    ISettingPages* SettingPages() const { return m_pSettingPages; }
+    void SetSettingPages(ISettingPages* pages) { m_pSettingPages = pages; }
+
+    // --- live data from the link (MainFrameLiveData.cpp, MainFrameLiveLogs.cpp)
+    void OnPlayState(qrplat::WPARAM state);
+    void OnSpectrumData();
+    void OnPowerData(qrplat::WPARAM subId);
+    void OnGpsData(qrplat::WPARAM subId);
+    void OnFullBandData();
+    void OnDiskInfo();
+    void OnFftReplanned();
+    void OnRecordBwChanged();
+    void OnDeviceError(qrplat::WPARAM code);
+    void OnDataRate(qrplat::WPARAM rate);
+    void OnSampleOverload();
+    void OnUnitChanging();
+    void OnUnitChanged();
+    void OnSettingsApplied();
+    void OnPowerLogBegin();
+    void OnPowerLogEnd();
+    void OnStorageChanged();
+    void OnEchoRequest();
+    void OnPlayEnd();
+    void OnPlayAutostart();
+    void OnFitSpectrumLevel();
+
+    // --- spectrum texts and value entry (MainFrameValueEntry.cpp)
+    void OnResetSpectrumAxis();
+    void OnPreAmpTextClick(qrplat::WPARAM on);
+    void OnSpectrumTextEdit(int index, int key);
+    void OnSpectrumTextEdit2(int index, int key);
 
     // --- link (MainFrameConnection.cpp)
     void DisconnectReceiver();
@@ -111,7 +148,7 @@ public:
     CQrStatusBar* m_wndStatusBar = nullptr;
     QDockWidget* m_wndCtrlBar = nullptr;  // control-bar pane (placeholder content)
     QDialog* m_dlgWaitMessage = nullptr;  // wait box (placeholder)
-    QDialog* m_dlgSetValue = nullptr;     // value editor (placeholder)
+    CDialogSetValue* m_dlgSetValue = nullptr;
     std::uint32_t m_dwLastRenderTick = 0;
     std::uint32_t m_dwRenderTick = 0;
     QPixmap m_bmpBackground;
@@ -126,6 +163,14 @@ private:
     void RegisterCommands();
     void RegisterMessages();
     void CreateStatusPanes();
+    void RegisterLiveDataMessages();
+    void RegisterValueEntryMessages();
+    // Spectrum step of the spectrum and full-band handlers: shown data, peak marker,
+    // marker readouts, band power and the trigger notifications.
+    void FeedSpectrum(const double* shown, std::int32_t count, std::int32_t binOffset);
+    void FeedSamples(std::int32_t count);
+    void RunValueEditor(int index, int key, const QString& initial, bool second);
+    void ApplyBandwidth(bool second);
     static QPixmap MakeBackgroundBitmap();
 
     CQuorelExApp& m_App;
@@ -137,6 +182,13 @@ private:
     QMenu* m_pModeMenu1 = nullptr;
     QMenu* m_pModeMenu2 = nullptr;
     bool m_bBeepRunning = false;
+    int m_nBeepCount = 0;
+    ISettingPages* m_pSettingPages = nullptr;
+    // Kept between spectrum frames for the record bar's elapsed time.
+    std::int32_t m_nLastLogIndex = 0;
+    std::uint32_t m_nLastRunState = 0;
+    // The last valid GPS position, for sentences without a fix.
+    float m_fLastGpsX = 0, m_fLastGpsY = 0;
 };
 
 }  // namespace qrex
