@@ -21,6 +21,7 @@
 #include "SaturatingConvert.h"
 #include "SettingKeys.h"
 #include "ShellIds.h"
+#include "connection/CDialogWaitMessage.h"
 
 namespace qrex {
 namespace {
@@ -36,6 +37,7 @@ constexpr std::uint32_t kRecording = 2, kPreview = 5, kPlaying = 8, kFileOpened 
 constexpr std::uint32_t kPlayStopped = 9;
 constexpr int kPercent = 100;
 constexpr double kLevelWindowDb = 100.0;
+constexpr int kWaitKeysClearQueue = 2;
 constexpr float kTopMinTenths = -550.0F, kTopMaxTenths = 0.0F;
 
 bool Exists(const CQuorelExApp& app, int g) { return app.m_bGraphCreated[g] == 1; }
@@ -285,7 +287,9 @@ void CMainFrame::OnSettingsApplied() {
 }
 
 void CMainFrame::OnPowerLogBegin() {
-    // The wait box closes on Enter or Escape here, clearing the link's queue.
+    // Enter or Escape closes the box here, clearing the link's queue.
+    m_dlgWaitMessage->m_nKeyMode = kWaitKeysClearQueue;
+    m_dlgWaitMessage->SetMessageText(QStringLiteral("Wait(Close when type key)..."));
     qrplat::PostMessage(Handle(), WM_WAITBOX_SHOW, 0, 0);
 }
 

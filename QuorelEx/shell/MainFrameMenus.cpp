@@ -123,9 +123,10 @@ const CCommandMap* ActiveViewCommands(QMdiArea* area) {
 }  // namespace
 
 bool CMainFrame::OnCommand(qrplat::UINT id) {
-    if (const CCommandMap* view = ActiveViewCommands(MdiArea()); view != nullptr && view->Run(id)) return true;
-    if (m_Commands.Run(id)) return true;
-    return m_App.Commands().Run(id);
+    const CCommandMap* view = ActiveViewCommands(MdiArea());
+    const bool handled = (view != nullptr && view->Run(id)) || m_Commands.Run(id) || m_App.Commands().Run(id);
+    UpdateToolbarUI();
+    return handled;
 }
 
 QAction* CMainFrame::CommandAction(qrplat::UINT id) const {

@@ -35,6 +35,13 @@ protected:
         Live().RecordRange = -300;
         Live().RunState = 5;
         ASSERT_NE(OpenSpectrum(), nullptr);
+        // The wait box would run its own modal loop here: its requests are recorded.
+        for (qrplat::UINT msg : {WM_WAITBOX_SHOW, WM_WAITBOX_CLOSE}) {
+            frame->MessageTarget()->On(msg, [this, msg](qrplat::WPARAM, qrplat::LPARAM) -> qrplat::LRESULT {
+                boxes.push_back(msg);
+                return 0;
+            });
+        }
     }
     // Records what the main frame would get from the view's key posts.
     void RecordEdits() {
@@ -57,6 +64,7 @@ protected:
         int key;
     };
     std::vector<Post> posts;
+    std::vector<qrplat::UINT> boxes;
 };
 
 TEST_F(SpectrumViewTest, FirstPaintSetsTheGraphUpFromTheLiveSettings) {
@@ -136,13 +144,6 @@ TEST_F(SpectrumViewTest, CtrlZUndoesTheLastAxisChange) {
 }
 
 TEST_F(SpectrumViewTest, AutoRangeFitsTheLevelAxisInPassesAndEndsWithTheWaitBoxClosed) {
-    std::vector<qrplat::UINT> boxes;
-    for (qrplat::UINT msg : {WM_WAITBOX_SHOW, WM_WAITBOX_CLOSE}) {
-        frame->MessageTarget()->On(msg, [&boxes, msg](qrplat::WPARAM, qrplat::LPARAM) -> qrplat::LRESULT {
-            boxes.push_back(msg);
-            return 0;
-        });
-    }
     // Without a power graph nothing happens.
     spectrum->OnAutoRange();
     EXPECT_EQ(spectrum->m_nAutoRangeStep, 0);

@@ -14,6 +14,7 @@
 #include "QuorelMFC/QrBytes.h"
 #include "SaturatingConvert.h"
 #include "ShellIds.h"
+#include "connection/CDialogWaitMessage.h"
 
 namespace qrex {
 namespace {
@@ -104,8 +105,11 @@ void CSpectrumFrame::SetLevelAxis(double top) {
 }
 
 void CSpectrumFrame::SetWaitBox(int keyMode, const QString& text) {
-    (void)keyMode;
     m_strWaitText = text;
+    CMainFrame* main = m_pApp->MainFrame();
+    if (main == nullptr || main->m_dlgWaitMessage == nullptr) return;
+    main->m_dlgWaitMessage->m_nKeyMode = keyMode;
+    main->m_dlgWaitMessage->SetMessageText(text);
 }
 
 void CSpectrumFrame::EndAutoRange() {
