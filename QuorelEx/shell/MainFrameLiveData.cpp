@@ -14,6 +14,7 @@
 #include "CQrStatusBar.h"
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
+#include "LiveDataTexts.h"
 #include "MainFrameGraphSetup.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrBytes.h"
@@ -27,11 +28,10 @@ namespace qrex {
 namespace {
 
 constexpr int kSpectrum = 0, kPower = 1, kGraphI = 3, kGraphQ = 4;
-constexpr int kMarkerTextFirst = 11, kMarkers = 4;
+constexpr int kMarkerTextFirst = 11, kMarkers = kMarkerReadouts;
 constexpr int kStatusTextId = 15;
 constexpr std::int32_t kMarkerMode = 2, kBandPowerMode = 3;
 constexpr double kLowestLevel = -200.0;
-constexpr double kHzPerMHz = 1'000'000.0;
 constexpr std::uint32_t kSaturationCode = 6926;
 constexpr std::uint32_t kRecording = 2, kPreview = 5, kPlaying = 8, kFileOpened = 13;
 constexpr std::uint32_t kPlayStopped = 9;
@@ -45,16 +45,6 @@ bool Exists(const CQuorelExApp& app, int g) { return app.m_bGraphCreated[g] == 1
 void RenderIfShown(CQuorelExApp& app, int g) {
     if (app.m_bGraphShown[g] == 1 && app.m_bRenderEnabled == 1) app.Graph().Render(g, 0.0F);
 }
-
-QString UnitSuffix(const qr::CQuorelMFC& link) {
-    switch (link.GetPowerUnitdBType()) {
-        case qr::POWER_UNIT_DBM: return QStringLiteral("dBm");
-        case qr::POWER_UNIT_DBMV: return QStringLiteral("dBmV");
-        default: return QStringLiteral("dBuV");
-    }
-}
-
-QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
 void SetText(CQuorelExApp& app, int g, int id, const QString& text) {
     const QByteArray bytes = text.toLatin1();
@@ -131,22 +121,9 @@ void CMainFrame::FeedSpectrum(const double* shown, std::int32_t count, std::int3
                graph.GetMarkData(kSpectrum, 0, valid, 1, &level[valid]) == dravin::kGraphTrue) {
             ++valid;
         }
+        const int unit = static_cast<int>(link.GetPowerUnitdBType());
         for (int i = 0; i < kMarkers; ++i) {
-            QString text;
-            if (i == 0 && valid == 0) {
-                text = QStringLiteral("M1: Click Mouse");
-            } else if (i == 0) {
-                text = QStringLiteral("M1: %1MHz, %2%3")
-                           .arg(Fixed(freq[0] / kHzPerMHz, 3), Fixed(level[0], 1), UnitSuffix(link));
-            } else if (i < valid) {
-                text = QStringLiteral("M1-M%1: %2MHz, %3dB")
-                           .arg(i + 1)
-                           .arg(Fixed((static_cast<double>(freq[0]) - freq[i]) / kHzPerMHz, 3),
-                                Fixed(static_cast<double>(level[0]) - level[i], 1));
-            } else {
-                text = QStringLiteral("M1-M%1: Click Mouse").arg(i + 1);
-            }
-            SetText(m_App, kSpectrum, kMarkerTextFirst + i, text);
+            SetText(m_App, kSpectrum, kMarkerTextFirst + i, MarkerReadout(i, valid, freq, level, unit));
         }
     }
 
@@ -158,7 +135,7 @@ void CMainFrame::FeedSpectrum(const double* shown, std::int32_t count, std::int3
         std::int64_t last = std::clamp<std::int64_t>(static_cast<std::int64_t>(to) + binOffset, lo, hi);
         if (first > last) std::swap(first, last);
         const double power = link.CalcuBandPower(static_cast<std::int32_t>(first), static_cast<std::int32_t>(last));
-        const QByteArray text = (Fixed(power, 3) + UnitSuffix(link)).toLatin1();
+        const QByteArray text = BandPowerText(power, static_cast<int>(link.GetPowerUnitdBType())).toLatin1();
         graph.SetBandPowerText(kSpectrum, text.constData());
         const qrplat::WndHandle trigger = link.GetRFTriggerWindowHandle();
         if (trigger != qrplat::kNullWnd) {
