@@ -1,5 +1,7 @@
 #include "LiveDataTexts.h"
 
+#include <charconv>
+
 namespace qrex {
 namespace {
 
@@ -10,7 +12,12 @@ QString UnitSuffix(int unit) {
     return unit == 1 ? QStringLiteral("dBmV") : QStringLiteral("dBuV");
 }
 
-QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+// Rounded as printf rounds (ties of exact binary values to even), whatever the locale.
+QString Fixed(double v, int decimals) {
+    char text[400];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? QString::fromLatin1(text, static_cast<qsizetype>(end - text)) : QStringLiteral("0");
+}
 
 }  // namespace
 
