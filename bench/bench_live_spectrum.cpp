@@ -228,27 +228,36 @@ void BM_LiveSpectrum(benchmark::State& state) {
 }
 
 void PrintTable() {
-    std::printf("\nLive spectrum, 10 s per row at 40 frames/s; GUI thread CPU time per spectrum message with the\n"
-                "render ticks included, against FFTConvertDBm at the same N.\n");
-    std::printf("%s%s%s%s%s%s%s%s\n", Cell("N", 7).c_str(), Cell("GUI us/spec", 12).c_str(),
-                Cell("conv us", 9).c_str(), Cell("ratio", 7).c_str(), Cell("core", 6).c_str(),
-                Cell("shown", 7).c_str(), Cell("sent", 7).c_str(), Cell("lost", 6).c_str());
+    std::printf(
+        "\nLive spectrum, 10 s per row at 40 frames/s; GUI thread CPU time per spectrum message with the\n"
+        "render ticks included, against FFTConvertDBm at the same N.\n");
+    std::printf("%s%s%s%s%s%s%s%s\n", Cell("N", 7).c_str(), Cell("GUI us/spec", 12).c_str(), Cell("conv us", 9).c_str(),
+                Cell("ratio", 7).c_str(), Cell("core", 6).c_str(), Cell("shown", 7).c_str(), Cell("sent", 7).c_str(),
+                Cell("lost", 6).c_str());
     for (const Result& r : g_Rows) {
         const double per = r.spectra > 0 ? r.guiCpuSeconds * 1e6 / r.spectra : 0;
         const double lost = r.framesSent > r.spectra ? static_cast<double>(r.framesSent - r.spectra) : 0;
-        std::printf("%s%s%s%s%s%s%s%s\n", Cell(r.n, 7, 0).c_str(), Cell(per, 12, 1).c_str(),
-                    Cell(r.conversionUs, 9, 1).c_str(), Cell(r.conversionUs > 0 ? per / r.conversionUs : 0, 7, 1).c_str(),
-                    Cell(r.guiCpuSeconds / r.wallSeconds, 6, 3).c_str(), Cell(static_cast<double>(r.spectra), 7, 0).c_str(),
-                    Cell(static_cast<double>(r.framesSent), 7, 0).c_str(), Cell(lost, 6, 0).c_str());
+        std::printf(
+            "%s%s%s%s%s%s%s%s\n", Cell(r.n, 7, 0).c_str(), Cell(per, 12, 1).c_str(), Cell(r.conversionUs, 9, 1).c_str(),
+            Cell(r.conversionUs > 0 ? per / r.conversionUs : 0, 7, 1).c_str(),
+            Cell(r.guiCpuSeconds / r.wallSeconds, 6, 3).c_str(), Cell(static_cast<double>(r.spectra), 7, 0).c_str(),
+            Cell(static_cast<double>(r.framesSent), 7, 0).c_str(), Cell(lost, 6, 0).c_str());
     }
-    std::printf("Goals: at N = 23334 at most%s x the conversion; at N = 2000 no more GUI time per spectrum\n"
-                "than at 23334; none lost.\n",
-                Cell(kRatioGoal, 0, 0).c_str());
+    std::printf(
+        "Goals: at N = 23334 at most%s x the conversion; at N = 2000 no more GUI time per spectrum\n"
+        "than at 23334; none lost.\n",
+        Cell(kRatioGoal, 0, 0).c_str());
 }
 
 }  // namespace
 
-BENCHMARK(BM_LiveSpectrum)->ArgName("N")->Arg(2000)->Arg(23334)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveSpectrum)
+    ->ArgName("N")
+    ->Arg(2000)
+    ->Arg(23334)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // Offscreen, with settings in a folder of the run's own.

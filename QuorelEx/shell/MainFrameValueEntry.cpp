@@ -191,7 +191,8 @@ void CMainFrame::ApplyBandwidth(bool second) {
     if (!(mhz > 0) || !std::isfinite(mhz)) return;
     const double whole = std::trunc(mhz);
     const double hz = whole * kHzPerMHz + std::round((mhz - whole) * kHzPerMHz);
-    const double wanted = m_dlgSetValue->m_nBandwidth == CDialogSetValue::BW_USER_RATE ? hz : std::round(hz / kSpanOfRate);
+    const double wanted =
+        m_dlgSetValue->m_nBandwidth == CDialogSetValue::BW_USER_RATE ? hz : std::round(hz / kSpanOfRate);
     const std::uint32_t rate = m_App.Link().Qr2IQRateConfirm(s.ProductCatalog, SaturatingTrunc<std::uint32_t>(wanted));
     std::uint32_t centre = s.RecordFreq;
     if (s.SystemMode == kLfNormal) {
