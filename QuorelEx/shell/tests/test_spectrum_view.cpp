@@ -229,3 +229,12 @@ TEST_F(SpectrumViewTest, GraphModeCommandsRunOnlyWhileTheSpectrumIsTheActiveView
     EXPECT_FALSE(marker->isEnabled());
     EXPECT_FALSE(frame->OnCommand(ID_GRAPH_2D));
 }
+
+TEST_F(SpectrumViewTest, ApplyingTheModeAfterAConnectRefreshesThePanelsWorkingCopy) {
+    Live().RecordFreq = 600'000'000;
+    Live().RecordRange = -420;
+    ASSERT_NE(Panel().m_DevStatus.RecordFreq, 600'000'000U);
+    frame->OnApplyMode();
+    EXPECT_EQ(Panel().m_DevStatus.RecordFreq, 600'000'000U);
+    EXPECT_EQ(Panel().m_DevStatus.RecordRange, -420);
+}
