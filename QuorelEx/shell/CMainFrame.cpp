@@ -20,6 +20,7 @@
 #include "CQuorelExApp.h"
 #include "CQrStatusBar.h"
 #include "QuorelMFC/CQuorelMFC.h"
+#include "settings/CDialogSettingTab.h"
 #include "ShellIds.h"
 #include "dialogs/CDialogSetValue.h"
 
@@ -125,7 +126,7 @@ bool CMainFrame::LoadFrame() {
 
     CreateStatusPanes();
 
-    m_pDlgSetting = MakePlaceholderDialog(this, QStringLiteral("Setting"));
+    CreateSettingDialog();
     m_pDlgPlayFolderList = MakePlaceholderDialog(this, QStringLiteral("Play Folder"));
 
     m_dwLastRenderTick = m_dwRenderTick = GetTickCount();

@@ -103,8 +103,10 @@ void CQuorelExApp::PostInitInstance() {
     m_pDesktop->SetScreenSaverActive(false);
     m_bScreenSaverTaken = true;
 
-    // The control-bar pane's record bar and the settings pages are set up here once
-    // they exist; their placeholders need nothing.
+    // The control-bar pane's record bar is set up here once it exists.
+
+    // The settings pages start from the settings in force, enabled by the mode.
+    m_pMainWnd->RefreshSettingPages();
 
     // Arguments make the map views stay without their pages.
     if (QCoreApplication::arguments().size() <= 1) {
