@@ -4,7 +4,8 @@
 //
 // The class is split by concern: CMainFrame.cpp creation and close, MainFrameMenus.cpp
 // the menu bar and command routing, MainFrameStatusBar.cpp the panes, MainFrameTimers.cpp
-// the timers and the render tick, MainFrameConnection.cpp dropping the link.
+// the timers and the render tick, MainFrameConnection.cpp connecting, the link states,
+// the receiver address history and the wait box.
 #pragma once
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -30,8 +32,13 @@ class QToolBar;
 
 namespace qrex {
 
+class CDialogSetValue;
+class CDialogWaitMessage;
+class CIPComboBox;
 class CMdiClientArea;
+class ISettingPages;
 class CQrStatusBar;
+class CToolBarMain;
 class CQtMessageTarget;
 class CQuorelExApp;
 
@@ -92,14 +99,67 @@ public:
     void OnSessionChange(int event);
     // The overload beep: one short beep at a time, never queued.
     void StartOverloadBeep();
+
     bool IsBeepRunning() const { return m_bBeepRunning; }
+    int BeepCount() const { return m_nBeepCount; }
 
     // --- look
     void OnApplicationLook(int id);
 
+    // --- settings pages: null until the settings dialog exists
+    ISettingPages* SettingPages() const { return m_pSettingPages; }
+    void SetSettingPages(ISettingPages* pages) { m_pSettingPages = pages; }
+
+    // --- live data from the link (MainFrameLiveData.cpp, MainFrameLiveLogs.cpp)
+    void OnPlayState(qrplat::WPARAM state);
+    void OnSpectrumData();
+    void OnPowerData(qrplat::WPARAM subId);
+    void OnGpsData(qrplat::WPARAM subId);
+    void OnFullBandData();
+    void OnDiskInfo();
+    void OnFftReplanned();
+    void OnRecordBwChanged();
+    void OnDeviceError(qrplat::WPARAM code);
+    void OnDataRate(qrplat::WPARAM rate);
+    void OnSampleOverload();
+    void OnUnitChanging();
+    void OnUnitChanged();
+    void OnSettingsApplied();
+    void OnPowerLogBegin();
+    void OnPowerLogEnd();
+    void OnStorageChanged();
+    void OnEchoRequest();
+    void OnPlayEnd();
+    void OnPlayAutostart();
+    void OnFitSpectrumLevel();
+
+    // --- spectrum texts and value entry (MainFrameValueEntry.cpp)
+    void OnResetSpectrumAxis();
+    void OnPreAmpTextClick(qrplat::WPARAM on);
+    void OnSpectrumTextEdit(int index, int key);
+    void OnSpectrumTextEdit2(int index, int key);
+
     // --- link (MainFrameConnection.cpp)
+    static constexpr int kReconnectPauseMs = 500;  // between dropping a link and the next connect
+    static constexpr int kIPHistorySize = 10;
+    void OnConnect();
+    void OnIPCombo();
+    // Returns 1 when it went on to connect, 0 for an empty address.
+    int AddIPHistory(CIPComboBox* combo, const QString& address);
+    void MoveIPHistoryToTop(CIPComboBox* combo, const QString& address);
+    void ConnectToReceiver(const QString& address);
     void DisconnectReceiver();
+    qrplat::LRESULT OnLinkState(qrplat::WPARAM state);
+    qrplat::LRESULT OnLinkState2(qrplat::WPARAM state);
+    void OnApplyMode();
     void OnResetBars();
+    // Rebuilds the toolbar's mode combo for the current generation; 0 for every id.
+    qrplat::LRESULT OnToolbarReset(qrplat::UINT toolbarId);
+    void OnWaitBoxShow();
+    void OnWaitBoxClose();
+    // Sets the enabling of every toolbar button from the command state.
+    void UpdateToolbarUI();
+    CToolBarMain* ToolBar() const { return m_wndToolBar; }
 
     // Members other windows use.
     QString m_strPendingIP;
@@ -107,16 +167,20 @@ public:
     QStringList m_lstIPHistory;
     QDialog* m_pDlgPlayFolderList = nullptr;  // play-folder dialog (placeholder)
     int m_bValueEditBusy = 0;
-    QToolBar* m_wndToolBar = nullptr;
+    CToolBarMain* m_wndToolBar = nullptr;
     CQrStatusBar* m_wndStatusBar = nullptr;
     QDockWidget* m_wndCtrlBar = nullptr;  // control-bar pane (placeholder content)
-    QDialog* m_dlgWaitMessage = nullptr;  // wait box (placeholder)
-    QDialog* m_dlgSetValue = nullptr;     // value editor (placeholder)
+    CDialogWaitMessage* m_dlgWaitMessage = nullptr;
+    CDialogSetValue* m_dlgSetValue = nullptr;
     std::uint32_t m_dwLastRenderTick = 0;
     std::uint32_t m_dwRenderTick = 0;
     QPixmap m_bmpBackground;
     std::atomic<int> m_bReportIdle{1};
     QDialog* m_dlgEventRecord = nullptr;  // event-recording dialog (placeholder)
+
+signals:
+    // The bars and the play-folder lists were reset (they listen once they exist).
+    void BarsReset();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -125,7 +189,20 @@ private:
     void CreateMenus();
     void RegisterCommands();
     void RegisterMessages();
+    void RegisterConnection();
+    // A message handler after which the toolbar's enabling is brought up to date.
+    void OnMessage(qrplat::UINT msg, std::function<qrplat::LRESULT(qrplat::WPARAM, qrplat::LPARAM)> handler);
+    void OnLinkConnected(bool secondGeneration);
+    void OnLinkStateCommon(qrplat::WPARAM state);
     void CreateStatusPanes();
+    void RegisterLiveDataMessages();
+    void RegisterValueEntryMessages();
+    // Spectrum step of the spectrum and full-band handlers: shown data, peak marker,
+    // marker readouts, band power and the trigger notifications.
+    void FeedSpectrum(const double* shown, std::int32_t count, std::int32_t binOffset);
+    void FeedSamples(std::int32_t count);
+    void RunValueEditor(int index, int key, const QString& initial, bool second);
+    void ApplyBandwidth(bool second);
     static QPixmap MakeBackgroundBitmap();
 
     CQuorelExApp& m_App;
@@ -137,6 +214,13 @@ private:
     QMenu* m_pModeMenu1 = nullptr;
     QMenu* m_pModeMenu2 = nullptr;
     bool m_bBeepRunning = false;
+    int m_nBeepCount = 0;
+    ISettingPages* m_pSettingPages = nullptr;
+    // Kept between spectrum frames for the record bar's elapsed time.
+    std::int32_t m_nLastLogIndex = 0;
+    std::uint32_t m_nLastRunState = 0;
+    // The last valid GPS position, for sentences without a fix.
+    float m_fLastGpsX = 0, m_fLastGpsY = 0;
 };
 
 }  // namespace qrex

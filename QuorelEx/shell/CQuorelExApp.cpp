@@ -13,6 +13,8 @@
 #include "CQtPrompter.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "ShellIds.h"
+#include "views/CSpectrumFrame.h"
+#include "platform/MessageRouter.h"
 
 namespace qrex {
 namespace {
@@ -110,6 +112,13 @@ void CQuorelExApp::PostInitInstance() {
         m_pCtrlCtx->GoogleMapReachable = m_pDesktop->CheckConnection(sites[0].toStdString()) ? 1 : 0;
         m_pCtrlCtx->BaiduMapReachable = m_pDesktop->CheckConnection(sites[1].toStdString()) ? 1 : 0;
     }
+    // A run without a user (the demo) names the receiver to connect to, as the
+    // discovery dialog would hand it over.
+    const QString address = qEnvironmentVariable("QUOREL_CONNECT_ON_START");
+    if (!address.isEmpty() && m_pMainWnd) {
+        m_pMainWnd->m_strPendingIP = address;
+        qrplat::PostMessage(MainWndHandle(), WM_COMMAND, ID_IP_COMBO, 0);
+    }
 }
 
 void CQuorelExApp::RegisterTemplates() {
@@ -121,7 +130,8 @@ void CQuorelExApp::RegisterTemplates() {
                           {0},
                           QStringLiteral("Spectrum.dgd"),
                           {&m_bGraphShown[0]},
-                          {}});
+                          {},
+                          [](CQuorelExApp& app, const LiveViewTemplate& kind) { return new CSpectrumFrame(app, kind); }});
     m_Templates.Register({312,
                           QStringLiteral("Power"),
                           QStringLiteral("Power"),
@@ -129,6 +139,7 @@ void CQuorelExApp::RegisterTemplates() {
                           {1},
                           QStringLiteral("Power.dgd"),
                           {&m_bGraphShown[1]},
+                          {},
                           {}});
     m_Templates.Register({313,
                           QStringLiteral("Gps"),
@@ -137,6 +148,7 @@ void CQuorelExApp::RegisterTemplates() {
                           {2},
                           QStringLiteral("GPS.dgd"),
                           {&m_bGraphShown[2]},
+                          {},
                           {}});
     m_Templates.Register({128,
                           QStringLiteral("IQ"),
@@ -145,11 +157,12 @@ void CQuorelExApp::RegisterTemplates() {
                           {3, 4},
                           QStringLiteral("IQData.dgd"),
                           {&m_bGraphShown[3], &m_bGraphShown[4]},
+                          {},
                           {}});
     m_Templates.Register(
-        {115, QStringLiteral("Google Map"), QStringLiteral("Google Map"), 5, {}, QString(), {&m_bGoogleMapShown}, {}});
+        {115, QStringLiteral("Google Map"), QStringLiteral("Google Map"), 5, {}, QString(), {&m_bGoogleMapShown}, {}, {}});
     m_Templates.Register(
-        {118, QStringLiteral("Baidu Map"), QStringLiteral("Baidu Map"), 6, {}, QString(), {&m_bBaiduMapShown}, {}});
+        {118, QStringLiteral("Baidu Map"), QStringLiteral("Baidu Map"), 6, {}, QString(), {&m_bBaiduMapShown}, {}, {}});
 }
 
 void CQuorelExApp::RegisterCommands() {
