@@ -103,8 +103,8 @@ void CQuorelExApp::PostInitInstance() {
     m_pDesktop->SetScreenSaverActive(false);
     m_bScreenSaverTaken = true;
 
-    // The control-bar pane's record bar and the settings pages are set up here once
-    // they exist; their placeholders need nothing.
+    // The record bar shows first, in its idle look.
+    if (m_pMainWnd && m_pMainWnd->m_pCtrlBarPane != nullptr) m_pMainWnd->m_pCtrlBarPane->ShowRecordBar();
 
     // Arguments make the map views stay without their pages.
     if (QCoreApplication::arguments().size() <= 1) {
