@@ -33,7 +33,7 @@ constexpr char kExtension[] = "qpj";
 const char* const kFaces[] = {"OPEN-2.bmp", "PLAY-2.bmp", "STOP-2.bmp", "REC-2.bmp"};
 constexpr int kButtonX = 14, kButtonY = 10, kButtonStep = 56;
 constexpr int kNameX = 300, kNameY = 11, kNameW = 350, kNameH = 22;
-constexpr int kSliderX = 330, kSliderY = 51;
+constexpr int kSliderX = 325, kSliderY = 51;
 constexpr int kWheelX = 700, kWheelY = 12, kWheelGap = 2, kColonGap = 12;
 constexpr int kDiskX = 700, kDiskY = 48;
 
