@@ -176,6 +176,8 @@ public:
     void OnTile();
     void OnSimultaneousPlayback();
     void OnAgcToggle();
+    void OnBackup();
+    void OnLogToExcel();
     // Where presets are offered first: the user's data folder, made when missing.
     static QString PresetFolder();
     // The module calibration tool, made on first use, shown.
