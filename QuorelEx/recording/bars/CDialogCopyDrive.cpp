@@ -14,6 +14,7 @@
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
 #include "IPrompter.h"
+#include "PlayFolderIds.h"
 #include "PlayFolderRecords.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrBytes.h"
@@ -69,7 +70,7 @@ CDialogCopyDrive::CDialogCopyDrive(CQuorelExApp& app, CDialogPlayFolderList& fol
         OnCopyProgress(static_cast<std::uint32_t>(w));
         return 0;
     });
-    m_pTarget->On(qrplat::WM_CLOSE, [this](qrplat::WPARAM, qrplat::LPARAM) -> qrplat::LRESULT {
+    m_pTarget->On(folders::WM_CLOSE_WINDOW, [this](qrplat::WPARAM, qrplat::LPARAM) -> qrplat::LRESULT {
         close();
         return 0;
     });
@@ -160,7 +161,7 @@ void CDialogCopyDrive::OnCopyProgress(std::uint32_t value) {
 
 void CDialogCopyDrive::OnCancel() {
     SendCancel();
-    qrplat::PostMessage(Handle(), qrplat::WM_CLOSE, 0, 0);
+    qrplat::PostMessage(Handle(), folders::WM_CLOSE_WINDOW, 0, 0);
 }
 
 void CDialogCopyDrive::SendCancel() { m_App.Link().QrAddCmd(qr::CMD_COPY_CANCEL, qr::RW_REQUEST, 0, nullptr, Handle()); }
