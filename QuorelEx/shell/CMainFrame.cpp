@@ -20,6 +20,7 @@
 #include "CQuorelExApp.h"
 #include "CQrStatusBar.h"
 #include "QuorelMFC/CQuorelMFC.h"
+#include "settings/CDialogSettingTab.h"
 #include "ShellIds.h"
 #include "dialogs/CDialogSetValue.h"
 
@@ -126,7 +127,7 @@ bool CMainFrame::LoadFrame() {
 
     CreateStatusPanes();
 
-    m_pDlgSetting = MakePlaceholderDialog(this, QStringLiteral("Setting"));
+    CreateSettingDialog();
     m_pDlgPlayFolderList = MakePlaceholderDialog(this, QStringLiteral("Play Folder"));
     // The bars replace the empty pane (and the play-folder placeholder) when the program has them.
     if (m_App.m_fnCreateControlBar) {

@@ -20,6 +20,8 @@
 #include <unordered_map>
 
 #include "CCommandMap.h"
+#include "ISettingPages.h"
+#include "settings/CDialogSettingTab.h"
 #include "platform/WindowMessages.h"
 
 class QAction;
@@ -36,7 +38,7 @@ class CDialogSetValue;
 class CDialogWaitMessage;
 class CIPComboBox;
 class CMdiClientArea;
-class ISettingPages;
+
 class CQrStatusBar;
 class CToolBarMain;
 class CQtMessageTarget;
@@ -107,6 +109,11 @@ public:
     // --- look
     void OnApplicationLook(int id);
 
+    // --- settings dialog (settings/MainFrameSettings.cpp)
+    // Reloads every page, then enables the Capture or Play page by the operating mode.
+    void RefreshSettingPages();
+    void ShowSettingPage(int page);
+
     // --- settings pages: null until the settings dialog exists
     ISettingPages* SettingPages() const { return m_pSettingPages; }
     void SetSettingPages(ISettingPages* pages) { m_pSettingPages = pages; }
@@ -173,7 +180,7 @@ public:
 
     // Members other windows use.
     QString m_strPendingIP;
-    QDialog* m_pDlgSetting = nullptr;  // settings dialog (placeholder until built)
+    CDialogSettingTab* m_pDlgSetting = nullptr;  // settings dialog, hidden until a Setting command
     QStringList m_lstIPHistory;
     QDialog* m_pDlgPlayFolderList = nullptr;  // play-folder dialog (placeholder)
     int m_bValueEditBusy = 0;
@@ -205,6 +212,8 @@ private:
     void OnMessage(qrplat::UINT msg, std::function<qrplat::LRESULT(qrplat::WPARAM, qrplat::LPARAM)> handler);
     void OnLinkConnected(bool secondGeneration);
     void OnLinkStateCommon(qrplat::WPARAM state);
+    void CreateSettingDialog();
+    void RegisterSettingCommands();
     void CreateStatusPanes();
     void RegisterLiveDataMessages();
     void RegisterValueEntryMessages();
@@ -227,6 +236,7 @@ private:
     QMenu* m_pModeMenu2 = nullptr;
     bool m_bBeepRunning = false;
     int m_nBeepCount = 0;
+    std::unique_ptr<ISettingPages> m_pSettingPageReloads;
     ISettingPages* m_pSettingPages = nullptr;
     // Kept between spectrum frames for the record bar's elapsed time.
     std::int32_t m_nLastLogIndex = 0;

@@ -106,6 +106,9 @@ void CQuorelExApp::PostInitInstance() {
     // The record bar shows first, in its idle look.
     if (m_pMainWnd && m_pMainWnd->m_pCtrlBarPane != nullptr) m_pMainWnd->m_pCtrlBarPane->ShowRecordBar();
 
+    // The settings pages start from the settings in force, enabled by the mode.
+    m_pMainWnd->RefreshSettingPages();
+
     // Arguments make the map views stay without their pages.
     if (QCoreApplication::arguments().size() <= 1) {
         const QStringList sites = MapSites();

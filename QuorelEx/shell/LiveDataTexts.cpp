@@ -25,7 +25,8 @@ QString MarkerReadout(int i, int valid, const float (&freqHz)[kMarkerReadouts], 
                       int unit) {
     if (i == 0 && valid == 0) return QStringLiteral("M1: Click Mouse");
     if (i == 0) {
-        return QStringLiteral("M1: %1MHz, %2%3").arg(Fixed(freqHz[0] / kHzPerMHz, 3), Fixed(level[0], 1), UnitSuffix(unit));
+        return QStringLiteral("M1: %1MHz, %2%3")
+            .arg(Fixed(freqHz[0] / kHzPerMHz, 3), Fixed(level[0], 1), UnitSuffix(unit));
     }
     if (i < valid && i < kMarkerReadouts) {
         return QStringLiteral("M1-M%1: %2MHz, %3dB")

@@ -208,8 +208,8 @@ void CMainFrame::OnFullBandData() {
     FeedSamples(std::clamp(c.Fft.PointCnt, 0, qr::kQrMaxPoints));
     std::uint8_t next[4];
     qr::PutLE32(next, 1);
-    m_App.Link().QrAddCmd(m_App.IsSecondGeneration() ? qr::CMD2_FULLBAND_STEP : qr::CMD_FULLBAND_STEP,
-                          qr::RW_REQUEST, sizeof next, next, Handle());
+    m_App.Link().QrAddCmd(m_App.IsSecondGeneration() ? qr::CMD2_FULLBAND_STEP : qr::CMD_FULLBAND_STEP, qr::RW_REQUEST,
+                          sizeof next, next, Handle());
 }
 
 void CMainFrame::OnDiskInfo() {
@@ -217,7 +217,8 @@ void CMainFrame::OnDiskInfo() {
     // In 64 bits and within 0..100 whatever the receiver reports.
     const std::uint64_t total = u.DiskTotalGB;
     const std::uint64_t used = u.DiskUsedGB;
-    const int percent = total == 0 ? kPercent : static_cast<int>(std::min<std::uint64_t>(used * kPercent / total, kPercent));
+    const int percent =
+        total == 0 ? kPercent : static_cast<int>(std::min<std::uint64_t>(used * kPercent / total, kPercent));
     SetStatusPane(CQrStatusBar::kProgressPane, percent);
     if (m_pCtrlBarPane != nullptr) {
         m_pCtrlBarPane->SetDiskSizes(u.DiskTotalGB, u.DiskFreeGB,
@@ -239,8 +240,8 @@ void CMainFrame::OnFftReplanned() {
     UpdateIQGraphScale(m_App, qr::MODE_CAPTURE);
     std::uint8_t restart[4];
     qr::PutLE32(restart, 0);
-    m_App.Link().QrAddCmd(m_App.IsSecondGeneration() ? qr::CMD2_FULLBAND_STEP : qr::CMD_FULLBAND_STEP,
-                          qr::RW_REQUEST, sizeof restart, restart, Handle());
+    m_App.Link().QrAddCmd(m_App.IsSecondGeneration() ? qr::CMD2_FULLBAND_STEP : qr::CMD_FULLBAND_STEP, qr::RW_REQUEST,
+                          sizeof restart, restart, Handle());
 }
 
 void CMainFrame::OnRecordBwChanged() {
@@ -252,7 +253,9 @@ void CMainFrame::OnRecordBwChanged() {
 
 void CMainFrame::OnDeviceError(qrplat::WPARAM code) { SetStatusPane(0, static_cast<int>(code)); }
 
-void CMainFrame::OnDataRate(qrplat::WPARAM rate) { SetStatusPane(7, static_cast<int>(static_cast<std::uint32_t>(rate))); }
+void CMainFrame::OnDataRate(qrplat::WPARAM rate) {
+    SetStatusPane(7, static_cast<int>(static_cast<std::uint32_t>(rate)));
+}
 
 void CMainFrame::OnSampleOverload() {
     SetStatusPane(0, static_cast<int>(kSaturationCode));
@@ -284,9 +287,7 @@ void CMainFrame::OnStorageChanged() {
     if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->StorageChanged();
 }
 
-void CMainFrame::OnEchoRequest() {
-    m_App.Link().QrAddCmd(qr::CMD_ECHO, qr::RW_ECHO_ANSWER, 0, nullptr, Handle());
-}
+void CMainFrame::OnEchoRequest() { m_App.Link().QrAddCmd(qr::CMD_ECHO, qr::RW_ECHO_ANSWER, 0, nullptr, Handle()); }
 
 void CMainFrame::OnPlayEnd() {
     if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->PressNext();
@@ -299,7 +300,8 @@ void CMainFrame::OnPlayAutostart() {
 void CMainFrame::OnFitSpectrumLevel() {
     if (!Exists(m_App, kSpectrum)) return;
     qr::CQuorelMFC& link = m_App.Link();
-    const auto o = static_cast<float>(qr::CQuorelMFC::GetAverageRelativePowerdB(qr::POWER_UNIT_DBM, link.GetPowerUnitdBType()));
+    const auto o =
+        static_cast<float>(qr::CQuorelMFC::GetAverageRelativePowerdB(qr::POWER_UNIT_DBM, link.GetPowerUnitdBType()));
     float v = 0;
     // Without a power reading there is nothing to fit to.
     if (!Exists(m_App, kPower) || m_App.Graph().GetMarkData(kPower, 0, 0, 1, &v) != dravin::kGraphTrue ||
@@ -307,7 +309,8 @@ void CMainFrame::OnFitSpectrumLevel() {
         return;
     }
     const float top = std::clamp((v - o + 5.0F) * 10.0F, kTopMinTenths, kTopMaxTenths);
-    const auto t = static_cast<std::int16_t>(static_cast<std::int32_t>(top) - SaturatingTrunc<std::int32_t>(o * -10.0F));
+    const auto t =
+        static_cast<std::int16_t>(static_cast<std::int32_t>(top) - SaturatingTrunc<std::int32_t>(o * -10.0F));
     GraphDataInfo_t data{};
     const CDravinGraphBinding& graph = m_App.Graph();
     if (graph.GetDataInfo(kSpectrum, &data) != dravin::kGraphTrue) return;

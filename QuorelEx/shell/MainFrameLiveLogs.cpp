@@ -115,7 +115,9 @@ void CMainFrame::OnGpsData(qrplat::WPARAM subId) {
                 const auto gpsLog = m_App.Link().CopyGpsLog();
                 const auto powerLog = m_App.Link().CopyPowerLog();
                 const auto entry = static_cast<std::size_t>(t - 1);
-                (void)(entry < gpsLog.size() && entry < powerLog.size());
+                if (entry < gpsLog.size() && entry < powerLog.size()) {
+                    // The map views take gpsLog[entry] and powerLog[entry] here once they exist.
+                }
             }
         }
     } else if (subId == qr::RW_GPS_LIVE || subId == qr::RW_GPS_LOGGED) {

@@ -104,6 +104,7 @@ void CMainFrame::CreateMenus() {
 }
 
 void CMainFrame::RegisterCommands() {
+    RegisterSettingCommands();
     m_Commands.On(
         ID_DISCONNECT, [this] { DisconnectReceiver(); },
         [this](CCommandMap::UiState& ui) {

@@ -27,7 +27,8 @@ void CQuorelExApp::SetGraphMode(int graph, std::int32_t mode) {
 void CQuorelExApp::SetSpectrumMarkerCount(std::int32_t count) {
     if (m_bGraphCreated[kSpectrum] != 1) return;
     m_Graph.SetMarkCount(kSpectrum, count + 1);
-    for (int t = kMarkerTextFirst; t <= kMarkerTextLast; ++t) m_Graph.SetCustomTextVisible(kSpectrum, t, dravin::kGraphFalse);
+    for (int t = kMarkerTextFirst; t <= kMarkerTextLast; ++t)
+        m_Graph.SetCustomTextVisible(kSpectrum, t, dravin::kGraphFalse);
     if (m_pCtrlCtx->SpectrumMode != kMarkerMode) return;
     const int last = std::min(kMarkerTextFirst + m_pLink->GetMarkerCounts(), kMarkerTextLast);
     for (int t = kMarkerTextFirst; t <= last; ++t) m_Graph.SetCustomTextVisible(kSpectrum, t, dravin::kGraphTrue);

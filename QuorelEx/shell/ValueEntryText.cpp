@@ -42,7 +42,8 @@ Text FirstGeneration(const ValueEntryState& s, int key, int item) {
         return kNone;
     }
     if (digit) {
-        if (item == kYMin || item == kYMax || item == kCentre) return IsPlay(s.mode) || IsCapture(s.mode) ? Digit(d) : kNone;
+        if (item == kYMin || item == kYMax || item == kCentre)
+            return IsPlay(s.mode) || IsCapture(s.mode) ? Digit(d) : kNone;
         if (item == kLevel) {
             if (IsPlay(s.mode)) return Digit(d);
             if (IsCapture(s.mode)) return s.agcOn ? kNone : MinusDigit(d);

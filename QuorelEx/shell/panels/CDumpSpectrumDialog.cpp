@@ -316,12 +316,13 @@ void CDumpSpectrumDialog::OnMarker(int k) {
 
 void CDumpSpectrumDialog::ToggleHold(bool maxHold) {
     const qr::_QrCtrlCtx_t& c = *m_pApp->m_pCtrlCtx;
-    const bool fullBand = SecondGeneration() ? c.DevStatus.SystemMode == kGen2FullBand
-                                             : c.RecordPlayMode.load() == qr::MODE_FULLBAND;
+    const bool fullBand =
+        SecondGeneration() ? c.DevStatus.SystemMode == kGen2FullBand : c.RecordPlayMode.load() == qr::MODE_FULLBAND;
     ChangeDataInfo(
         [&](GraphDataInfo_t& d) {
             std::int32_t& flag = maxHold ? d.nMaxHold : d.nMinHold;
-            flag = fullBand ? dravin::kGraphFalse : (flag == dravin::kGraphFalse ? dravin::kGraphTrue : dravin::kGraphFalse);
+            flag = fullBand ? dravin::kGraphFalse
+                            : (flag == dravin::kGraphFalse ? dravin::kGraphTrue : dravin::kGraphFalse);
         },
         false);
 }

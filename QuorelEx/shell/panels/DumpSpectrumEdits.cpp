@@ -76,7 +76,8 @@ void CDumpSpectrumDialog::StepFocusedValue(int mode, int index, int step) {
     const std::int64_t stepHz = up ? c.FrequencyStepHz : -static_cast<std::int64_t>(c.FrequencyStepHz);
     if (index == kTextCentre && mode == qr::MODE_CAPTURE && live.RunState != kRecording) {
         // In 64 bits: a step below zero counts as below the minimum.
-        const std::int64_t f = std::clamp<std::int64_t>(m_DevStatus.RecordFreq + stepHz, Gen1CaptureMin(live), kGen1MaxHz);
+        const std::int64_t f =
+            std::clamp<std::int64_t>(m_DevStatus.RecordFreq + stepHz, Gen1CaptureMin(live), kGen1MaxHz);
         m_DevStatus.RecordFreq = static_cast<std::uint32_t>(f);
         RecentreCapture(false);
         StartTimer(1, PlaybackDelay());
@@ -88,7 +89,8 @@ void CDumpSpectrumDialog::StepFocusedValue(int mode, int index, int step) {
     } else if (index == kTextLevel && mode == qr::MODE_PLAY) {
         const qr::QrUpdateCtx_t& u = *m_pApp->m_pUpdateCtx;
         const std::int32_t g = m_DevStatus.PlayGain + (up ? kGainStep : -kGainStep);
-        m_DevStatus.PlayGain = ToInt16(std::clamp<std::int32_t>(g, u.PlayGainMin, std::max(u.PlayGainMin, u.PlayGainMax)));
+        m_DevStatus.PlayGain =
+            ToInt16(std::clamp<std::int32_t>(g, u.PlayGainMin, std::max(u.PlayGainMin, u.PlayGainMax)));
         UpdateLevelText(*m_pApp, qr::MODE_PLAY, m_DevStatus.PlayGain);
         StartTimer(4, kQuietMs);
     } else if (index == kTextLevel && (mode == qr::MODE_CAPTURE || mode == qr::MODE_FULLBAND) &&
@@ -227,13 +229,14 @@ void CDumpSpectrumDialog::SetCaptureFreq2(std::int64_t f) {
                       SaturatingTrunc<std::int64_t>(2.0 * static_cast<double>(f - h) / kSpanOfRate - 0.5);
             narrowed = true;
         } else if (f + h > kLfNormalTopHz) {
-            newRate = static_cast<std::int64_t>(m_DevStatus.IQRate) -
-                      SaturatingTrunc<std::int64_t>(2.0 * static_cast<double>(f + h - kLfNormalTopHz) / kSpanOfRate + 0.5);
+            newRate =
+                static_cast<std::int64_t>(m_DevStatus.IQRate) -
+                SaturatingTrunc<std::int64_t>(2.0 * static_cast<double>(f + h - kLfNormalTopHz) / kSpanOfRate + 0.5);
             narrowed = true;
         }
         if (narrowed && newRate >= 0) {
-            m_DevStatus.IQRate = m_pApp->Link().Qr2IQRateConfirm(c.DevStatus.ProductCatalog,
-                                                                 static_cast<std::uint32_t>(newRate));
+            m_DevStatus.IQRate =
+                m_pApp->Link().Qr2IQRateConfirm(c.DevStatus.ProductCatalog, static_cast<std::uint32_t>(newRate));
         }
     }
     const std::int64_t hi = std::max<std::int64_t>(c.FreqMin, c.FreqMax);

@@ -26,13 +26,14 @@ void LiveSpectrumFixture::TearDown() {
     sim.reset();
 }
 
-void LiveSpectrumFixture::StartConnected(std::uint32_t catalog, bool streaming, double fps) {
+void LiveSpectrumFixture::StartConnected(std::uint32_t catalog, bool streaming, double fps, double secondMs) {
     qrsim::SimOptions o;
     o.bindAddress = kSimAddress;
     o.deviceName = "SIM-S";
     o.productCatalog = catalog;
     o.echoIntervalSeconds = 0;
     o.fps = fps;
+    o.secondMs = secondMs;
     sim = std::make_unique<qrsim::CReceiverSim>(o);
     std::string why;
     ASSERT_TRUE(sim->Start(&why)) << why;

@@ -26,7 +26,7 @@ protected:
 
     // The stand-in (first generation unless a catalog is given), the application and
     // the link, connected, with the stand-in's frames off.
-    void StartConnected(std::uint32_t catalog = 0, bool streaming = false, double fps = -1);
+    void StartConnected(std::uint32_t catalog = 0, bool streaming = false, double fps = -1, double secondMs = 1000);
     // Opens the spectrum view and waits until its graph exists.
     qrex::CSpectrumFrame* OpenSpectrum(QSize size = QSize(900, 500));
     qrex::CDumpSpectrumDialog& Panel();

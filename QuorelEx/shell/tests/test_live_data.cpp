@@ -219,8 +219,8 @@ TEST_F(LiveDataTest, DiskPercentageStaysWithinZeroToHundred) {
         std::uint32_t total, used;
         int percent;
     };
-    for (const Case& c : {Case{0, 5, 100}, Case{120, 30, 25}, Case{4'000'000'000U, 3'000'000'000U, 75},
-                          Case{10, 50, 100}}) {
+    for (const Case& c :
+         {Case{0, 5, 100}, Case{120, 30, 25}, Case{4'000'000'000U, 3'000'000'000U, 75}, Case{10, 50, 100}}) {
         uc->DiskTotalGB = c.total;
         uc->DiskUsedGB = c.used;
         frame->OnDiskInfo();
@@ -256,4 +256,24 @@ TEST_F(LiveDataTest, AUnitChangeMovesTheAxesAndRelabels) {
     GraphDesignInfo_t look{};
     app->Graph().GetDesignInfo(1, &look);
     EXPECT_STREQ(look.szLabelY, "dBuV");
+}
+
+TEST_F(LiveDataTest, AUnitChangeInPlayModeRedrawsTheLoggedPowerOnlyFromTheLogThatExists) {
+    Ctx().RecordPlayMode = qr::MODE_PLAY;
+    ASSERT_EQ(link->AllocPlayPowerGPSLogBuffer(3), qr::kQrDone);
+    auto& log = uc->PowerLog;
+    for (std::size_t i = 0; i < log.size(); ++i)
+        log[i] = {-40.0F - static_cast<float>(i), static_cast<std::int32_t>(i + 1)};
+    // The receiver claims a far longer file than the log holds.
+    Live().PlayRepeat[0] = 100'000;
+    Ctx().Fft.UnitdBReq = qr::POWER_UNIT_DBMV;
+    frame->OnUnitChanging();
+    const std::int32_t d0 = qr::CQuorelMFC::GetAverageRelativePowerdB(qr::POWER_UNIT_DBM, qr::POWER_UNIT_DBMV);
+    float v = 0, t = 0;
+    ASSERT_EQ(app->Graph().GetMarkData(1, 0, 0, 1, &v), dravin::kGraphTrue);
+    app->Graph().GetMarkData(1, 0, 0, 2, &t);
+    const auto last = log.size() - 1;
+    EXPECT_FLOAT_EQ(v, log[last].Power + static_cast<float>(d0));
+    EXPECT_FLOAT_EQ(t, static_cast<float>(log[last].Index * 1000));
+    link->FreePlayPowerGPSLogBuffer();
 }

@@ -89,3 +89,33 @@ TEST_F(LiveSpectrumEndToEndTest, ToneIsFoundAndEditsOnTheGraphReachTheReceiver) 
     ASSERT_EQ(typed.size(), before + 2);
     EXPECT_EQ(PayloadU32(typed.back()), 500'250'000U);
 }
+
+class GpsFixEndToEndTest : public LiveSpectrumFixture {};
+
+TEST_F(GpsFixEndToEndTest, ALostFixFreezesTheTrackUntilTheFixReturns) {
+    constexpr double kFastSecondMs = 50;
+    StartConnected(0, true, 10, kFastSecondMs);
+    ASSERT_NE(OpenSpectrum(), nullptr);
+    app->OnViewGps();
+    ASSERT_TRUE(WaitUntil([&] { return app->m_bGraphCreated[2] == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == 5; }, 5000));
+    auto newest = [&] {
+        float x = 0, y = 0;
+        app->Graph().GetMarkData(2, 0, 0, 0, &x);
+        app->Graph().GetMarkData(2, 0, 0, 1, &y);
+        return std::pair{x, y};
+    };
+    float probe = 0;
+    ASSERT_TRUE(WaitUntil([&] { return app->Graph().GetMarkData(2, 0, 0, 0, &probe) == dravin::kGraphTrue; }, 5000));
+    sim->SetGpsFix(false);
+    Wait(400);
+    EXPECT_EQ(link->GetQrUCPtr()->GpsInfo.Valid, 0);
+    const auto frozen = newest();
+    EXPECT_NE(frozen.first, 0.0F);
+    Wait(300);
+    EXPECT_EQ(newest(), frozen);
+    sim->SetGpsFix(true);
+    Wait(400);
+    EXPECT_EQ(link->GetQrUCPtr()->GpsInfo.Valid, 1);
+    EXPECT_NE(newest(), frozen);
+}

@@ -139,7 +139,8 @@ TEST_F(SpectrumPanelTest, TypedValuesAreConvertedWithoutOverflowThenClamped) {
     auto& u = *const_cast<qr::QrUpdateCtx_t*>(link->GetQrUCPtr());
     u.PlayGainMin = -100;
     u.PlayGainMax = 300;
-    for (const auto& [typed, tenths] : {std::pair{1.26, 13}, std::pair{-0.04, 0}, std::pair{-0.06, -1}, std::pair{1e12, 300}, std::pair{-1e12, -100}}) {
+    for (const auto& [typed, tenths] : {std::pair{1.26, 13}, std::pair{-0.04, 0}, std::pair{-0.06, -1},
+                                        std::pair{1e12, 300}, std::pair{-1e12, -100}}) {
         Panel().SetFocusedValue(kRange, typed);
         EXPECT_EQ(Panel().m_DevStatus.PlayGain, tenths) << typed;
     }

@@ -10,6 +10,7 @@
 #include "CQtMessageTarget.h"
 #include "LiveSpectrumSupport.h"
 #include "ShellIds.h"
+#include "toolbar/CToolBarMain.h"
 #include "views/CSpectrumFrame.h"
 #include "views/CSpectrumView.h"
 
@@ -223,9 +224,22 @@ TEST_F(SpectrumViewTest, GraphModeCommandsRunOnlyWhileTheSpectrumIsTheActiveView
     EXPECT_TRUE(marker->isChecked());
     EXPECT_TRUE(frame->OnCommand(ID_GRAPH_3D));
     EXPECT_EQ(Ctx().SpectrumMode, 4);
+    QAction* button = frame->ToolBar()->ButtonAction(ID_GRAPH_2D);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
     spectrum->close();
     ProcessEvents();
     frame->UpdateCommandUI(marker);
     EXPECT_FALSE(marker->isEnabled());
     EXPECT_FALSE(frame->OnCommand(ID_GRAPH_2D));
+    EXPECT_FALSE(button->isEnabled()) << "the toolbar follows the active view";
+}
+
+TEST_F(SpectrumViewTest, ApplyingTheModeAfterAConnectRefreshesThePanelsWorkingCopy) {
+    Live().RecordFreq = 600'000'000;
+    Live().RecordRange = -420;
+    ASSERT_NE(Panel().m_DevStatus.RecordFreq, 600'000'000U);
+    frame->OnApplyMode();
+    EXPECT_EQ(Panel().m_DevStatus.RecordFreq, 600'000'000U);
+    EXPECT_EQ(Panel().m_DevStatus.RecordRange, -420);
 }

@@ -13,15 +13,18 @@ CIPComboBox::CIPComboBox(qrplat::UINT commandId, qrplat::WndHandle mainWnd, QWid
     : QComboBox(parent), m_nCommandId(commandId), m_hMainWnd(mainWnd) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);  // no completion: its own Enter handling would choose an item again
+    lineEdit()->installEventFilter(this);
     setFixedWidth(kWidth);
     setFocusPolicy(Qt::StrongFocus);
-    lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, [this](int) {
         if (!m_bInKeyBase) PostCommand();
     });
 }
 
-void CIPComboBox::PostCommand() { qrplat::PostMessage(m_hMainWnd, WM_COMMAND, m_nCommandId, 0); }
+void CIPComboBox::PostCommand() {
+    qrplat::PostMessage(m_hMainWnd, WM_COMMAND, m_nCommandId, 0);
+}
 
 bool CIPComboBox::HandleKey(int key) {
     if (key == Qt::Key_Escape) {
@@ -36,13 +39,15 @@ bool CIPComboBox::HandleKey(int key) {
 }
 
 bool CIPComboBox::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == lineEdit() && e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (HandleKey(key->key())) {
-            // The edit's own handling follows, without a second command from it.
+    // The edit, where the keys are typed, is watched here. Enter and Escape are
+    // handled here once; the edit's own handling follows, during which a re-selected
+    // item (or the edit passing the key on to the combo) must not post again.
+    if (watched == lineEdit() && e->type() == QEvent::KeyPress && !m_bInKeyBase) {
+        if (HandleKey(static_cast<QKeyEvent*>(e)->key())) {
             m_bInKeyBase = true;
             lineEdit()->event(e);
             m_bInKeyBase = false;
+            e->accept();  // taken: not passed on to the combo as well
             return true;
         }
     }
@@ -50,8 +55,11 @@ bool CIPComboBox::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void CIPComboBox::keyPressEvent(QKeyEvent* e) {
-    const bool handled = HandleKey(e->key());
-    m_bInKeyBase = handled;
+    if (m_bInKeyBase) {
+        QComboBox::keyPressEvent(e);
+        return;
+    }
+    m_bInKeyBase = HandleKey(e->key());
     QComboBox::keyPressEvent(e);
     m_bInKeyBase = false;
 }

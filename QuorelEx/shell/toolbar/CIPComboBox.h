@@ -28,7 +28,7 @@ private:
 
     qrplat::UINT m_nCommandId;
     qrplat::WndHandle m_hMainWnd;
-    bool m_bInKeyBase = false;  // the line edit's own Enter handling may re-select an item
+    bool m_bInKeyBase = false;  // the base handling of Enter may re-select an item
 };
 
 }  // namespace qrex

@@ -47,6 +47,12 @@ CSpectrumFrame::CSpectrumFrame(CQuorelExApp& app, const LiveViewTemplate& kind, 
         OnAutoRange();
     });
     RegisterCommands();
+    // The spectrum's toolbar buttons work only while this view is the active one.
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if ((before ^ now).testFlag(Qt::WindowActive)) {
+            if (CMainFrame* main = m_pApp->MainFrame()) main->UpdateToolbarUI();
+        }
+    });
 }
 
 CSpectrumFrame::~CSpectrumFrame() { m_pTarget.reset(); }
