@@ -219,7 +219,8 @@ qrplat::LRESULT CDumpRecordBar::OnRecordNameReply(qrplat::WPARAM reply, qrplat::
     switch (reply) {
         case qr::RW_RECORD_FILE_EXISTS: {
             const int answer = m_App.Prompter().MessageBox(QStringLiteral("File Exist! Delete File?"),
-                                                           IPrompter::Icon::Question, IPrompter::Buttons::YesNo, this);
+                                                           IPrompter::Icon::Question,
+                                                           IPrompter::Buttons::YesNoDefaultNo, this);
             if (answer != IPrompter::IDYES) break;
             const QChar drive(static_cast<char16_t>(u'A' + m_App.m_pCtrlCtx->DevStatus.RecordDrive));
             const QString path = QStringLiteral("%1:\\QuorelData\\Record\\%2.%3")
