@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "CCommandMap.h"
+#include "ISettingPages.h"
 #include "settings/CDialogSettingTab.h"
 #include "platform/WindowMessages.h"
 
@@ -39,7 +40,7 @@ class CDialogWaitMessage;
 class IRecordingDialogs;
 class CIPComboBox;
 class CMdiClientArea;
-class ISettingPages;
+
 class CQrStatusBar;
 class CToolBarMain;
 class CQtMessageTarget;
@@ -114,6 +115,7 @@ public:
     // Reloads every page, then enables the Capture or Play page by the operating mode.
     void RefreshSettingPages();
     void ShowSettingPage(int page);
+
     // --- settings pages: null until the settings dialog exists
     ISettingPages* SettingPages() const { return m_pSettingPages; }
     void SetSettingPages(ISettingPages* pages) { m_pSettingPages = pages; }
@@ -276,6 +278,7 @@ private:
     QMenu* m_pModeMenu2 = nullptr;
     bool m_bBeepRunning = false;
     int m_nBeepCount = 0;
+    std::unique_ptr<ISettingPages> m_pSettingPageReloads;
     ISettingPages* m_pSettingPages = nullptr;
     CDialogModuleCal* m_pDlgModuleCal = nullptr;
     // Kept between spectrum frames for the record bar's elapsed time.
