@@ -3,7 +3,10 @@
 // checked total, and the Copy dialog's checks and counters.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,6 +14,7 @@
 
 #include "BarsTestSupport.h"
 #include "CDialogCopyDrive.h"
+#include "CMainFrame.h"
 #include "CDialogPlayFileSorting.h"
 #include "CFolderFileListCtrl.h"
 #include "CTreeFolderListCtrl.h"
@@ -303,6 +307,44 @@ TEST_F(PlayFolderOffline, TheCopyDialogChecksDriveFreeSpaceAndCountsFiles) {
     EXPECT_EQ(CDialogCopyDrive::DriveIndexOf(QStringLiteral("E:\\")), 4);
     EXPECT_EQ(CDialogCopyDrive::DriveIndexOf(QStringLiteral("e:\\")), -1);
     EXPECT_EQ(CDialogCopyDrive::DriveIndexOf(QStringLiteral("Z:\\")), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFolderOffline, BackupShowsTheListWithoutOpenFilesAndThePlayBarBringsItBack) {
+    CDialogPlayFolderList& f = Folders();
+    frame->OnBackup();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.m_nRole, CDialogPlayFolderList::kRoleBackup);
+    EXPECT_TRUE(f.m_pOpenFiles->isHidden());
+    EXPECT_EQ(f.m_bRootRequested, 1);
+    f.DisableFileButtons();
+    EXPECT_TRUE(f.m_pOpenFiles->isHidden());
+    f.m_nRole = CDialogPlayFolderList::kRoleOpen;
+    f.EnableFileButtons();
+    EXPECT_FALSE(f.m_pOpenFiles->isHidden());
+    EXPECT_FALSE(f.m_pOpenFiles->isEnabled());  // nothing checked
+}
+
+TEST_F(PlayFolderOffline, PicturesOfTheFindAndCopyDialogs) {
+    CDialogPlayFolderList& f = Folders();
+    new QTreeWidgetItem(f.m_pTree, QStringList{"D:\\"});
+    new QTreeWidgetItem(f.m_pTree, QStringList{"E:\\"});
+    f.m_pTree->setCurrentItem(f.m_pTree->topLevelItem(0));
+    Arrive({{u"20261211_093000.qpj", true, 300ull << 20}, {u"20261211_100000.qpj", true, 120ull << 20}});
+    f.OnSelectAll();
+    f.m_pDlgCopy->InitCopyDialog();
+    f.m_pDlgCopy->OnCopyProgress(40);
+    f.m_pDlgSorting->m_pBeforeCheck->setChecked(true);
+    const QString folder = QCoreApplication::applicationDirPath();
+    for (auto [w, name] : {std::pair<QWidget*, const char*>{f.m_pDlgSorting, "find_dialog.png"},
+                           {f.m_pDlgCopy, "copy_dialog.png"}}) {
+        w->adjustSize();
+        EXPECT_TRUE(w->grab().save(QDir(folder).filePath(QString::fromLatin1(name)))) << name;
+    }
+    EXPECT_EQ(f.m_pDlgSorting->m_pBeforeTitle->text().left(12), QStringLiteral("(File Title:"));
 }
 
 }  // namespace
