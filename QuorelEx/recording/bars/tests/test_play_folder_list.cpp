@@ -348,3 +348,49 @@ TEST_F(PlayFolderOffline, PicturesOfTheFindAndCopyDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+class FolderTreeOffline : public PlayFolderOffline {
+protected:
+    void Folders(const std::vector<std::pair<std::uint32_t, std::u16string>>& records) {
+        auto feed = [&](std::uint32_t sub, const std::uint8_t* data, std::size_t length) {
+            auto p = std::make_unique<qr::_QrPacket_t>();
+            p->CmdId = qr::CMD_FOLDER_LIST;
+            p->SubId = sub;
+            p->Length = static_cast<std::uint32_t>(length);
+            if (data != nullptr) std::copy_n(data, length, p->Payload.begin());
+            link->ProcessRxCmd(qr::QR_CTRL_RX, p.get());
+        };
+        feed(qr::RW_LIST_RESET, nullptr, 0);
+        for (const auto& [parent, name] : records) {
+            std::array<std::uint8_t, qr::kFolderRecordSize> b{};
+            qr::PutLE32(b.data(), parent);
+            for (std::size_t i = 0; i < name.size(); ++i) qr::PutLE16(b.data() + kFolderNameOffset + 2 * i, name[i]);
+            feed(qr::RW_LIST_RECORD, b.data(), b.size());
+        }
+        feed(qr::RW_LIST_END, nullptr, 0);
+        BarsFixture::Folders().OnFolderListDone();
+    }
+};
+
+TEST_F(FolderTreeOffline, RepliesGoUnderTheirItemsAndUnknownItemsAreDropped) {
+    CDialogPlayFolderList& f = BarsFixture::Folders();
+    Folders({{kTreeRootItem, u"C:\\"}, {kTreeRootItem, u"D:\\"}});
+    ASSERT_EQ(f.TopLevelFolderTexts(), (QStringList{"C:\\", "D:\\"}));
+    QTreeWidgetItem* d = f.m_pTree->topLevelItem(1);
+    const std::uint32_t id = f.ItemId(d);
+    EXPECT_NE(id, kTreeRootItem);
+    EXPECT_EQ(f.ItemId(d), id);  // stable
+    Folders({{id, u"QuorelData"}, {id + 1000, u"ghost"}});
+    ASSERT_EQ(d->childCount(), 1);
+    EXPECT_EQ(d->child(0)->text(0), QStringLiteral("QuorelData"));
+    // A new top level replaces the tree, and the old ids name nothing any more.
+    Folders({{kTreeRootItem, u"E:\\"}});
+    EXPECT_EQ(f.TopLevelFolderTexts(), QStringList{"E:\\"});
+    EXPECT_EQ(f.ItemOf(id), nullptr);
+    Folders({{id, u"late"}});
+    EXPECT_EQ(f.m_pTree->topLevelItem(0)->childCount(), 0);
+}
+
+}  // namespace
