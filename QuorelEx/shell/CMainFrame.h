@@ -211,7 +211,7 @@ public:
     QString m_strPendingIP;
     CDialogSettingTab* m_pDlgSetting = nullptr;  // settings dialog, hidden until a Setting command
     QStringList m_lstIPHistory;
-    QDialog* m_pDlgPlayFolderList = nullptr;  // play-folder dialog (placeholder)
+    QDialog* m_pDlgPlayFolderList = nullptr;  // play-folder dialog, made with the control-bar pane
     int m_bValueEditBusy = 0;
     CToolBarMain* m_wndToolBar = nullptr;
     CQrStatusBar* m_wndStatusBar = nullptr;
