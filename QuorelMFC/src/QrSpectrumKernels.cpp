@@ -55,17 +55,22 @@ template <bool Exchange>
     }
 }
 
-// One bin's level; a NaN reads the floor and +inf stays +inf (x is compared with the
-// floor only for those). Written as two maxima and one select in this order, which
-// GCC if-converts for every vector width.
+// One bin's level. Only where the logarithm has no finite value does the floor stand
+// in: a bin of exactly zero and NaN; +inf stays +inf. A subnormal squared magnitude is
+// scaled into the normal range first, so every positive bin reads its own level.
+// Written as selects without branches, which GCC if-converts for every vector width.
 [[gnu::always_inline]] inline double BinDB(const double* bin, double shift, double floor, double scale,
                                            double offset) {
     constexpr double kMaxFinite = std::numeric_limits<double>::max();
+    constexpr double kMinNormal = std::numeric_limits<double>::min();
+    constexpr double kSubnormalScale = 18446744073709551616.0;  // 2^64
+    constexpr double kSubnormalShiftDB = 64 * powerdb::kDBPerOctave;
     const double x = bin[0] * bin[0] + bin[1] * bin[1];
-    const double level = powerdb::PowerDB(x, shift);
-    const double floored = level > floor ? level : floor;
-    const double unusual = x > floor ? x : floor;
-    return (x <= kMaxFinite ? floored : unusual) * scale + offset;
+    const bool tiny = x < kMinNormal;
+    const double level = powerdb::PowerDB(tiny ? x * kSubnormalScale : x, tiny ? shift - kSubnormalShiftDB : shift);
+    const bool finite = x > 0 && x <= kMaxFinite;
+    const double unusual = x > 0 ? x : floor;
+    return (finite ? level : unusual) * scale + offset;
 }
 
 // One pass over both halves, so that each call has a single vector remainder.

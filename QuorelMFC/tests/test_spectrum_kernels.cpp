@@ -85,10 +85,11 @@ struct Chain {
         c.Scale = scale;
         return c;
     }
+    // Only a bin of no energy (or NaN) reads the floor; every other bin its own level.
     double Exact(double re, double im) const {
-        const double a = std::hypot(re / n / 32768.0, im / n / 32768.0);
-        double level = 20.0 * std::log10(a * 1.414 / 0.2236);
-        if (!(level >= kFloor)) level = kFloor;
+        const double x = re * re + im * im;
+        double level = kFloor;
+        if (x > 0) level = 10.0 * std::log10(x) + 20.0 * std::log10(1.0 / n / 32768.0 * 1.414 / 0.2236);
         return ((level - windowCorr) + compensation + unitOffset) * scale;
     }
     // The magnitude whose level is exactly the floor.
@@ -136,6 +137,33 @@ TEST(PowerDB, EveryVariantConvertsBinsWithinTheBound) {
                 }
                 EXPECT_EQ(out[n], 42.0);  // nothing written past the count
             }
+        }
+    }
+}
+
+// Levels below the floor are the formula's own; only a bin of no energy reads the floor.
+TEST(PowerDB, OnlyABinOfNoEnergyReadsTheFloor) {
+    const Chain chain;
+    const double offset = chain.Conversion().OffsetDB;
+    struct Row {
+        double levelDB;  // before the offsets; NaN for a zero bin
+    } rows[] = {{-180.0}, {-200.0}, {-215.0}, {-250.0}, {-400.0}, {-3000.0}, {kNaN}};
+    for (const QrSpectrumKernel_t& kernel : QrSpectrumKernels()) {
+        SCOPED_TRACE(kernel.Name);
+        std::vector<double> in, out(2 * std::size(rows));
+        for (int copy = 0; copy < 2; ++copy) {
+            for (const Row& r : rows) {
+                const double m = std::isnan(r.levelDB) ? 0.0 : chain.FloorMagnitude() * std::pow(10.0, (r.levelDB - Chain::kFloor) / 20.0);
+                in.insert(in.end(), {m, 0.0});
+            }
+        }
+        kernel.BinsToDBShifted(reinterpret_cast<const fftw_complex*>(in.data()), static_cast<std::int32_t>(out.size()),
+                               chain.Conversion(), out.data());
+        // The halves exchange by a whole round of the rows.
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            const Row& r = rows[k % std::size(rows)];
+            const double expected = (std::isnan(r.levelDB) ? Chain::kFloor : r.levelDB) + offset;
+            EXPECT_NEAR(out[k], expected, 1e-6) << "level " << r.levelDB;
         }
     }
 }

@@ -16,8 +16,8 @@
 namespace qr {
 
 // One call's conversion of transform bins into displayed levels:
-// level = max(10 log10(re^2 + im^2) + ShiftDB, FloorDB); out = (level + OffsetDB) x Scale.
-// A NaN level reads FloorDB; an infinite squared magnitude reads +inf.
+// level = 10 log10(re^2 + im^2) + ShiftDB; out = (level + OffsetDB) x Scale. A bin of
+// exactly zero and a NaN read FloorDB instead; an infinite squared magnitude reads +inf.
 struct QrDBConversion_t {
     double ShiftDB = 0;
     double FloorDB = 0;
