@@ -18,6 +18,7 @@
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
 #include "CQrStatusBar.h"
+#include "CSessionWatcher.h"
 #include "ShellIds.h"
 
 namespace qrex {
@@ -126,6 +127,8 @@ bool CMainFrame::LoadFrame() {
     m_dwLastRenderTick = m_dwRenderTick = GetTickCount();
     SetTimer(kTimerStatus, kStatusPeriodMs);
     SetTimer(kTimerRender, kRenderPeriodMs);
+    m_pSessionWatcher = new CSessionWatcher([this](int event) { OnSessionChange(event); }, this);
+    m_pSessionWatcher->Watch(QDBusConnection::systemBus());
     return true;
 }
 

@@ -33,6 +33,7 @@ namespace qrex {
 class CMdiClientArea;
 class CQrStatusBar;
 class CQtMessageTarget;
+class CSessionWatcher;
 class CQuorelExApp;
 
 // Resolution-bandwidth index saved on entering full-band mode, by generation.
@@ -90,6 +91,8 @@ public:
     static std::uint32_t GetTickCount();
     // A session event: rendering stops on a remote disconnect until the next event.
     void OnSessionChange(int event);
+    // Follows the desktop session's lock and unlock (see CSessionWatcher).
+    CSessionWatcher* SessionWatcher() const { return m_pSessionWatcher; }
     // The overload beep: one short beep at a time, never queued.
     void StartOverloadBeep();
     bool IsBeepRunning() const { return m_bBeepRunning; }
@@ -130,6 +133,7 @@ private:
 
     CQuorelExApp& m_App;
     std::unique_ptr<CQtMessageTarget> m_pTarget;
+    CSessionWatcher* m_pSessionWatcher = nullptr;  // a child of the frame
     CCommandMap m_Commands;
     std::unordered_map<qrplat::UINT, QAction*> m_Actions;
     std::map<qrplat::UINT, QTimer*> m_Timers;
