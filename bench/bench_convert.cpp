@@ -4,8 +4,10 @@
 // one that FFTConvertDBm runs, and, for comparison, the conversion as it was written
 // before, with std::log10 per bin. Each iteration first loads a fresh frame of samples
 // into the transform buffer, as the frame path does, outside the timed part; only the
-// call itself is timed. After the runs a table gives the times, the ratios, the
-// largest difference from the exact formula and the heap allocations per frame.
+// call itself is timed. After the runs a table gives the times, the ratio to the
+// out-of-place transform (the one FFTConvertDBm really runs; goal: at most 1.5 at
+// every N), the largest difference from the exact formula and the heap allocations
+// per frame, with the sizes where FFTW's own transform allocates marked.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -185,26 +187,29 @@ const Result* Find(Kind kind, std::int64_t n) {
 void PrintTable() {
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     auto us = [](const Result* r) { return r != nullptr ? r->microseconds : kNone; };
-    std::printf("\nPer frame, microseconds, the fastest of the repetitions. Bare transform: the engine's in-place plan and the out-of-place\n"
-                "one FFTConvertDBm runs; ratio = FFTConvertDBm / bare (goal: at most 1.5). Allocations are\n"
-                "those of the FFTConvertDBm call, the bare in-place transform's in brackets.\n");
+    auto allocs = [](const Result* r) { return r != nullptr ? r->allocationsPerFrame : kNone; };
+    std::printf("\nPer frame, microseconds, the fastest of the repetitions. ratio = FFTConvertDBm / the out-of-place\n"
+                "transform it runs (goal: at most 1.5 at every N). Allocations per frame of the FFTConvertDBm call\n"
+                "and of the bare out-of-place transform; \"FFTW allocates\" marks the sizes where FFTW's own\n"
+                "transform allocates on every run, which the conversion then inherits. The in-place transform\n"
+                "and the std::log10 way are for comparison.\n");
     std::printf("%s%s%s%s%s%s%s%s%s%s%s\n", Cell("N", 6).c_str(), Cell("FFTConvertDBm", 15).c_str(),
-                Cell("in place", 10).c_str(), Cell("ratio", 7).c_str(), Cell("to output", 11).c_str(),
-                Cell("ratio", 7).c_str(), Cell("max err dB", 12).c_str(), Cell("allocs/frame", 14).c_str(),
-                Cell("(in place)", 11).c_str(), Cell("std::log10 way", 16).c_str(), Cell("ratio", 7).c_str());
+                Cell("out-of-place", 14).c_str(), Cell("ratio", 7).c_str(), Cell("max err dB", 12).c_str(),
+                Cell("allocs conv", 13).c_str(), Cell("allocs FFT", 12).c_str(), Cell("", 16).c_str(),
+                Cell("in place", 10).c_str(), Cell("std::log10 way", 16).c_str(), Cell("ratio", 7).c_str());
     for (const auto& row : kPointCounts) {
         const Result* bare = Find(Kind::Bare, row.n);
         const Result* toOutput = Find(Kind::BareToOutput, row.n);
         const Result* conv = Find(Kind::Convert, row.n);
         const Result* log10 = Find(Kind::Log10, row.n);
         if (!bare && !toOutput && !conv && !log10) continue;
+        const bool fftwAllocates = toOutput != nullptr && toOutput->allocationsPerFrame > 0;
         std::printf("%s%s%s%s%s%s%s%s%s%s%s\n", Cell(row.n, 6, 0).c_str(), Cell(us(conv), 15, 2).c_str(),
-                    Cell(us(bare), 10, 2).c_str(), Cell(us(conv) / us(bare), 7, 2).c_str(),
-                    Cell(us(toOutput), 11, 2).c_str(), Cell(us(conv) / us(toOutput), 7, 2).c_str(),
+                    Cell(us(toOutput), 14, 2).c_str(), Cell(us(conv) / us(toOutput), 7, 2).c_str(),
                     Cell(conv ? conv->maxErrorDB : kNone, 12, 1, std::chars_format::scientific).c_str(),
-                    Cell(conv ? conv->allocationsPerFrame : kNone, 14, 2).c_str(),
-                    Cell(bare ? bare->allocationsPerFrame : kNone, 11, 2).c_str(), Cell(us(log10), 16, 2).c_str(),
-                    Cell(us(log10) / us(bare), 7, 2).c_str());
+                    Cell(allocs(conv), 13, 2).c_str(), Cell(allocs(toOutput), 12, 2).c_str(),
+                    Cell(fftwAllocates ? "FFTW allocates" : "", 16).c_str(), Cell(us(bare), 10, 2).c_str(),
+                    Cell(us(log10), 16, 2).c_str(), Cell(us(log10) / us(toOutput), 7, 2).c_str());
     }
 }
 

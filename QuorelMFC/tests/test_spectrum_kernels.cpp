@@ -141,6 +141,28 @@ TEST(PowerDB, EveryVariantConvertsBinsWithinTheBound) {
     }
 }
 
+// Every count from one bin up, so that each variant's vectors and the bins past the
+// last whole vector (taken again by an overlapping vector) land where they belong.
+TEST(PowerDB, EveryVariantConvertsEveryShortCount) {
+    const Chain chain;
+    std::vector<double> bins;
+    for (int k = 0; k < 64; ++k) bins.insert(bins.end(), {1000.0 * (k + 1), -37.0 * k});
+    const auto* complex = reinterpret_cast<const fftw_complex*>(bins.data());
+    for (const QrSpectrumKernel_t& kernel : QrSpectrumKernels()) {
+        for (std::int32_t n = 1; n <= 64; ++n) {
+            SCOPED_TRACE(testing::Message() << kernel.Name << ", " << n << " bins");
+            std::vector<double> out(n + 1, 42.0);
+            kernel.BinsToDBShifted(complex, n, chain.Conversion(), out.data());
+            const std::int32_t half = n / 2, upper = n - half;
+            for (std::int32_t j = 0; j < n; ++j) {
+                const std::int32_t k = j < upper ? j + half : j - upper;
+                ASSERT_NEAR(out[j], chain.Exact(bins[2 * k], bins[2 * k + 1]), kBoundDB) << "bin " << k;
+            }
+            EXPECT_EQ(out[n], 42.0);
+        }
+    }
+}
+
 // Levels below the floor are the formula's own; only a bin of no energy reads the floor.
 TEST(PowerDB, OnlyABinOfNoEnergyReadsTheFloor) {
     const Chain chain;
