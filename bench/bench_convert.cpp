@@ -203,7 +203,9 @@ void PrintTable() {
         const Result* conv = Find(Kind::Convert, row.n);
         const Result* log10 = Find(Kind::Log10, row.n);
         if (!bare && !toOutput && !conv && !log10) continue;
-        const bool fftwAllocates = toOutput != nullptr && toOutput->allocationsPerFrame > 0;
+        // Whole allocations on every run, not the odd one the benchmark's own books make.
+        constexpr double kEveryFrame = 0.5;
+        const bool fftwAllocates = toOutput != nullptr && toOutput->allocationsPerFrame >= kEveryFrame;
         std::printf("%s%s%s%s%s%s%s%s%s%s%s\n", Cell(row.n, 6, 0).c_str(), Cell(us(conv), 15, 2).c_str(),
                     Cell(us(toOutput), 14, 2).c_str(), Cell(us(conv) / us(toOutput), 7, 2).c_str(),
                     Cell(conv ? conv->maxErrorDB : kNone, 12, 1, std::chars_format::scientific).c_str(),
