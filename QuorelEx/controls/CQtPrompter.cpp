@@ -4,6 +4,9 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace qrex {
 namespace {
@@ -43,7 +46,20 @@ QWidget* Owner(QWidget* parent) { return parent != nullptr ? parent : QApplicati
 }  // namespace
 
 int CQtPrompter::MessageBox(const QString& text, Icon icon, Buttons buttons, QWidget* parent) {
-    QMessageBox box(ToQt(icon), m_Caption, text, ToQt(buttons), Owner(parent));
+    return MessageBoxCaption(text, m_Caption, icon, buttons, parent);
+}
+
+int CQtPrompter::MessageBoxCaption(const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                                   QWidget* parent) {
+    QMessageBox box(ToQt(icon), caption, text, ToQt(buttons), Owner(parent));
+    // A run without a user (the demo) lets a box that only informs close by itself and
+    // leaves its text on standard error; a question always waits for its answer.
+    bool autoOkSet = false;
+    const int autoMs = qEnvironmentVariableIntValue("QUOREL_PROMPT_AUTO_OK_MS", &autoOkSet);
+    if (autoOkSet && autoMs >= 0 && buttons == Buttons::Ok) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        QTimer::singleShot(autoMs, &box, [&box] { box.done(QMessageBox::Ok); });
+    }
     switch (box.exec()) {
         case QMessageBox::Ok:
             return IDOK;

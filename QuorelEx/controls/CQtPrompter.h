@@ -14,6 +14,8 @@ public:
     explicit CQtPrompter(QString caption = QStringLiteral("QuorelEx")) : m_Caption(std::move(caption)) {}
 
     int MessageBox(const QString& text, Icon icon, Buttons buttons, QWidget* parent) override;
+    int MessageBoxCaption(const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                          QWidget* parent) override;
     QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter,
                             QWidget* parent) override;
     QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,

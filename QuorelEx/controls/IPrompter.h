@@ -22,6 +22,12 @@ public:
 
     virtual int MessageBox(const QString& text, Icon icon = Icon::Warning, Buttons buttons = Buttons::Ok,
                            QWidget* parent = nullptr) = 0;
+    // A box under a caption of its own instead of the program's name.
+    virtual int MessageBoxCaption(const QString& text, const QString& caption, Icon icon = Icon::Warning,
+                                  Buttons buttons = Buttons::Ok, QWidget* parent = nullptr) {
+        static_cast<void>(caption);
+        return MessageBox(text, icon, buttons, parent);
+    }
     // Empty text: cancelled.
     virtual QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter,
                                     QWidget* parent = nullptr) = 0;

@@ -9,16 +9,18 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 #include "CMdiClientArea.h"
+#include "connection/CDialogWaitMessage.h"
+#include "toolbar/CToolBarMain.h"
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
 #include "CQrStatusBar.h"
 #include "CSessionWatcher.h"
+#include "QuorelMFC/CQuorelMFC.h"
 #include "ShellIds.h"
 
 namespace qrex {
@@ -27,7 +29,7 @@ namespace {
 const char* const kFrameTitle = "QuorelEx-2.2.3.2-20190508";
 const char* const kToolbarTitle = "ToolbarQuorelEx";
 const char* const kCtrlBarTitle = "CtrlBar";
-constexpr int kToolbarImageSize = 24;
+constexpr qrplat::UINT kMainToolbarId = 108;
 constexpr int kBackgroundSide = 300;
 constexpr int kDefaultWidth = 960, kDefaultHeight = 745;
 constexpr int kCloseRetryMs = 10;
@@ -46,8 +48,8 @@ CMainFrame::CMainFrame(CQuorelExApp& app, QWidget* parent) : QMainWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     m_pTarget = std::make_unique<CQtMessageTarget>();
     m_bmpBackground = MakeBackgroundBitmap();
-    m_dlgWaitMessage = MakePlaceholderDialog(this, QStringLiteral("Wait"));
-    m_dlgWaitMessage->setModal(true);
+    m_dlgWaitMessage = new CDialogWaitMessage(this);
+    m_dlgWaitMessage->SetKeyActions([this] { m_bReportIdle = 1; }, [this] { m_App.Link().ClearRxPacket(); });
     m_dlgSetValue = MakePlaceholderDialog(this, QStringLiteral("Set Value"));
     m_dlgSetValue->setModal(true);
     m_dlgEventRecord = MakePlaceholderDialog(this, QStringLiteral("RF Event Recording"));
@@ -74,6 +76,7 @@ void CMainFrame::RegisterMessages() {
         OnCommand(static_cast<qrplat::UINT>(wParam & 0xFFFF));
         return 0;
     });
+    RegisterConnection();
 }
 
 bool CMainFrame::LoadFrame() {
@@ -94,13 +97,13 @@ bool CMainFrame::LoadFrame() {
 
     OnApplicationLook(static_cast<int>(m_App.m_nAppLook));
 
-    // The toolbar's buttons and combo boxes come with the toolbar itself.
-    m_wndToolBar = new QToolBar(QString::fromLatin1(kToolbarTitle), this);
+    m_wndToolBar = new CToolBarMain(QString::fromLatin1(kToolbarTitle), Handle(), [this](qrplat::UINT id) { OnCommand(id); },
+                                    this);
     m_wndToolBar->setObjectName(QString::fromLatin1(kToolbarTitle));
-    m_wndToolBar->setIconSize(QSize(kToolbarImageSize, kToolbarImageSize));
     m_wndToolBar->setAllowedAreas(Qt::TopToolBarArea);
     m_wndToolBar->setMovable(false);
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    OnToolbarReset(kMainToolbarId);
 
     m_wndStatusBar = new CQrStatusBar(this);
     setStatusBar(m_wndStatusBar);
@@ -129,6 +132,7 @@ bool CMainFrame::LoadFrame() {
     SetTimer(kTimerRender, kRenderPeriodMs);
     m_pSessionWatcher = new CSessionWatcher([this](int event) { OnSessionChange(event); }, this);
     m_pSessionWatcher->Watch(QDBusConnection::systemBus());
+    UpdateToolbarUI();
     return true;
 }
 

@@ -4,7 +4,8 @@
 //
 // The class is split by concern: CMainFrame.cpp creation and close, MainFrameMenus.cpp
 // the menu bar and command routing, MainFrameStatusBar.cpp the panes, MainFrameTimers.cpp
-// the timers and the render tick, MainFrameConnection.cpp dropping the link.
+// the timers and the render tick, MainFrameConnection.cpp connecting, the link states,
+// the receiver address history and the wait box.
 #pragma once
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -30,8 +32,11 @@ class QToolBar;
 
 namespace qrex {
 
+class CDialogWaitMessage;
+class CIPComboBox;
 class CMdiClientArea;
 class CQrStatusBar;
+class CToolBarMain;
 class CQtMessageTarget;
 class CSessionWatcher;
 class CQuorelExApp;
@@ -101,8 +106,26 @@ public:
     void OnApplicationLook(int id);
 
     // --- link (MainFrameConnection.cpp)
+    static constexpr int kReconnectPauseMs = 500;  // between dropping a link and the next connect
+    static constexpr int kIPHistorySize = 10;
+    void OnConnect();
+    void OnIPCombo();
+    // Returns 1 when it went on to connect, 0 for an empty address.
+    int AddIPHistory(CIPComboBox* combo, const QString& address);
+    void MoveIPHistoryToTop(CIPComboBox* combo, const QString& address);
+    void ConnectToReceiver(const QString& address);
     void DisconnectReceiver();
+    qrplat::LRESULT OnLinkState(qrplat::WPARAM state);
+    qrplat::LRESULT OnLinkState2(qrplat::WPARAM state);
+    void OnApplyMode();
     void OnResetBars();
+    // Rebuilds the toolbar's mode combo for the current generation; 0 for every id.
+    qrplat::LRESULT OnToolbarReset(qrplat::UINT toolbarId);
+    void OnWaitBoxShow();
+    void OnWaitBoxClose();
+    // Sets the enabling of every toolbar button from the command state.
+    void UpdateToolbarUI();
+    CToolBarMain* ToolBar() const { return m_wndToolBar; }
 
     // Members other windows use.
     QString m_strPendingIP;
@@ -110,16 +133,20 @@ public:
     QStringList m_lstIPHistory;
     QDialog* m_pDlgPlayFolderList = nullptr;  // play-folder dialog (placeholder)
     int m_bValueEditBusy = 0;
-    QToolBar* m_wndToolBar = nullptr;
+    CToolBarMain* m_wndToolBar = nullptr;
     CQrStatusBar* m_wndStatusBar = nullptr;
     QDockWidget* m_wndCtrlBar = nullptr;  // control-bar pane (placeholder content)
-    QDialog* m_dlgWaitMessage = nullptr;  // wait box (placeholder)
+    CDialogWaitMessage* m_dlgWaitMessage = nullptr;
     QDialog* m_dlgSetValue = nullptr;     // value editor (placeholder)
     std::uint32_t m_dwLastRenderTick = 0;
     std::uint32_t m_dwRenderTick = 0;
     QPixmap m_bmpBackground;
     std::atomic<int> m_bReportIdle{1};
     QDialog* m_dlgEventRecord = nullptr;  // event-recording dialog (placeholder)
+
+signals:
+    // The bars and the play-folder lists were reset (they listen once they exist).
+    void BarsReset();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -128,6 +155,11 @@ private:
     void CreateMenus();
     void RegisterCommands();
     void RegisterMessages();
+    void RegisterConnection();
+    // A message handler after which the toolbar's enabling is brought up to date.
+    void OnMessage(qrplat::UINT msg, std::function<qrplat::LRESULT(qrplat::WPARAM, qrplat::LPARAM)> handler);
+    void OnLinkConnected(bool secondGeneration);
+    void OnLinkStateCommon(qrplat::WPARAM state);
     void CreateStatusPanes();
     static QPixmap MakeBackgroundBitmap();
 

@@ -13,6 +13,7 @@
 #include "CQtPrompter.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "ShellIds.h"
+#include "platform/MessageRouter.h"
 
 namespace qrex {
 namespace {
@@ -109,6 +110,13 @@ void CQuorelExApp::PostInitInstance() {
         const QStringList sites = MapSites();
         m_pCtrlCtx->GoogleMapReachable = m_pDesktop->CheckConnection(sites[0].toStdString()) ? 1 : 0;
         m_pCtrlCtx->BaiduMapReachable = m_pDesktop->CheckConnection(sites[1].toStdString()) ? 1 : 0;
+    }
+    // A run without a user (the demo) names the receiver to connect to, as the
+    // discovery dialog would hand it over.
+    const QString address = qEnvironmentVariable("QUOREL_CONNECT_ON_START");
+    if (!address.isEmpty() && m_pMainWnd) {
+        m_pMainWnd->m_strPendingIP = address;
+        qrplat::PostMessage(MainWndHandle(), WM_COMMAND, ID_IP_COMBO, 0);
     }
 }
 

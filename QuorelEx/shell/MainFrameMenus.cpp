@@ -111,8 +111,9 @@ void CMainFrame::RegisterCommands() {
 }
 
 bool CMainFrame::OnCommand(qrplat::UINT id) {
-    if (m_Commands.Run(id)) return true;
-    return m_App.Commands().Run(id);
+    const bool handled = m_Commands.Run(id) || m_App.Commands().Run(id);
+    UpdateToolbarUI();
+    return handled;
 }
 
 QAction* CMainFrame::CommandAction(qrplat::UINT id) const {

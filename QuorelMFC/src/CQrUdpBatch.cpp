@@ -24,6 +24,7 @@ std::span<const std::uint8_t> CQrUdpBatch::Data(std::size_t i) const {
 }
 
 std::size_t CQrUdpBatch::Receive(int fd, std::chrono::milliseconds timeout) {
+    m_bSocketFailed = fd == kNoSocket;
     if (fd == kNoSocket) return 0;
     const std::size_t wanted = std::min(m_Info.size(), kMaxPerCall);
     mmsghdr headers[kMaxPerCall] = {};
@@ -42,6 +43,10 @@ std::size_t CQrUdpBatch::Receive(int fd, std::chrono::milliseconds timeout) {
     if (got <= 0) {
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(timeout.count()));
+        if (ready > 0 && QrUdpPollFailed(p.revents)) {
+            m_bSocketFailed = true;
+            return 0;
+        }
         if (ready <= 0 || (p.revents & POLLIN) == 0) return 0;
         got = ::recvmmsg(fd, headers, static_cast<unsigned>(wanted), MSG_DONTWAIT | MSG_TRUNC, nullptr);
         if (got <= 0) return 0;

@@ -176,18 +176,22 @@ unsigned CQuorelMFC::QrSendtoBroadCast(std::uint32_t cmd, std::uint32_t subId, s
     StoreReplyWnd(cmd, replyWnd);
     std::array<std::uint8_t, kQrPacketSize> datagram{};
     const std::size_t size = QrEncodePacket(cmd, subId, length, data, datagram);
+    bool broadcastRefused = false;
     {
         std::lock_guard lock(m_SocketMutex);
         if (m_QrUC.RxSocket == kNoSocket) return kQrDone;  // no discovery thread: nothing to send from
-        if (!QrUdpEnableBroadcast(m_QrUC.RxSocket)) {
-            Show_MsgBox("setsockopt()");
-            return kQrDone;
-        }
+        broadcastRefused = !QrUdpEnableBroadcast(m_QrUC.RxSocket);
         std::uint32_t broadcast = 0;
         // A broadcast can fail where there is no route; the unicast copies still go out.
-        if (ParseIPv4(m_Config.broadcastAddress, broadcast)) {
+        if (!broadcastRefused && ParseIPv4(m_Config.broadcastAddress, broadcast)) {
             SendWithRetries(m_QrUC.RxSocket, broadcast, datagram.data(), size);
         }
+    }
+    // Reported with no lock held: a box shown on the GUI thread runs a loop in which
+    // a timer's send takes the socket lock again.
+    if (broadcastRefused) {
+        Show_MsgBox("setsockopt()");
+        return kQrDone;
     }
     for (const std::string& target : m_Config.unicastDiscovery) {
         std::this_thread::sleep_for(kDiscoveryUnicastDelay);

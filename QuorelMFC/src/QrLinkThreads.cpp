@@ -63,6 +63,9 @@ bool CQuorelMFC::CreateUDP_RxSocket() {
 }
 
 void CQuorelMFC::CloseUDP_RxSocket() {
+    // A receive thread polls this socket until it is joined; closing it under the thread
+    // would leave it polling a dead (or reused) descriptor.
+    if (IsBroadCastRxThreadRunning() || IsConnectedUDPThreadRunning()) return;
     std::lock_guard lock(m_SocketMutex);
     QrUdpClose(m_QrUC.RxSocket);
     m_QrUC.DataPort.store(m_Config.dataPortFirst);
@@ -84,6 +87,9 @@ void CQuorelMFC::ClearRxPacket() { m_QrUC.RxRing.Clear(); }
 
 unsigned CQuorelMFC::BeginBroadCastRxThread() {
     if (m_BroadcastThread.joinable()) return kQrDone;
+    // Both receivers share one socket bound to different ports: discovery waits until
+    // the connected receiver has been closed.
+    if (m_ConnectedThread.joinable()) return kQrRefused;
     // The socket is made and bound here rather than in the thread, so that a failure
     // is known before the caller goes on to send discovery requests.
     if (!CreateUDP_RxSocket()) {
@@ -117,7 +123,11 @@ void CQuorelMFC::BroadCastRxThreadProc() {
     const int fd = m_QrUC.RxSocket;  // owned by this thread until it is joined
     while (!m_StopBroadcast.load()) {
         QrUdpDatagram d;
-        if (!QrUdpReceive(fd, buffer.data(), buffer.size(), kReceivePoll, d)) continue;
+        bool failed = false;
+        if (!QrUdpReceive(fd, buffer.data(), buffer.size(), kReceivePoll, d, &failed)) {
+            if (failed) break;  // nothing more can arrive; polling on would spin
+            continue;
+        }
         // Discovery replies longer than a slot are cut to one.
         AcceptDatagram(buffer.data(), std::min(d.size, kQrPacketSize), d.sourceAddress);
     }
@@ -125,6 +135,8 @@ void CQuorelMFC::BroadCastRxThreadProc() {
 
 unsigned CQuorelMFC::BeginConnectedUDPThread() {
     if (m_ConnectedThread.joinable()) return kQrDone;
+    // Connecting ends discovery: its socket is the one the data port is bound on.
+    CloseBroadCastRxThread();
     if (!CreateUDP_RxSocket()) {
         Show_MsgBox("socket() Error");
         Show_MsgBox("Create Socket Fail");
@@ -188,7 +200,10 @@ void CQuorelMFC::ConnectedUDPThreadProc() {
     bool skipRestOfFrame = false;
     while (!m_StopConnected.load()) {
         const std::size_t got = datagrams.Receive(fd, kReceivePoll);
-        if (got == 0) continue;
+        if (got == 0) {
+            if (datagrams.SocketFailed()) break;  // nothing more can arrive; polling on would spin
+            continue;
+        }
         const std::size_t room = ring.Room();
         std::size_t kept = 0;
         for (std::size_t i = 0; i < got; ++i) {

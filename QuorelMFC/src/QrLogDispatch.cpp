@@ -22,19 +22,22 @@ std::string PayloadText(const _QrPacket_t& p) {
 }  // namespace
 
 unsigned CQuorelMFC::AllocPlayPowerGPSLogBuffer(std::uint32_t seconds) {
-    std::lock_guard lock(m_LogMutex);
-    m_QrUC.GpsLog.clear();
-    m_QrUC.PowerLog.clear();
-    try {
-        m_QrUC.GpsLog.assign(std::size_t{seconds} + kLogSpare, GpsLogEntry_t{});
-        m_QrUC.PowerLog.assign(std::size_t{seconds} + kLogSpare, PowerLogEntry_t{});
-    } catch (const std::bad_alloc&) {
-        m_QrUC.GpsLog = {};
-        m_QrUC.PowerLog = {};
-        Show_MsgBox("Alloc Failed");
-        return kQrRefused;
+    {
+        std::lock_guard lock(m_LogMutex);
+        m_QrUC.GpsLog.clear();
+        m_QrUC.PowerLog.clear();
+        try {
+            m_QrUC.GpsLog.assign(std::size_t{seconds} + kLogSpare, GpsLogEntry_t{});
+            m_QrUC.PowerLog.assign(std::size_t{seconds} + kLogSpare, PowerLogEntry_t{});
+            return kQrDone;
+        } catch (const std::bad_alloc&) {
+            m_QrUC.GpsLog = {};
+            m_QrUC.PowerLog = {};
+        }
     }
-    return kQrDone;
+    // Reported with no lock held, as every failure box is.
+    Show_MsgBox("Alloc Failed");
+    return kQrRefused;
 }
 
 void CQuorelMFC::FreePlayPowerGPSLogBuffer() {

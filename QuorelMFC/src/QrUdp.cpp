@@ -80,11 +80,18 @@ std::size_t QrUdpSendMany(int fd, std::uint32_t addressNetworkOrder, std::uint16
     return sent;
 }
 
+bool QrUdpPollFailed(short revents) { return (revents & (POLLNVAL | POLLERR)) != 0; }
+
 bool QrUdpReceive(int fd, void* buffer, std::size_t capacity, std::chrono::milliseconds timeout,
-                  QrUdpDatagram& out) {
+                  QrUdpDatagram& out, bool* socketFailed) {
+    if (socketFailed != nullptr) *socketFailed = fd == kNoSocket;
     if (fd == kNoSocket) return false;
     pollfd p{fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(timeout.count()));
+    if (ready > 0 && QrUdpPollFailed(p.revents)) {
+        if (socketFailed != nullptr) *socketFailed = true;
+        return false;
+    }
     if (ready <= 0 || (p.revents & POLLIN) == 0) return false;
     sockaddr_in from{};
     socklen_t fromLen = sizeof from;

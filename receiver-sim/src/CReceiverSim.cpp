@@ -35,8 +35,16 @@ CReceiverSim::CReceiverSim(SimOptions options)
     m_Status.ProductCatalog = m_Options.productCatalog;
     const std::size_t n = std::min(m_Options.deviceName.size(), qr::kDeviceNameSize - 1);
     std::memcpy(m_Status.DeviceName, m_Options.deviceName.data(), n);
-    m_Status.SwVer[3] = 1;
-    m_Status.HwVer[3] = 1;
+    // Stored lowest byte first, shown highest first.
+    auto version = [](const std::array<std::uint8_t, 4>& shown, std::uint8_t* stored) {
+        for (std::size_t i = 0; i < shown.size(); ++i) stored[i] = shown[shown.size() - 1 - i];
+    };
+    version(m_Options.swVersion, m_Status.SwVer);
+    version(m_Options.hwVersion, m_Status.HwVer);
+    version(m_Options.pumpVersion, m_Status.PumpVer);
+    version(m_Options.dspVersion, m_Status.DspVer);
+    m_Status.HwRevision = m_Options.hwRevision;
+    m_Status.Lock = m_Options.locked ? 1 : 0;
     m_Status.SystemMode = 1;
     m_BlackBox.units = std::max<std::uint32_t>(m_Options.blackBoxUnits, 1);
     InstallHandlers();

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -42,6 +43,13 @@ const char* kHelp =
     "                       are first generation)\n"
     "  --gen 1|2            first (model 0) or second generation (model 9)\n"
     "  --name TEXT          device name, at most 9 characters (default SIM-A)\n"
+    "  --sw A.B.C.D         software version (default 2.2.1.0)\n"
+    "  --hw A.B.C.D         hardware version (default 1.0.0.0)\n"
+    "  --hw-rev N           hardware revision index (default 1)\n"
+    "  --pump A.B.C.D       pump version; B from 2 on means 56 MHz full-band tiles\n"
+    "                       (default 2.1.1.2)\n"
+    "  --dsp A.B.C.D        DSP version (default 1.1.0.2)\n"
+    "  --lock               report the receiver as locked by another host\n"
     "  --seed N             noise seed (default 1)\n"
     "  --noise DBFS         noise level (default -70)\n"
     "  --tone HZ:DBFS       a tone at an offset from the centre; repeat for more\n"
@@ -85,6 +93,22 @@ bool Fields(const std::string& text, std::size_t count, double* out) {
     return i == count;
 }
 
+// "A.B.C.D" with each number 0..255.
+bool Version(const std::string& text, std::array<std::uint8_t, 4>& out) {
+    std::stringstream in(text);
+    std::string item;
+    std::size_t i = 0;
+    for (; std::getline(in, item, '.'); ++i) {
+        unsigned v = 0;
+        auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+        if (i >= out.size() || item.empty() || ec != std::errc() || end != item.data() + item.size() || v > 255) {
+            return false;
+        }
+        out[i] = static_cast<std::uint8_t>(v);
+    }
+    return i == out.size();
+}
+
 bool Bad(const std::string& arg) {
     std::fprintf(stderr, "receiver-sim: bad option or value '%s' (try --help)\n", arg.c_str());
     return false;
@@ -119,6 +143,14 @@ bool ParseArgs(int argc, char** argv, qrsim::SimOptions& o, bool& help, bool& qu
             o.productCatalog = static_cast<std::uint32_t>(v[0]);
         } else if (arg == "--name") {
             o.deviceName = value();
+        } else if (arg == "--sw" && Version(value(), o.swVersion)) {
+        } else if (arg == "--hw" && Version(value(), o.hwVersion)) {
+        } else if (arg == "--pump" && Version(value(), o.pumpVersion)) {
+        } else if (arg == "--dsp" && Version(value(), o.dspVersion)) {
+        } else if (arg == "--hw-rev" && Fields(value(), 1, v) && v[0] >= 0 && v[0] <= 255) {
+            o.hwRevision = static_cast<std::uint32_t>(v[0]);
+        } else if (arg == "--lock") {
+            o.locked = true;
         } else if (arg == "--seed" && Fields(value(), 1, v) && v[0] >= 0) {
             o.seed = static_cast<std::uint32_t>(v[0]);
         } else if (arg == "--noise" && Fields(value(), 1, v)) {

@@ -2,8 +2,17 @@
 
 namespace qrtest {
 
-int RecordingPrompter::MessageBox(const QString& text, Icon, Buttons offered, QWidget*) {
+int RecordingPrompter::MessageBoxCaption(const QString& text, const QString& caption, Icon icon, Buttons offered,
+                                         QWidget* parent) {
+    const int answer = MessageBox(text, icon, offered, parent);
+    captions.back() = caption;
+    return answer;
+}
+
+int RecordingPrompter::MessageBox(const QString& text, Icon icon, Buttons offered, QWidget*) {
     texts << text;
+    captions << QString();
+    icons.push_back(icon);
     buttons.push_back(offered);
     threads.push_back(std::this_thread::get_id());
     if (answers.empty()) return IDOK;

@@ -19,6 +19,8 @@ namespace qrtest {
 class RecordingPrompter : public qrex::IPrompter {
 public:
     int MessageBox(const QString& text, Icon icon, Buttons buttons, QWidget* parent) override;
+    int MessageBoxCaption(const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                          QWidget* parent) override;
     QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter,
                             QWidget* parent) override;
     QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
@@ -27,6 +29,8 @@ public:
     std::optional<std::uint32_t> PickColor(std::uint32_t initial, QWidget* parent) override;
 
     QStringList texts;                     // every message box text, in order
+    QStringList captions;                  // each box's own caption; empty: the program's
+    std::vector<Icon> icons;               // each box's icon
     std::vector<Buttons> buttons;          // the buttons each box offered
     std::vector<std::thread::id> threads;  // the thread each box was asked from
     std::deque<int> answers;               // answers to give; IDOK when none is left

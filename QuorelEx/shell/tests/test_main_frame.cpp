@@ -10,6 +10,8 @@
 #include <QToolBar>
 
 #include "CMainFrame.h"
+#include "connection/CDialogWaitMessage.h"
+#include "toolbar/CToolBarMain.h"
 #include "CQrStatusBar.h"
 #include "ShellIds.h"
 #include "ShellTestSupport.h"

@@ -20,6 +20,9 @@ public:
     // Takes what is queued, up to the batch's size; when nothing is, waits up to
     // `timeout` for a datagram first. Returns how many arrived (0 on timeout or error).
     std::size_t Receive(int fd, std::chrono::milliseconds timeout);
+    // True when the last Receive found the socket closed or in error: nothing more
+    // will arrive on it.
+    bool SocketFailed() const { return m_bSocketFailed; }
 
     // The i-th datagram of the last Receive: its bytes (at most the capacity) and its
     // size, truncation and source.
@@ -30,6 +33,7 @@ private:
     std::size_t m_Capacity;
     std::vector<std::uint8_t> m_Bytes;
     std::vector<QrUdpDatagram> m_Info;
+    bool m_bSocketFailed = false;
 };
 
 }  // namespace qr

@@ -35,9 +35,14 @@ struct QrUdpDatagram {
 };
 
 // Waits up to `timeout` for a datagram. Returns false on timeout or error, so a
-// receive loop can look at its stop flag between calls.
+// receive loop can look at its stop flag between calls. `socketFailed`, when given, is
+// set when the socket can no longer deliver anything (closed, or in error): a loop
+// that went on polling it would spin.
 bool QrUdpReceive(int fd, void* buffer, std::size_t capacity, std::chrono::milliseconds timeout,
-                  QrUdpDatagram& out);
+                  QrUdpDatagram& out, bool* socketFailed = nullptr);
+
+// True when poll's events say the socket is gone or broken.
+bool QrUdpPollFailed(short revents);
 
 // The port a socket is bound to, 0 when unknown.
 std::uint16_t QrUdpLocalPort(int fd);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,6 +36,16 @@ struct SimOptions {
     std::uint16_t commandPort = qr::kQrCommandPort;
     std::uint32_t productCatalog = 9;  // second generation
     std::string deviceName = "SIM-A";  // at most 9 characters are kept
+
+    // Versions in the status record, highest number first ("2.2.1.0" is {2, 2, 1, 0});
+    // the defaults pass the host's connect check for every model. The pump version's
+    // second number also picks the full-band tile (below 2: 48 MHz).
+    std::array<std::uint8_t, 4> swVersion = {2, 2, 1, 0};
+    std::array<std::uint8_t, 4> hwVersion = {1, 0, 0, 0};
+    std::uint32_t hwRevision = 1;
+    std::array<std::uint8_t, 4> pumpVersion = {2, 1, 1, 2};
+    std::array<std::uint8_t, 4> dspVersion = {1, 1, 0, 2};
+    bool locked = false;  // reported as in use by another host
 
     // Signal of the sample frames.
     std::uint32_t seed = 1;

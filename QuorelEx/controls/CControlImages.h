@@ -1,0 +1,45 @@
+// The images of the bitmap slider and the digit wheels, and the bars' button faces, all
+// drawn here by our own code. Images are found by the resource ids their owners use.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace qrex {
+
+class CControlImages {
+public:
+    // Position slider: channel beyond the thumb, channel up to it, thumb, thumb dragged.
+    static constexpr int kChannel = 428;
+    static constexpr int kChannelActive = 429;
+    static constexpr int kThumb = 430;
+    static constexpr int kThumbActive = 431;
+    // Digit wheels: base + digit, one set shown while the wheel has the focus.
+    static constexpr int kDigitsHighlighted = 459;
+    static constexpr int kDigitsNormal = 469;
+    static constexpr int kDigitCount = 10;
+
+    static constexpr int kChannelWidth = 260;
+    static constexpr int kChannelHeight = 16;
+    static constexpr int kThumbWidth = 12;
+    static constexpr int kDigitWidth = 16;
+    static constexpr int kDigitHeight = 24;
+
+    // The colour that the digit faces leave transparent (magenta).
+    static constexpr QRgb kDigitKey = 0xFFFF00FF;
+    // The key of the button faces, as the bars pass it.
+    static constexpr QRgb kFaceKey = 0xFFFEFEFE;
+    static constexpr int kFaceSize = 32;
+
+    // The image of a resource id; a null image for an id that has none.
+    static QImage Image(int resourceId);
+
+    // The bars' button faces: four-frame strips named as the bars load them.
+    static QStringList ButtonFaceNames();
+    static QImage ButtonFace(const QString& fileName);
+    // Writes every button face into folder as BMP files; false when one cannot be written.
+    static bool WriteButtonFaces(const QString& folder);
+};
+
+}  // namespace qrex

@@ -1,0 +1,70 @@
+#include "CQuorelIPList.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace qrex {
+
+CQuorelIPList::CQuorelIPList(QWidget* parent) : QTreeWidget(parent) {
+    setObjectName(QString::number(kControlId));
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+}
+
+bool CQuorelIPList::IsChecked(int row) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item != nullptr && item->checkState(0) == Qt::Checked;
+}
+
+void CQuorelIPList::SetChecked(int row, bool checked) {
+    if (QTreeWidgetItem* item = topLevelItem(row)) item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+QRect CQuorelIPList::RowRect(int row) const {
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (item == nullptr) return {};
+    QRect rect = visualItemRect(item);
+    rect.setLeft(0);
+    rect.setRight(viewport()->width() - 1);
+    return rect;
+}
+
+int CQuorelIPList::RowAt(const QPoint& pos) const {
+    QTreeWidgetItem* item = itemAt(pos);
+    return item != nullptr ? indexOfTopLevelItem(item) : -1;
+}
+
+void CQuorelIPList::mousePressEvent(QMouseEvent* e) {
+    // Checking and selecting are the dialog's: the view's own handling would toggle the
+    // check box wherever it is hit.
+    setFocus(Qt::MouseFocusReason);
+    e->accept();
+}
+
+void CQuorelIPList::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    if (e->button() != Qt::LeftButton) return;
+    if (m_bAfterDoubleClick) {
+        m_bAfterDoubleClick = false;
+        return;
+    }
+    const QPoint pos = e->position().toPoint();
+    emit RowClicked(RowAt(pos), pos.x());
+}
+
+void CQuorelIPList::mouseDoubleClickEvent(QMouseEvent* e) {
+    e->accept();
+    if (e->button() != Qt::LeftButton) return;
+    m_bAfterDoubleClick = true;
+    const QPoint pos = e->position().toPoint();
+    emit RowDoubleClicked(RowAt(pos), pos.x());
+}
+
+}  // namespace qrex

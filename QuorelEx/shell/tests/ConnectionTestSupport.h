@@ -1,0 +1,47 @@
+// Shared pieces of the connection tests that run against receiver stand-ins.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <chrono>
+#include <functional>
+
+#include "QuorelMFC/LinkConfig.h"
+#include "receiversim/SimOptions.h"
+
+namespace qrtest {
+
+// Discovery on loopback: each stand-in's address twice, the second copy standing for
+// the broadcast a receiver on a real network also answers.
+inline qr::LinkConfig TwiceAskedConfig() {
+    qr::LinkConfig config;
+    config.broadcastAddress = "127.255.255.255";
+    config.unicastDiscovery = {"127.0.0.2", "127.0.0.3", "127.0.0.2", "127.0.0.3"};
+    return config;
+}
+
+inline qrsim::SimOptions StandIn(const char* address, const char* name, std::uint32_t model) {
+    qrsim::SimOptions o;
+    o.bindAddress = address;
+    o.deviceName = name;
+    o.productCatalog = model;
+    o.echoIntervalSeconds = 0;
+    o.fps = 2;  // a few frames: the views have something, the test stays light
+    return o;
+}
+
+// Runs the event loop until the condition holds or the time is up.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+}  // namespace qrtest
