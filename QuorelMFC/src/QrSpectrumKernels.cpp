@@ -66,11 +66,13 @@ template <bool Exchange>
     constexpr double kSubnormalScale = 18446744073709551616.0;  // 2^64
     constexpr double kSubnormalShiftDB = 64 * powerdb::kDBPerOctave;
     const double x = bin[0] * bin[0] + bin[1] * bin[1];
-    const bool tiny = x < kMinNormal;
-    const double level = powerdb::PowerDB(tiny ? x * kSubnormalScale : x, tiny ? shift - kSubnormalShiftDB : shift);
-    const bool finite = x > 0 && x <= kMaxFinite;
-    const double unusual = x > 0 ? x : floor;
-    return (finite ? level : unusual) * scale + offset;
+    const double scaled = x < kMinNormal ? x * kSubnormalScale : x;
+    const double shifted = x < kMinNormal ? shift - kSubnormalShiftDB : shift;
+    const double level = powerdb::PowerDB(scaled, shifted);
+    // Two selects of one comparison each, which GCC if-converts at every vector width:
+    // +inf and NaN pass the first as they are, then NaN and zero read the floor.
+    const double finite = x <= kMaxFinite ? level : x;
+    return (x > 0 ? finite : floor) * scale + offset;
 }
 
 // Bins lo..hi-1 of both halves in one pass.
