@@ -157,7 +157,7 @@ void CQuorelMFC::FFTConvertDBm(double scale) {
     QrUpdateCtx_t& u = m_QrUC;
     if (!HasUsablePlan(fft) || u.FftBuf == nullptr) return;
     const std::int32_t n = fft.PointCnt;
-    QrApplyWindow(u.FftBuf, fft.Window, n);
+    QrApplyWindow(u.FftBuf, fft.WindowPairs, n);
     // Out of place: `FftBuf` keeps the windowed samples, the transform lands in `Output`.
     fft.ExecuteToOutput();
     // 20 log10(|bin| / N x 2^-15 x ref) taken as 10 log10(|bin|^2) plus one constant;

@@ -47,12 +47,13 @@ template <bool Exchange>
                     : SplitLoop<false>(frame, n, overload, sampleI, sampleQ, bins);
 }
 
-[[gnu::always_inline]] inline void WindowLoop(fftw_complex* __restrict bins, const double* __restrict window,
+// The samples as 2n plain doubles against the window's pairs: one multiply per double,
+// without shuffles to spread each window value over a real and an imaginary part.
+[[gnu::always_inline]] inline void WindowLoop(fftw_complex* bins, const double* __restrict windowPairs,
                                               std::int32_t n) {
-    for (std::int32_t k = 0; k < n; ++k) {
-        bins[k][0] *= window[k];
-        bins[k][1] *= window[k];
-    }
+    double* __restrict parts = &bins[0][0];
+    const std::int32_t count = 2 * n;
+    for (std::int32_t k = 0; k < count; ++k) parts[k] *= windowPairs[k];
 }
 
 // One bin's level. Only where the logarithm has no finite value does the floor stand

@@ -215,13 +215,16 @@ TEST(PowerDB, UnusualBinsReadTheFloorOrInfinity) {
 
 TEST(SpectrumKernels, EveryVariantWindowsBothPartsOfEachBin) {
     constexpr int kN = 37;
-    std::vector<double> window(kN);
-    for (int k = 0; k < kN; ++k) window[k] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / (kN - 1));
+    std::vector<double> window(kN), pairs(2 * kN);
+    for (int k = 0; k < kN; ++k) {
+        window[k] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / (kN - 1));
+        pairs[2 * k] = pairs[2 * k + 1] = window[k];
+    }
     for (const QrSpectrumKernel_t& kernel : QrSpectrumKernels()) {
         SCOPED_TRACE(kernel.Name);
         std::vector<double> bins(2 * kN + 2, 3.0);
         for (int k = 0; k < kN; ++k) bins[2 * k + 1] = -k;
-        kernel.ApplyWindow(reinterpret_cast<fftw_complex*>(bins.data()), window.data(), kN);
+        kernel.ApplyWindow(reinterpret_cast<fftw_complex*>(bins.data()), pairs.data(), kN);
         for (int k = 0; k < kN; ++k) {
             ASSERT_EQ(bins[2 * k], 3.0 * window[k]) << k;
             ASSERT_EQ(bins[2 * k + 1], -k * window[k]) << k;
