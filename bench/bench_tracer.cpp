@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     std::printf("load (TQuorelQPJ):        %8.1f ms (median), %.2f x the raw read\n", load * 1e3, ratio);
     std::printf("CSV export:               %8.1f ms (median)\n", csv * 1e3);
     const bool met = !g_loadSec.empty() && ratio <= kGoalRatio && load < kGoalSeconds;
-    std::printf("goal (load <= %.0f x raw and < %.1f s): %s\n", kGoalRatio, kGoalSeconds, met ? "met" : "MISSED");
+    std::printf("goal (load <= %.1f x raw and < %.1f s): %s\n", kGoalRatio, kGoalSeconds, met ? "met" : "MISSED");
     g_dir.reset();
     return 0;
 }

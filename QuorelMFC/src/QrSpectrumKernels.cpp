@@ -57,22 +57,22 @@ template <bool Exchange>
 }
 
 // One bin's level. Only where the logarithm has no finite value does the floor stand
-// in: a bin of exactly zero and NaN; +inf stays +inf. A subnormal squared magnitude is
-// scaled into the normal range first, so every positive bin reads its own level.
-// Written as selects without branches, which GCC if-converts for every vector width.
+// in: a bin of exactly zero, and NaN. The squared magnitude is first scaled by 2^52,
+// exactly, which brings every subnormal into the range the fast logarithm reads right,
+// at the cost of one multiply and no select; a squared magnitude beyond 2^972 (a
+// transform of 16-bit samples stays below 2^62) then reads +inf, as +inf itself does.
+// Written as two selects of one comparison each, which GCC if-converts for every
+// vector width (with floating-point traps off for this file).
 [[gnu::always_inline]] inline double BinDB(const double* bin, double shift, double floor, double scale,
                                            double offset) {
     constexpr double kMaxFinite = std::numeric_limits<double>::max();
-    constexpr double kMinNormal = std::numeric_limits<double>::min();
-    constexpr double kSubnormalScale = 18446744073709551616.0;  // 2^64
-    constexpr double kSubnormalShiftDB = 64 * powerdb::kDBPerOctave;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kNormalizeScale = 4503599627370496.0;  // 2^52
+    constexpr double kNormalizeDB = 52 * powerdb::kDBPerOctave;
     const double x = bin[0] * bin[0] + bin[1] * bin[1];
-    const double scaled = x < kMinNormal ? x * kSubnormalScale : x;
-    const double shifted = x < kMinNormal ? shift - kSubnormalShiftDB : shift;
-    const double level = powerdb::PowerDB(scaled, shifted);
-    // Two selects of one comparison each, which GCC if-converts at every vector width:
-    // +inf and NaN pass the first as they are, then NaN and zero read the floor.
-    const double finite = x <= kMaxFinite ? level : x;
+    const double scaled = x * kNormalizeScale;
+    const double level = powerdb::PowerDB(scaled, shift - kNormalizeDB);
+    const double finite = scaled <= kMaxFinite ? level : kInfinity;
     return (x > 0 ? finite : floor) * scale + offset;
 }
 

@@ -191,24 +191,33 @@ TEST(PowerDB, OnlyABinOfNoEnergyReadsTheFloor) {
 }
 
 // NaN reads the floor and an infinite bin +inf, as with std::log10. A squared
-// magnitude beyond the largest double (never from 16-bit samples, whose bins stay
-// below N x 32768 x sqrt 2) reads +inf too.
+// magnitude beyond 2^972 (never from 16-bit samples, whose bins stay below
+// N x 32768 x sqrt 2) reads +inf too; just below it, its own level.
 TEST(PowerDB, UnusualBinsReadTheFloorOrInfinity) {
     const Chain chain;
     const double floorOut = Chain::kFloor + chain.Conversion().OffsetDB;
-    const double bins[][2] = {{kNaN, 0}, {0, kNaN}, {kInf, 0}, {-kInf, 1}, {1e200, 1e200}, {0, 0}};
-    const double expected[] = {floorOut, floorOut, kInf, kInf, kInf, floorOut};
+    const double belowEdge = std::ldexp(1.0, 485);  // squared: 2^970
+    const double bins[][2] = {{kNaN, 0}, {0, kNaN}, {kInf, 0}, {-kInf, 1}, {1e200, 1e200}, {0, 0}, {1e150, 0},
+                              {belowEdge, 0}};
+    const double expected[] = {floorOut, floorOut, kInf, kInf, kInf, floorOut, kInf, chain.Exact(belowEdge, 0)};
+    constexpr int kRows = static_cast<int>(std::size(bins));
     for (const QrSpectrumKernel_t& kernel : QrSpectrumKernels()) {
         SCOPED_TRACE(kernel.Name);
         // Enough copies that the vector loop, not only its tail, sees them; the halves
-        // exchange by 48 bins, a whole number of rounds of the six.
-        std::vector<double> in, out(6 * 16);
+        // exchange by 8 rounds of the rows.
+        std::vector<double> in, out(kRows * 16);
         for (int r = 0; r < 16; ++r) {
             for (const auto& b : bins) in.insert(in.end(), {b[0], b[1]});
         }
-        kernel.BinsToDBShifted(reinterpret_cast<const fftw_complex*>(in.data()), 6 * 16, chain.Conversion(), out.data());
+        kernel.BinsToDBShifted(reinterpret_cast<const fftw_complex*>(in.data()), kRows * 16, chain.Conversion(),
+                               out.data());
         for (std::size_t k = 0; k < out.size(); ++k) {
-            ASSERT_EQ(out[k], expected[k % 6]) << k;
+            const double want = expected[k % kRows];
+            if (std::isinf(want)) {
+                ASSERT_EQ(out[k], want) << k;
+            } else {
+                ASSERT_NEAR(out[k], want, kBoundDB) << k;
+            }
         }
     }
 }

@@ -17,7 +17,8 @@ namespace qr {
 
 // One call's conversion of transform bins into displayed levels:
 // level = 10 log10(re^2 + im^2) + ShiftDB; out = (level + OffsetDB) x Scale. A bin of
-// exactly zero and a NaN read FloorDB instead; an infinite squared magnitude reads +inf.
+// exactly zero and a NaN read FloorDB instead; a squared magnitude beyond 2^972 (no
+// transform of 16-bit samples comes near it) or infinite reads +inf.
 struct QrDBConversion_t {
     double ShiftDB = 0;
     double FloorDB = 0;
