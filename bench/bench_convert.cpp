@@ -38,7 +38,9 @@ constexpr double kLevelReference = 1.414 / 0.2236;
 
 enum class Kind { Bare, BareToOutput, Convert, Log10 };
 
-// The fastest of a row's timed runs: the machine's other work only ever adds time.
+// A row's time per frame: the median frame of each run, the lowest of the runs. A frame
+// takes microseconds, so the machine's other work lands on few of them and the median
+// passes them over; and that work only ever adds time.
 struct Result {
     std::int64_t iterations = 0;  // of the runs kept; warm-up runs have fewer
     double microseconds = 0;
@@ -46,6 +48,10 @@ struct Result {
     double maxErrorDB = std::numeric_limits<double>::quiet_NaN();
 };
 std::map<std::pair<Kind, std::int64_t>, Result> g_Results;
+// Every frame's time of the run under way; reserved once, so that keeping them
+// allocates nothing while allocations are counted.
+constexpr std::size_t kMaxFramesKept = 1u << 21;
+std::vector<double> g_FrameSeconds;
 
 // A tone with noise, as 16-bit samples, in the order FftBuf holds them.
 std::vector<double> FrameSamples(std::int32_t n) {
@@ -121,7 +127,7 @@ double MaxErrorDB(const CQuorelMFC& link) {
 
 template <typename Op>
 void TimeFrames(benchmark::State& state, Setup& setup, Kind kind, Op op) {
-    double total = 0;
+    g_FrameSeconds.clear();
     const std::uint64_t allocationsBefore = HeapAllocations();
     for (auto _ : state) {
         setup.Load();
@@ -129,12 +135,15 @@ void TimeFrames(benchmark::State& state, Setup& setup, Kind kind, Op op) {
         op();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
+        if (g_FrameSeconds.size() < g_FrameSeconds.capacity()) g_FrameSeconds.push_back(seconds);
         benchmark::ClobberMemory();
     }
     const std::uint64_t allocations = HeapAllocations() - allocationsBefore;
     const double frames = static_cast<double>(state.iterations());
-    const double microseconds = total / frames * 1e6;
+    if (g_FrameSeconds.empty()) return;
+    const auto middle = g_FrameSeconds.begin() + static_cast<std::ptrdiff_t>(g_FrameSeconds.size() / 2);
+    std::nth_element(g_FrameSeconds.begin(), middle, g_FrameSeconds.end());
+    const double microseconds = *middle * 1e6;
     const double allocationsPerFrame = static_cast<double>(allocations) / frames;
     Result& r = g_Results[{kind, setup.n}];
     if (state.iterations() > r.iterations || (state.iterations() == r.iterations && microseconds < r.microseconds)) {
@@ -188,7 +197,7 @@ void PrintTable() {
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     auto us = [](const Result* r) { return r != nullptr ? r->microseconds : kNone; };
     auto allocs = [](const Result* r) { return r != nullptr ? r->allocationsPerFrame : kNone; };
-    std::printf("\nPer frame, microseconds, the fastest of the repetitions. ratio = FFTConvertDBm / the out-of-place\n"
+    std::printf("\nPer frame, microseconds: the median frame of the fastest repetition. ratio = FFTConvertDBm / the out-of-place\n"
                 "transform it runs (goal: at most 1.5 at every N). Allocations per frame of the FFTConvertDBm call\n"
                 "and of the bare out-of-place transform; \"FFTW allocates\" marks the sizes where FFTW's own\n"
                 "transform allocates on every run, which the conversion then inherits. The in-place transform\n"
@@ -240,6 +249,7 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMicrosecond);
         }
     }
+    g_FrameSeconds.reserve(kMaxFramesKept);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
