@@ -238,7 +238,7 @@ TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabled) {
         {ID_DISCONNECT, qr::LINK_CONNECTING, true},
         {ID_DISCONNECT, qr::LINK_CONNECTED, true},
         {ID_DISCONNECT, qr::LINK_LOST, true},
-        {ID_SETTING_VIEWER, qr::LINK_CONNECTED, false},
+        {ID_SETTING_VIEWER, qr::LINK_OFF, false},
         {ID_MODE_CAPTURE, qr::LINK_CONNECTED, false},
         {ID_PRESET_SAVE, qr::LINK_CONNECTED, false},
     };

@@ -1,0 +1,32 @@
+// Text of the settings pages' number edits: parsing and formatting without the
+// locale, with the C library's forgiving rules (leading blanks, a sign, then as much
+// of a number as there is) but never undefined on odd input.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace qrex::settingtext {
+
+// The largest magnitude a page accepts from a text; anything beyond (or not finite)
+// reads as 0, as text that is no number does.
+inline constexpr double kMaxParsedMagnitude = 1e12;
+
+// A signed decimal integer prefix; 0 when there is none or it does not fit.
+std::int64_t ParseInt64(const QString& text);
+// A floating-point prefix with '.' as the decimal point; 0 when none, not finite or huge.
+double ParseDouble(const QString& text);
+// Truncation toward zero of a value already bounded by ParseDouble's limit.
+std::int64_t Truncate(double value);
+
+// "%u"
+QString Unsigned(std::uint32_t value);
+// "%.1f" of tenths / 10, exact for every int16 tenths value.
+QString Tenths(std::int32_t tenths);
+// "%u.%06u" of hz / 1,000,000 and hz modulo 1,000,000: a frequency or bandwidth in MHz.
+QString MegahertzText(std::uint32_t hz);
+// "%02d:%02d:%02d" of a number of seconds.
+QString HoursMinutesSeconds(std::int32_t seconds);
+
+}  // namespace qrex::settingtext

@@ -1,0 +1,85 @@
+// The replay window on its real map pages (web views, offscreen) with tiles from a
+// loopback tile server: the page shows the window's markers where the records put
+// them, and a click on a marker moves the replay.
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSlider>
+
+#include "CDemoTileServer.h"
+#include "QrTestKit/QrTestDir.h"
+#include "QrTestKit/QrTestProject.h"
+#include "ReplayWindow.h"
+#include "TWebTracerMap.h"
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 60000;
+constexpr int kScriptTimeoutMs = 10000;
+
+// The page's own account of its markers.
+QJsonObject MarkerInfo(qst::TWebTracerMap& map) {
+    QString json;
+    bool done = false;
+    map.RunScript("tracer.markerInfo()", [&](const QVariant& v) {
+        json = v.toString();
+        done = true;
+    });
+    qsttest::WaitFor([&] { return done; }, kScriptTimeoutMs);
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
+}  // namespace
+
+TEST(MapPage, ShowsTheWindowsMarkersAndReportsClicks) {
+    qsttest::EnsureGuiApp();
+    qrex::CDemoTileServer tiles;
+    ASSERT_TRUE(tiles.Start(QHostAddress::LocalHost, 0));
+    auto road = std::make_unique<qst::TWebTracerMap>(tiles.RoadTemplate(), false);
+    auto satellite = std::make_unique<qst::TWebTracerMap>(tiles.SatelliteTemplate(), true);
+    qst::TWebTracerMap& roadMap = *road;
+    qst::TWebTracerMap& satelliteMap = *satellite;
+    qsttest::ReplayWindow w(true, std::move(road), std::move(satellite));
+    ASSERT_TRUE(qsttest::WaitFor([&] { return w.form->WebGMapsLaunched(); }, kLoadTimeoutMs))
+        << "the map pages did not load";
+
+    qrtest::QrTestDir dir("tracer-page");
+    // Six seconds: fixes at records 0, 2 (37.5 S 127 W) and 4.
+    ASSERT_TRUE(w.Open(qrtest::QrWriteTestPair(dir.Path(), "rec", 1250000, 10000000, 6).project));
+    for (int p : {1, 2, 3, 4, 5}) w.form->TrackBar()->setValue(p);
+    w.form->TrackBar()->setValue(4);  // the map centred on marker "5" again
+
+    const QJsonObject info = MarkerInfo(roadMap);
+    ASSERT_EQ(info["count"].toInt(), 3) << QJsonDocument(info).toJson().toStdString();
+    EXPECT_EQ(info["zoom"].toInt(), 16);
+    const QJsonArray markers = info["markers"].toArray();
+    const char* titles[] = {"1", "3", "5"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(markers[i].toObject()["title"].toString(), titles[i]);
+    EXPECT_NEAR(markers[0].toObject()["lat"].toDouble(), 37.5, 1e-6);
+    EXPECT_NEAR(markers[0].toObject()["lng"].toDouble(), 127.0, 1e-6);
+    EXPECT_NEAR(markers[1].toObject()["lat"].toDouble(), -37.5, 1e-6);
+    EXPECT_NEAR(markers[1].toObject()["lng"].toDouble(), -127.0, 1e-6);  // west of 0
+    const QJsonObject moving = MarkerInfo(satelliteMap);
+    EXPECT_EQ(moving["count"].toInt(), 1);
+    EXPECT_NEAR(moving["markers"].toArray()[0].toObject()["lng"].toDouble(), 127.0, 1e-6);
+
+    // A click on marker 5 through the page moves the replay to record 4.
+    w.form->TrackBar()->setValue(5);
+    bool clicked = false;
+    bool answered = false;
+    roadMap.RunScript("tracer.clickMarker('5')", [&](const QVariant& v) {
+        clicked = v.toBool();
+        answered = true;
+    });
+    // The script's answer and the click's report come back by different roads.
+    ASSERT_TRUE(qsttest::WaitFor([&] { return answered && w.form->TrackBar()->value() == 4; }, kScriptTimeoutMs))
+        << "answered: " << answered << ", clicked: " << clicked;
+    EXPECT_TRUE(clicked);
+
+    // The tiles came from the loopback server, and the page asked for nothing else.
+    EXPECT_TRUE(qsttest::WaitFor([&] { return tiles.RequestCount() > 0; }, kScriptTimeoutMs));
+    EXPECT_EQ(roadMap.BlockedRequests(), 0);
+}

@@ -1,0 +1,270 @@
+// The replay window on real project files, with maps and dialogs that record what
+// the window asks of them, and a replay timer on a clock the test moves.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+
+#include "QrTestKit/QrTestDir.h"
+#include "QrTestKit/QrTestProject.h"
+#include "ReplayWindow.h"
+#include "TGraphPaintBox.h"
+
+using qsttest::ReplayWindow;
+
+namespace {
+
+constexpr std::uint32_t kRate = 1250000;
+constexpr std::uint32_t kCenter = 10000000;
+
+// Five seconds: records 0, 2 and 4 have a fix, record 2 south-west (37.5 S, 127 W).
+std::filesystem::path WriteFixture(const qrtest::QrTestDir& dir, int seconds = 5, const std::string& base = "rec") {
+    return qrtest::QrWriteTestPair(dir.Path(), base, kRate, kCenter, seconds).project;
+}
+
+QString Text(const qst::TMainForm& form, const char* name) { return form.findChild<QLineEdit*>(name)->text(); }
+bool Enabled(const qst::TMainForm& form, const char* name) { return form.findChild<QWidget*>(name)->isEnabled(); }
+
+}  // namespace
+
+TEST(ReplayWindow, OpensTheFixtureThroughTheDialog) {
+    qrtest::QrTestDir dir("tracer-window");
+    ReplayWindow w;
+    qst::TMainForm& f = *w.form;
+    EXPECT_EQ(f.windowTitle().left(25), "Quorel Signal Tracer ver ");
+    for (const char* name : {"PlayBtn", "PauseBtn", "StopBtn", "DataPositionEdit", "TrackBar", "CleanBtn", "SaveToCSVBtn"})
+        EXPECT_FALSE(Enabled(f, name)) << name;
+
+    ASSERT_TRUE(w.Open(WriteFixture(dir)));
+    ASSERT_EQ(w.prompter.dialogs.size(), 1);
+    EXPECT_TRUE(w.prompter.dialogs[0].startsWith("open|Open|"));
+    EXPECT_TRUE(w.prompter.dialogs[0].endsWith("|Quorel project files (*.qpj);;All formats (*.*)"));
+    EXPECT_EQ(Text(f, "VersionEdit"), "1");
+    EXPECT_EQ(Text(f, "IQFileNameEdit"), "rec.iqq");
+    EXPECT_EQ(Text(f, "IQRateEdit"), "1.25MHz");
+    EXPECT_EQ(Text(f, "CenterFreqEdit"), "10.00MHz");
+    EXPECT_TRUE(f.findChild<QCheckBox*>("TrackingCheckBox")->isChecked());
+    EXPECT_TRUE(f.findChild<QCheckBox*>("AGCCheckBox")->isChecked());
+    for (const char* name : {"PlayBtn", "PauseBtn", "StopBtn", "DataPositionEdit", "TrackBar", "SaveToCSVBtn"})
+        EXPECT_TRUE(Enabled(f, name)) << name;
+    EXPECT_EQ(f.TrackBar()->maximum(), 4);
+    EXPECT_EQ(f.findChild<QSpinBox*>("DataPositionEdit")->maximum(), 5);
+    EXPECT_EQ(f.LastHint(), "File load succeeded.");
+
+    // Record 0 has a fix.
+    EXPECT_EQ(Text(f, "DataTimeEdit"), "1");
+    EXPECT_EQ(Text(f, "DataGainEdit"), "12.50 dB");
+    EXPECT_EQ(Text(f, "DataPowerEdit"), "-40.25 dB");
+    EXPECT_EQ(Text(f, "DataDateTimeEdit"), "2024/06/15, 10:00:01.000");
+    EXPECT_EQ(Text(f, "DataLatitudeEdit"), "37.5000000N");
+    EXPECT_EQ(Text(f, "DataLongitudeEdit"), "127.0000000E");
+    EXPECT_EQ(Text(f, "DataSpeedEdit"), "36.120 km/h");
+    EXPECT_TRUE(f.findChild<QCheckBox*>("DataAvailableCheckBox")->isChecked());
+
+    // Record 1 has none: its GPS fields empty.
+    f.findChild<QSpinBox*>("DataPositionEdit")->setValue(2);
+    EXPECT_EQ(f.TrackBar()->value(), 1);
+    EXPECT_EQ(Text(f, "DataTimeEdit"), "2");
+    EXPECT_EQ(Text(f, "DataLatitudeEdit"), "");
+    EXPECT_EQ(Text(f, "DataDateTimeEdit"), "");
+    EXPECT_FALSE(f.findChild<QCheckBox*>("DataAvailableCheckBox")->isChecked());
+}
+
+TEST(ReplayWindow, AFailedSecondLoadKeepsTheFirstFile) {
+    qrtest::QrTestDir dir("tracer-window");
+    ReplayWindow w;
+    const auto first = WriteFixture(dir);
+    ASSERT_TRUE(w.Open(first));
+    const auto bad = dir / "bad.qpj";
+    qrtest::QrWriteFileBytes(bad, "$GAIN,1,POWER,2,TIME,1\r\n");
+    EXPECT_FALSE(w.Open(bad));
+    EXPECT_EQ(w.form->LastHint(), "File load failed.");
+    EXPECT_EQ(Text(*w.form, "FileNameEdit").toStdString(), first.string());
+    EXPECT_EQ(Text(*w.form, "CenterFreqEdit"), "10.00MHz");
+    EXPECT_EQ(w.form->QPJ().GetDataCount(), 5);
+    // A cancelled dialog changes nothing either.
+    w.form->OpenBtnClick();
+    EXPECT_EQ(w.form->QPJ().FileName(), first);
+}
+
+TEST(ReplayWindow, AFileWithoutRecordsLoadsButCannotReplay) {
+    qrtest::QrTestDir dir("tracer-window");
+    ReplayWindow w;
+    ASSERT_TRUE(w.Open(WriteFixture(dir)));
+    w.road->calls.clear();
+    ASSERT_TRUE(w.Open(WriteFixture(dir, 0, "empty")));
+    EXPECT_EQ(Text(*w.form, "DataPowerEdit"), "");  // nothing left of the first file
+    for (const char* name : {"PlayBtn", "PauseBtn", "StopBtn", "DataPositionEdit", "TrackBar"})
+        EXPECT_FALSE(Enabled(*w.form, name)) << name;
+    EXPECT_EQ(w.form->TrackBar()->maximum(), 0);
+    // Nothing reaches for a record: no dragging, no marker, no map call.
+    w.form->GraphPaintBoxMouseMove(100, Qt::LeftButton);
+    EXPECT_EQ(w.form->WantedProgress(), -1);
+    w.form->WebGMaps1MarkerClick("1");
+    w.form->UpdateQPJDataInfo();
+    EXPECT_TRUE(w.road->Calls("add").isEmpty());
+    EXPECT_EQ(Text(*w.form, "DataTimeEdit"), "");
+}
+
+TEST(ReplayWindow, LogButtonShowsTheLogWindowAndStepsAside) {
+    ReplayWindow w;
+    EXPECT_TRUE(w.form->LogAction()->isVisible());
+    w.form->LogAction()->trigger();
+    EXPECT_TRUE(w.logForm.isVisible());
+    EXPECT_FALSE(w.form->LogAction()->isVisible());
+    w.logForm.hide();
+    EXPECT_TRUE(w.form->LogAction()->isVisible());
+    // With the log window shown, lines go there instead of a hint.
+    w.form->LogAction()->trigger();
+    w.form->Log("only in the log", true);
+    EXPECT_NE(w.form->LastHint(), "only in the log");
+    w.logForm.Queue().LogTimerTimer();
+    EXPECT_TRUE(w.logForm.LogMemo()->toPlainText().endsWith("only in the log"));
+}
+
+TEST(ReplayWindow, SavesTheCoreCsvThroughTheDialog) {
+    qrtest::QrTestDir dir("tracer-window");
+    ReplayWindow w;
+    ASSERT_TRUE(w.Open(WriteFixture(dir)));
+    const auto csv = dir / "out";  // the dialog's default extension is added
+    w.prompter.fileAnswers.push_back(QString::fromStdString(csv.string()));
+    w.form->SaveToCSVBtnClick();
+    ASSERT_EQ(w.prompter.dialogs.size(), 2);
+    // It proposes the loaded file's name in the save folder.
+    EXPECT_TRUE(w.prompter.dialogs[1].startsWith("save|Save to CSV|" + w.form->PathExample()));
+    EXPECT_TRUE(w.prompter.dialogs[1].endsWith("/rec.csv|CSV Files (*.csv);;All formats (*.*)"));
+    EXPECT_EQ(w.form->LastHint(), "File save succeeded.");
+    EXPECT_EQ(qrtest::QrReadFileBytes(dir / "out.csv"), w.form->QPJ().CsvText());
+    // The next save starts where this one went.
+    w.form->SaveToCSVBtnClick();
+    EXPECT_EQ(w.prompter.dialogs[2], QStringLiteral("save|Save to CSV|%1|CSV Files (*.csv);;All formats (*.*)")
+                                         .arg(QString::fromStdString((dir / "rec.csv").string())));
+
+    // A folder in the way: the save fails and says so.
+    std::filesystem::create_directory(dir / "taken.csv");
+    w.prompter.fileAnswers.push_back(QString::fromStdString((dir / "taken.csv").string()));
+    w.form->SaveToCSVBtnClick();
+    EXPECT_EQ(w.form->LastHint(), "File save failed.");
+}
+
+TEST(ReplayWindow, SpeedBoxSetsTheReplayInterval) {
+    ReplayWindow w;
+    EXPECT_EQ(w.form->PlayTimer().Interval(), 1000);
+    QDoubleSpinBox* box = w.form->PlaySpeedEditBox();
+    const std::pair<double, int> cases[] = {{16, 62}, {20, 50}, {30, 50}, {0.1, 10000}, {0.05, 10000}, {1, 1000}};
+    for (const auto& [speed, interval] : cases) {
+        box->setValue(speed);
+        EXPECT_EQ(w.form->PlayTimer().Interval(), interval) << speed;
+    }
+}
+
+TEST(ReplayWindow, ReplaysToTheEndWithAndWithoutLoop) {
+    qrtest::QrTestDir dir("tracer-window");
+    ReplayWindow w;
+    ASSERT_TRUE(w.Open(WriteFixture(dir)));
+    w.form->LoopCheckBox()->setChecked(true);
+    w.form->PlayButton()->click();
+    EXPECT_TRUE(w.form->Playing());
+    for (int p = 1; p <= 4; ++p) w.TickTo(p);
+    EXPECT_EQ(w.road->Calls("add").size(), 3);  // records 0, 2 and 4
+    const int clearsBefore = w.road->Calls("clear").size();
+    w.TickTo(0);
+    EXPECT_EQ(w.road->Calls("clear").size(), clearsBefore + 1);
+    EXPECT_TRUE(w.form->Playing());
+    EXPECT_EQ(w.road->calls.mid(w.road->calls.lastIndexOf("clear") + 1).first(), "add|1|37.5000|127.0000");
+    EXPECT_EQ(std::count(w.form->MarkerAdded().begin(), w.form->MarkerAdded().end(), true), 1);
+
+    w.form->LoopCheckBox()->setChecked(false);
+    for (int p = 1; p <= 4; ++p) w.TickTo(p);
+    w.TickTo(0);
+    EXPECT_FALSE(w.form->Playing());
+    EXPECT_TRUE(w.form->findChild<QAbstractButton*>("StopBtn")->isChecked());
+    EXPECT_EQ(w.form->LastHint(), "Stopped.");
+}
+
+TEST(ReplayWindow, FeedsBothMapsAndFollowsMarkerClicks) {
+    qrtest::QrTestDir dir("tracer-window");
+    ReplayWindow w;
+    ASSERT_TRUE(w.form->WebGMapsLaunched());
+    ASSERT_TRUE(w.Open(WriteFixture(dir)));
+    for (int p = 1; p <= 4; ++p) w.form->TrackBar()->setValue(p);
+    w.form->TrackBar()->setValue(0);  // a second visit adds nothing
+    // One marker per record with a fix, titled p + 1; the west fix west of 0.
+    EXPECT_EQ(w.road->Calls("add"),
+              QStringList({"add|1|37.5000|127.0000", "add|3|-37.5000|-127.0000", "add|5|37.5000|127.0000"}));
+    EXPECT_EQ(w.road->Calls("pan").size(), 4);
+    // The satellite map: one marker added, then moved.
+    EXPECT_EQ(w.satellite->Calls("add"), QStringList({"add|1|37.5000|127.0000"}));
+    EXPECT_EQ(w.satellite->Calls("move"),
+              QStringList({"move|-37.5000|-127.0000", "move|37.5000|127.0000", "move|37.5000|127.0000"}));
+    EXPECT_EQ(w.satellite->Calls("pan").last(), "pan|37.5000|127.0000");
+
+    w.form->PlayButton()->click();
+    w.road->OnMarkerClick("5");
+    EXPECT_EQ(w.form->TrackBar()->value(), 4);
+    EXPECT_FALSE(w.form->Playing());  // a click pauses
+    w.road->OnMarkerClick("abc");
+    w.road->OnMarkerClick("0");
+    EXPECT_EQ(w.form->TrackBar()->value(), 4);
+
+    w.form->MonitoringTimerTimer();
+    EXPECT_TRUE(Enabled(*w.form, "CleanBtn"));
+    w.form->findChild<QAbstractButton*>("CleanBtn")->click();
+    EXPECT_EQ(w.road->calls.last(), "clear");
+    w.form->MonitoringTimerTimer();
+    EXPECT_FALSE(Enabled(*w.form, "CleanBtn"));
+}
+
+TEST(ReplayWindow, ChartDragMovesThroughTheMonitor) {
+    qrtest::QrTestDir dir("tracer-window");
+    ReplayWindow w;
+    ASSERT_TRUE(w.Open(WriteFixture(dir)));
+    const int width = w.form->GraphPaintBox()->width();
+    ASSERT_GT(width, 120);
+    w.form->GraphPaintBoxMouseMove(width - 60, Qt::LeftButton);
+    EXPECT_EQ(w.form->WantedProgress(), 4);
+    EXPECT_EQ(w.form->TrackBar()->value(), 0);  // applied by the monitor, not at once
+    w.form->MonitoringTimerTimer();
+    EXPECT_EQ(w.form->TrackBar()->value(), 4);
+    EXPECT_EQ(w.form->WantedProgress(), -1);
+    w.form->GraphPaintBoxMouseMove(60, Qt::RightButton);
+    EXPECT_EQ(w.form->WantedProgress(), -1);
+    w.form->GraphPaintBoxMouseMove(60, Qt::LeftButton);
+    w.form->MonitoringTimerTimer();
+    EXPECT_EQ(w.form->TrackBar()->value(), 0);
+}
+
+TEST(ReplayWindow, MapsThatFailToLoadAreRetriedQuietly) {
+    ReplayWindow w(false);
+    EXPECT_FALSE(w.form->WebGMapsLaunched());
+    EXPECT_EQ(w.prompter.texts, QStringList({"Google map connection is failed."}));
+    w.road->launchOk = w.satellite->launchOk = true;
+    w.form->SlowTimerTimer();
+    EXPECT_TRUE(w.form->WebGMapsLaunched());
+    EXPECT_EQ(w.prompter.texts.size(), 1);  // the retry logs instead
+    EXPECT_EQ(w.form->LastHint(), "Google map is connected.");
+    w.road->OnError("boom");
+    EXPECT_FALSE(w.form->WebGMapsLaunched());
+    EXPECT_EQ(w.form->LastHint(), "Google map error...");
+}
+
+TEST(ReplayWindow, ClosingMidReplayEndsTheTimerAtOnce) {
+    qrtest::QrTestDir dir("tracer-window");
+    ReplayWindow w;
+    ASSERT_TRUE(w.Open(WriteFixture(dir)));
+    w.form->PlaySpeedEditBox()->setValue(20);
+    w.form->PlayButton()->click();
+    w.TickTo(1);
+    ASSERT_NE(w.form->PlayTimer().Thread(), nullptr);
+    w.form->close();
+    EXPECT_FALSE(w.form->Playing());
+    EXPECT_FALSE(w.form->PlayTimer().Enabled());
+    EXPECT_EQ(w.form->PlayTimer().Thread(), nullptr);
+}
