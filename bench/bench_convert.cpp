@@ -4,8 +4,10 @@
 // one that FFTConvertDBm runs, and, for comparison, the conversion as it was written
 // before, with std::log10 per bin. Each iteration first loads a fresh frame of samples
 // into the transform buffer, as the frame path does, outside the timed part; only the
-// call itself is timed. After the runs a table gives the times, the ratios, the
-// largest difference from the exact formula and the heap allocations per frame.
+// call itself is timed. After the runs a table gives the times, the ratio to the
+// out-of-place transform (the one FFTConvertDBm really runs; goal: at most 1.5 at
+// every N), the largest difference from the exact formula and the heap allocations
+// per frame, with the sizes where FFTW's own transform allocates marked.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,7 +38,9 @@ constexpr double kLevelReference = 1.414 / 0.2236;
 
 enum class Kind { Bare, BareToOutput, Convert, Log10 };
 
-// The fastest of a row's timed runs: the machine's other work only ever adds time.
+// A row's time per frame: the median frame of each run, the lowest of the runs. A frame
+// takes microseconds, so the machine's other work lands on few of them and the median
+// passes them over; and that work only ever adds time.
 struct Result {
     std::int64_t iterations = 0;  // of the runs kept; warm-up runs have fewer
     double microseconds = 0;
@@ -44,6 +48,10 @@ struct Result {
     double maxErrorDB = std::numeric_limits<double>::quiet_NaN();
 };
 std::map<std::pair<Kind, std::int64_t>, Result> g_Results;
+// Every frame's time of the run under way; reserved once, so that keeping them
+// allocates nothing while allocations are counted.
+constexpr std::size_t kMaxFramesKept = 1u << 21;
+std::vector<double> g_FrameSeconds;
 
 // A tone with noise, as 16-bit samples, in the order FftBuf holds them.
 std::vector<double> FrameSamples(std::int32_t n) {
@@ -119,7 +127,7 @@ double MaxErrorDB(const CQuorelMFC& link) {
 
 template <typename Op>
 void TimeFrames(benchmark::State& state, Setup& setup, Kind kind, Op op) {
-    double total = 0;
+    g_FrameSeconds.clear();
     const std::uint64_t allocationsBefore = HeapAllocations();
     for (auto _ : state) {
         setup.Load();
@@ -127,12 +135,15 @@ void TimeFrames(benchmark::State& state, Setup& setup, Kind kind, Op op) {
         op();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
+        if (g_FrameSeconds.size() < g_FrameSeconds.capacity()) g_FrameSeconds.push_back(seconds);
         benchmark::ClobberMemory();
     }
     const std::uint64_t allocations = HeapAllocations() - allocationsBefore;
     const double frames = static_cast<double>(state.iterations());
-    const double microseconds = total / frames * 1e6;
+    if (g_FrameSeconds.empty()) return;
+    const auto middle = g_FrameSeconds.begin() + static_cast<std::ptrdiff_t>(g_FrameSeconds.size() / 2);
+    std::nth_element(g_FrameSeconds.begin(), middle, g_FrameSeconds.end());
+    const double microseconds = *middle * 1e6;
     const double allocationsPerFrame = static_cast<double>(allocations) / frames;
     Result& r = g_Results[{kind, setup.n}];
     if (state.iterations() > r.iterations || (state.iterations() == r.iterations && microseconds < r.microseconds)) {
@@ -185,26 +196,31 @@ const Result* Find(Kind kind, std::int64_t n) {
 void PrintTable() {
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     auto us = [](const Result* r) { return r != nullptr ? r->microseconds : kNone; };
-    std::printf("\nPer frame, microseconds, the fastest of the repetitions. Bare transform: the engine's in-place plan and the out-of-place\n"
-                "one FFTConvertDBm runs; ratio = FFTConvertDBm / bare (goal: at most 1.5). Allocations are\n"
-                "those of the FFTConvertDBm call, the bare in-place transform's in brackets.\n");
+    auto allocs = [](const Result* r) { return r != nullptr ? r->allocationsPerFrame : kNone; };
+    std::printf("\nPer frame, microseconds: the median frame of the fastest repetition. ratio = FFTConvertDBm / the out-of-place\n"
+                "transform it runs (goal: at most 1.5 at every N). Allocations per frame of the FFTConvertDBm call\n"
+                "and of the bare out-of-place transform; \"FFTW allocates\" marks the sizes where FFTW's own\n"
+                "transform allocates on every run, which the conversion then inherits. The in-place transform\n"
+                "and the std::log10 way are for comparison.\n");
     std::printf("%s%s%s%s%s%s%s%s%s%s%s\n", Cell("N", 6).c_str(), Cell("FFTConvertDBm", 15).c_str(),
-                Cell("in place", 10).c_str(), Cell("ratio", 7).c_str(), Cell("to output", 11).c_str(),
-                Cell("ratio", 7).c_str(), Cell("max err dB", 12).c_str(), Cell("allocs/frame", 14).c_str(),
-                Cell("(in place)", 11).c_str(), Cell("std::log10 way", 16).c_str(), Cell("ratio", 7).c_str());
+                Cell("out-of-place", 14).c_str(), Cell("ratio", 7).c_str(), Cell("max err dB", 12).c_str(),
+                Cell("allocs conv", 13).c_str(), Cell("allocs FFT", 12).c_str(), Cell("", 16).c_str(),
+                Cell("in place", 10).c_str(), Cell("std::log10 way", 16).c_str(), Cell("ratio", 7).c_str());
     for (const auto& row : kPointCounts) {
         const Result* bare = Find(Kind::Bare, row.n);
         const Result* toOutput = Find(Kind::BareToOutput, row.n);
         const Result* conv = Find(Kind::Convert, row.n);
         const Result* log10 = Find(Kind::Log10, row.n);
         if (!bare && !toOutput && !conv && !log10) continue;
+        // Whole allocations on every run, not the odd one the benchmark's own books make.
+        constexpr double kEveryFrame = 0.5;
+        const bool fftwAllocates = toOutput != nullptr && toOutput->allocationsPerFrame >= kEveryFrame;
         std::printf("%s%s%s%s%s%s%s%s%s%s%s\n", Cell(row.n, 6, 0).c_str(), Cell(us(conv), 15, 2).c_str(),
-                    Cell(us(bare), 10, 2).c_str(), Cell(us(conv) / us(bare), 7, 2).c_str(),
-                    Cell(us(toOutput), 11, 2).c_str(), Cell(us(conv) / us(toOutput), 7, 2).c_str(),
+                    Cell(us(toOutput), 14, 2).c_str(), Cell(us(conv) / us(toOutput), 7, 2).c_str(),
                     Cell(conv ? conv->maxErrorDB : kNone, 12, 1, std::chars_format::scientific).c_str(),
-                    Cell(conv ? conv->allocationsPerFrame : kNone, 14, 2).c_str(),
-                    Cell(bare ? bare->allocationsPerFrame : kNone, 11, 2).c_str(), Cell(us(log10), 16, 2).c_str(),
-                    Cell(us(log10) / us(bare), 7, 2).c_str());
+                    Cell(allocs(conv), 13, 2).c_str(), Cell(allocs(toOutput), 12, 2).c_str(),
+                    Cell(fftwAllocates ? "FFTW allocates" : "", 16).c_str(), Cell(us(bare), 10, 2).c_str(),
+                    Cell(us(log10), 16, 2).c_str(), Cell(us(log10) / us(toOutput), 7, 2).c_str());
     }
 }
 
@@ -233,6 +249,7 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMicrosecond);
         }
     }
+    g_FrameSeconds.reserve(kMaxFramesKept);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,12 @@
 // against cp of the same file in the same run with the file in the page cache, and
 // the time from a stop request to the job's return.
 //
+// cp, the partial save and the copy run round by round, each round all three in an
+// order that turns from round to round, so that what the machine does meanwhile and
+// the state the page cache and the disk are left in fall on all three alike. Each
+// round gives a pair of ratios (cp time / save time, cp time / copy time); the goal is
+// on the median of those.
+//
 // The file is 1 GiB, less when the disk holds under three times that free;
 // QUOREL_BENCH_FILEPAIR_BYTES sets another size (e.g. 67108864 for a quick run).
 // Everything is written under $TMPDIR (or /tmp) and removed at the end.
@@ -42,7 +48,7 @@ constexpr std::uint64_t kMinBytes = 16ull << 20;
 // 2^21 Hz: 8 MiB of IQ a second, so that 1 GiB is 128 whole seconds.
 constexpr std::uint32_t kRate = 2097152;
 constexpr std::uint64_t kBytesPerSecond = 4ull * kRate;
-constexpr int kIterations = 5;
+constexpr int kRounds = 9;
 constexpr int kStopIterations = 10;
 constexpr double kMB = 1e6;
 
@@ -55,7 +61,7 @@ struct Setup {
 };
 Setup g;
 
-// Median wall time per benchmark, for the summary.
+// Wall time of each round's three runs, and the stop latencies, for the summary.
 std::vector<double> g_cpSec, g_saveSec, g_copySec, g_stopMs;
 
 double Median(std::vector<double> v) {
@@ -111,50 +117,53 @@ void RemoveOutputs() {
     fs::remove(*g.dir / "to" / "rec.iqq", ec);
 }
 
-void BM_Cp(benchmark::State& state) {
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        if (!RunCp(g.pair.iq, *g.dir / "cp.iqq")) state.SkipWithError("cp failed");
-        const double sec = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(sec);
-        g_cpSec.push_back(sec);
-        state.PauseTiming();
-        RemoveOutputs();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g.bytes));
+// Each run removes what it wrote, outside its time.
+double TimeCp() {
+    const auto t0 = Clock::now();
+    const bool ok = RunCp(g.pair.iq, *g.dir / "cp.iqq");
+    const double sec = std::chrono::duration<double>(Clock::now() - t0).count();
+    RemoveOutputs();
+    return ok ? sec : -1;
 }
 
-void BM_PartialSave(benchmark::State& state) {
-    for (auto _ : state) {
-        qr::CQrPartialSaveJob job(SaveInput());
-        const auto t0 = Clock::now();
-        const qr::QrJobResult result = job.Run();
-        const double sec = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (result.status != qr::QrJobStatus::Completed) state.SkipWithError(result.Describe().c_str());
-        state.SetIterationTime(sec);
-        g_saveSec.push_back(sec);
-        state.PauseTiming();
-        RemoveOutputs();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g.bytes));
+double TimePartialSave() {
+    qr::CQrPartialSaveJob job(SaveInput());
+    const auto t0 = Clock::now();
+    const qr::QrJobResult result = job.Run();
+    const double sec = std::chrono::duration<double>(Clock::now() - t0).count();
+    RemoveOutputs();
+    return result.status == qr::QrJobStatus::Completed ? sec : -1;
 }
 
-void BM_FileCopy(benchmark::State& state) {
+double TimeFileCopy() {
+    qr::CQrFileCopyJob job({g.pair.iq, *g.dir / "to" / "rec.iqq", false});
+    const auto t0 = Clock::now();
+    const qr::QrJobResult result = job.Run();
+    const double sec = std::chrono::duration<double>(Clock::now() - t0).count();
+    RemoveOutputs();
+    return result.status == qr::QrJobStatus::Completed ? sec : -1;
+}
+
+// One round: cp, partial save and copy, starting with a different one each round.
+void BM_InterleavedRounds(benchmark::State& state) {
+    int round = 0;
     for (auto _ : state) {
-        qr::CQrFileCopyJob job({g.pair.iq, *g.dir / "to" / "rec.iqq", false});
-        const auto t0 = Clock::now();
-        const qr::QrJobResult result = job.Run();
-        const double sec = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (result.status != qr::QrJobStatus::Completed) state.SkipWithError(result.Describe().c_str());
-        state.SetIterationTime(sec);
-        g_copySec.push_back(sec);
-        state.PauseTiming();
-        RemoveOutputs();
-        state.ResumeTiming();
+        double sec[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            const int which = (round + i) % 3;
+            sec[which] = which == 0 ? TimeCp() : which == 1 ? TimePartialSave() : TimeFileCopy();
+        }
+        ++round;
+        if (sec[0] < 0 || sec[1] < 0 || sec[2] < 0) {
+            state.SkipWithError("a run failed");
+            break;
+        }
+        g_cpSec.push_back(sec[0]);
+        g_saveSec.push_back(sec[1]);
+        g_copySec.push_back(sec[2]);
+        state.SetIterationTime(sec[0] + sec[1] + sec[2]);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g.bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * g.bytes));
 }
 
 // A stop requested once the copy is under way (after its first step): time until
@@ -178,9 +187,7 @@ void BM_StopLatency(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Cp)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartialSave)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FileCopy)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterleavedRounds)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StopLatency)->UseManualTime()->Iterations(kStopIterations)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -206,16 +213,30 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double cp = Median(g_cpSec);
-    const double save = Median(g_saveSec);
-    const double copy = Median(g_copySec);
+    // Ratios of speeds: cp's time over the job's, round by round.
+    std::vector<double> saveRatio, copyRatio;
+    for (std::size_t r = 0; r < g_cpSec.size(); ++r) {
+        saveRatio.push_back(g_cpSec[r] / g_saveSec[r]);
+        copyRatio.push_back(g_cpSec[r] / g_copySec[r]);
+    }
     const auto mbps = [](double sec) { return sec > 0 ? static_cast<double>(g.bytes) / kMB / sec : 0.0; };
-    std::printf("\nmedian throughput, hot cache, %llu bytes:\n", static_cast<unsigned long long>(g.bytes));
-    std::printf("  cp            %8.0f MB/s\n", mbps(cp));
-    std::printf("  partial save  %8.0f MB/s  speed / cp speed %.2f (goal >= 0.9)\n", mbps(save),
-                save > 0 ? cp / save : 0.0);
-    std::printf("  file copy     %8.0f MB/s  speed / cp speed %.2f (goal >= 0.9)\n", mbps(copy),
-                copy > 0 ? cp / copy : 0.0);
+    std::printf("\n%zu rounds of cp, partial save and copy in turn, hot cache, %llu bytes:\n", g_cpSec.size(),
+                static_cast<unsigned long long>(g.bytes));
+    std::printf("  round   cp MB/s  save MB/s  copy MB/s  save/cp  copy/cp\n");
+    for (std::size_t r = 0; r < g_cpSec.size(); ++r) {
+        std::printf("  %5zu  %8.0f  %9.0f  %9.0f  %7.2f  %7.2f\n", r + 1, mbps(g_cpSec[r]), mbps(g_saveSec[r]),
+                    mbps(g_copySec[r]), saveRatio[r], copyRatio[r]);
+    }
+    std::printf("  median %8.0f  %9.0f  %9.0f  %7.2f  %7.2f   (goal: ratios >= 0.9, median of the rounds)\n",
+                mbps(Median(g_cpSec)), mbps(Median(g_saveSec)), mbps(Median(g_copySec)), Median(saveRatio),
+                Median(copyRatio));
+    if (!saveRatio.empty()) {
+        std::printf("  spread of the ratios: save %.2f .. %.2f, copy %.2f .. %.2f\n",
+                    *std::min_element(saveRatio.begin(), saveRatio.end()),
+                    *std::max_element(saveRatio.begin(), saveRatio.end()),
+                    *std::min_element(copyRatio.begin(), copyRatio.end()),
+                    *std::max_element(copyRatio.begin(), copyRatio.end()));
+    }
     if (!g_stopMs.empty()) {
         std::printf("  stop request to return: median %.1f ms, worst %.1f ms (goal <= 50 ms)\n", Median(g_stopMs),
                     *std::max_element(g_stopMs.begin(), g_stopMs.end()));

@@ -1,7 +1,9 @@
 // The whole receive path on loopback: stream frames go into the link (UDP socket,
 // receive thread, packet ring, processing thread, reassembly, conversion) for a fixed
 // time, unpaced or at a set frame rate, and each run reports fragments and spectra per
-// second, frames lost, the ring's high-water mark and what the kernel dropped. The
+// second, frames lost, the ring's high-water mark and what was dropped where: frames
+// the receive thread turned away at admission (the ring had no room for a whole
+// frame), fragments the ring dropped, datagrams the kernel dropped. The
 // frames come from the receiver stand-in (its precomputed bank, after a real connect),
 // and, to show what the link alone can take, from a plain sender that sends each frame
 // with one system call.
@@ -66,6 +68,7 @@ struct LoopbackResult {
     double conversionMicroseconds = 0;  // FFTConvertDBm alone, median
     std::uint64_t framesSent = 0, spectra = 0, framesLost = 0;
     std::uint64_t ringHighWater = 0, ringDrops = 0, socketDrops = 0;
+    std::uint64_t turnedAway = 0;  // whole frames left out at admission
 };
 
 // The kernel's count of UDP datagrams dropped for a full receive buffer, machine-wide.
@@ -161,6 +164,7 @@ bool Measure(BenchCountingWindow& main, CQuorelMFC& link, SentFrames sentFrames,
     const std::uint64_t sent0 = sentFrames(), spectra0 = main.Spectra();
     const std::uint64_t drops0 = UdpReceiveBufferErrors();
     link.m_QrUC.RxRing.ResetCounts();
+    const std::uint64_t turnedAway0 = link.FramesTurnedAway();
     const auto start = Clock::now();
     std::this_thread::sleep_for(measure);
     streaming(false);
@@ -180,6 +184,7 @@ bool Measure(BenchCountingWindow& main, CQuorelMFC& link, SentFrames sentFrames,
     out.ringHighWater = counts.highWater;
     out.ringDrops = counts.dropped;
     out.socketDrops = UdpReceiveBufferErrors() - drops0;
+    out.turnedAway = link.FramesTurnedAway() - turnedAway0;
     return drained;
 }
 
@@ -315,6 +320,7 @@ void BM_Loopback(benchmark::State& state) {
         state.counters["conversion_us"] = r.conversionMicroseconds;
         state.counters["ring_drops"] = static_cast<double>(r.ringDrops);
         state.counters["socket_drops"] = static_cast<double>(r.socketDrops);
+        state.counters["frames_turned_away"] = static_cast<double>(r.turnedAway);
         g_Rows.push_back({source, state.range(1), state.range(2), r});
     }
 }
@@ -322,18 +328,21 @@ void BM_Loopback(benchmark::State& state) {
 void PrintTable() {
     std::printf("\nLoopback, %s s of streaming per row. frag/s in: what the link's ring took in; allowed/s:\n"
                 "1 / FFTConvertDBm's time, the spectra the conversion alone allows; share = spectra/s over that.\n"
-                "sock drop: the kernel's UDP receive-buffer drops meanwhile (machine-wide).\n",
+                "turned away: whole frames the receive thread left out at admission, the ring having no room\n"
+                "for them; ring drop: fragments the ring dropped; sock drop: the kernel's UDP receive-buffer\n"
+                "drops meanwhile (machine-wide).\n",
                 Cell(std::chrono::duration<double>(kMeasureTime).count(), 0, 0).c_str() + 1);
-    std::printf("%s%s%s%s%s%s%s%s%s%s%s%s%s%s\n", Cell("sender", 9).c_str(), Cell("N", 6).c_str(),
+    std::printf("%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s\n", Cell("sender", 9).c_str(), Cell("N", 6).c_str(),
                 Cell("pace", 9).c_str(), Cell("frag/s sent", 12).c_str(), Cell("frag/s in", 11).c_str(),
                 Cell("spectra/s", 10).c_str(), Cell("conv us", 9).c_str(), Cell("allowed/s", 10).c_str(),
                 Cell("share", 6).c_str(), Cell("sent", 8).c_str(), Cell("lost", 7).c_str(),
-                Cell("ring max", 9).c_str(), Cell("ring drop", 10).c_str(), Cell("sock drop", 10).c_str());
+                Cell("ring max", 9).c_str(), Cell("turned away", 12).c_str(), Cell("ring drop", 10).c_str(),
+                Cell("sock drop", 10).c_str());
     for (const Row& row : g_Rows) {
         const LoopbackResult& r = row.r;
         const double allowed = r.conversionMicroseconds > 0 ? 1e6 / r.conversionMicroseconds : 0;
         auto count = [](std::uint64_t v, int width) { return Cell(static_cast<double>(v), width, 0); };
-        std::printf("%s%s%s%s%s%s%s%s%s%s%s%s%s%s\n",
+        std::printf("%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s\n",
                     Cell(row.source == Source::Sim ? "stand-in" : "sendmmsg", 9).c_str(),
                     count(static_cast<std::uint64_t>(row.n), 6).c_str(),
                     row.fps == kUnpaced ? Cell("unpaced", 9).c_str() : count(static_cast<std::uint64_t>(row.fps), 9).c_str(),
@@ -341,7 +350,7 @@ void PrintTable() {
                     Cell(r.spectraPerSecond, 10, 0).c_str(), Cell(r.conversionMicroseconds, 9, 2).c_str(),
                     Cell(allowed, 10, 0).c_str(), Cell(allowed > 0 ? r.spectraPerSecond / allowed : 0, 6, 2).c_str(),
                     count(r.framesSent, 8).c_str(), count(r.framesLost, 7).c_str(), count(r.ringHighWater, 9).c_str(),
-                    count(r.ringDrops, 10).c_str(), count(r.socketDrops, 10).c_str());
+                    count(r.turnedAway, 12).c_str(), count(r.ringDrops, 10).c_str(), count(r.socketDrops, 10).c_str());
     }
     std::printf("Goals: N = 2000 unpaced, at least%s fragments/s; none lost at%s fps (%s fragments/s);\n"
                 "every N, share at least%s.\n",

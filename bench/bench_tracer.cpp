@@ -1,7 +1,7 @@
 // Loading a project file of a 24-hour recording (86,400 seconds: a power line and a
 // GPS line each, UTF-16LE as the receiver writes it) into the signal tracer's model,
 // and exporting it as CSV, measured against reading the same file and decoding its
-// UTF-16 with nothing else done. Goal: the load within 3 times the raw read and under
+// UTF-16 with nothing else done. Goal: the load within 2.5 times the raw read and under
 // 0.5 s. The file is written under $TMPDIR (or /tmp) and removed at the end.
 #include <benchmark/benchmark.h>
 
@@ -32,7 +32,7 @@ constexpr int kSeconds = 86400;
 constexpr std::uint32_t kRate = 30000000;
 constexpr std::uint32_t kCenter = 2400000000u;
 constexpr int kIterations = 15;
-constexpr double kGoalRatio = 3.0;
+constexpr double kGoalRatio = 2.5;
 constexpr double kGoalSeconds = 0.5;
 constexpr std::size_t kReadChunk = 1u << 20;
 
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     std::printf("load (TQuorelQPJ):        %8.1f ms (median), %.2f x the raw read\n", load * 1e3, ratio);
     std::printf("CSV export:               %8.1f ms (median)\n", csv * 1e3);
     const bool met = !g_loadSec.empty() && ratio <= kGoalRatio && load < kGoalSeconds;
-    std::printf("goal (load <= %.0f x raw and < %.1f s): %s\n", kGoalRatio, kGoalSeconds, met ? "met" : "MISSED");
+    std::printf("goal (load <= %.1f x raw and < %.1f s): %s\n", kGoalRatio, kGoalSeconds, met ? "met" : "MISSED");
     g_dir.reset();
     return 0;
 }

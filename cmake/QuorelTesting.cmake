@@ -5,6 +5,7 @@
 #          resource lock and never run beside each other.
 # QT:      the cases create widgets; they run on the offscreen platform.
 enable_testing()
+set(QUOREL_SANITIZER_DEFAULTS ${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp)
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -21,7 +22,8 @@ function(quorel_add_gtest name)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   if(QUOREL_SANITIZE)
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    # The settings are built in: test discovery passes only one ENVIRONMENT value on.
+    target_sources(${name} PRIVATE ${QUOREL_SANITIZER_DEFAULTS})
   endif()
   if(env)
     list(APPEND props ENVIRONMENT "${env}")

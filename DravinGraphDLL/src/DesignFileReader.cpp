@@ -114,7 +114,8 @@ bool ToAnchor(std::string_view s, Anchor& out) {
 bool ToLabel(std::string_view s, char (&label)[kLabelBytes]) {
     if (s.size() >= kLabelBytes) return false;
     std::memset(label, 0, kLabelBytes);
-    std::memcpy(label, s.data(), s.size());
+    // An empty value may have no data pointer at all, which memcpy must not be given.
+    if (!s.empty()) std::memcpy(label, s.data(), s.size());
     return true;
 }
 
@@ -277,8 +278,10 @@ private:
         }
         if (key == "at") {
             const auto w = Words(v);
+            // Compared as a range, not through abs, which has no value for the lowest int.
+            auto inRange = [](int offset) { return offset >= -kMaxOffset && offset <= kMaxOffset; };
             return w.size() == 3 && ToAnchor(w[0], t.anchor) && ToInt(w[1], t.dx) &&
-                   ToInt(w[2], t.dy) && std::abs(t.dx) <= kMaxOffset && std::abs(t.dy) <= kMaxOffset;
+                   ToInt(w[2], t.dy) && inRange(t.dx) && inRange(t.dy);
         }
         if (key == "line") return ToDouble(v, t.line) && std::abs(t.line) <= kMaxDivisions;
         if (key == "align") {

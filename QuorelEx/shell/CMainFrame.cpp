@@ -19,6 +19,7 @@
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
 #include "CQrStatusBar.h"
+#include "CSessionWatcher.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "settings/CDialogSettingTab.h"
 #include "ShellIds.h"
@@ -138,6 +139,8 @@ bool CMainFrame::LoadFrame() {
     m_dwLastRenderTick = m_dwRenderTick = GetTickCount();
     SetTimer(kTimerStatus, kStatusPeriodMs);
     SetTimer(kTimerRender, kRenderPeriodMs);
+    m_pSessionWatcher = new CSessionWatcher([this](int event) { OnSessionChange(event); }, this);
+    m_pSessionWatcher->Watch(QDBusConnection::systemBus());
     UpdateToolbarUI();
     return true;
 }

@@ -44,6 +44,7 @@ class CMdiClientArea;
 class CQrStatusBar;
 class CToolBarMain;
 class CQtMessageTarget;
+class CSessionWatcher;
 class CQuorelExApp;
 class IControlBarPane;
 
@@ -102,6 +103,8 @@ public:
     static std::uint32_t GetTickCount();
     // A session event: rendering stops on a remote disconnect until the next event.
     void OnSessionChange(int event);
+    // Follows the desktop session's lock and unlock (see CSessionWatcher).
+    CSessionWatcher* SessionWatcher() const { return m_pSessionWatcher; }
     // The overload beep: one short beep at a time, never queued.
     void StartOverloadBeep();
 
@@ -271,6 +274,7 @@ private:
 
     CQuorelExApp& m_App;
     std::unique_ptr<CQtMessageTarget> m_pTarget;
+    CSessionWatcher* m_pSessionWatcher = nullptr;  // a child of the frame
     CCommandMap m_Commands;
     std::unordered_map<qrplat::UINT, QAction*> m_Actions;
     std::map<qrplat::UINT, QTimer*> m_Timers;

@@ -256,7 +256,10 @@ void CFft::MakeWindow(WINDOW_TYPE_e type)
                         0.006947368 * std::cos(kAngle4 * i / n);
         }
         break;
+    default:
+        return;
     }
+    for (std::int32_t i = 0; i < count; ++i) WindowPairs[2 * i] = WindowPairs[2 * i + 1] = Window[i];
 }
 
 bool CFft::Execute()

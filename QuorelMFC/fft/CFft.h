@@ -38,7 +38,8 @@ public:
     bool SetupFFT();
     // The same with bins of 4 kHz and without the HD Radio path.
     bool SetupFFT4kHz();
-    // Fills Window[0..PointCnt-1]; an unknown type leaves the table unchanged.
+    // Fills Window[0..PointCnt-1] and WindowPairs[0..2 PointCnt-1]; an unknown type
+    // leaves both tables unchanged.
     void MakeWindow(WINDOW_TYPE_e type);
 
     // Runs the current plan over `Buffer`; false when there is no plan.
@@ -86,6 +87,9 @@ public:
     std::atomic<std::int32_t> SpectInvPending{0};
     std::int32_t FrameBytes = 8000;
     double Window[kFftMaxPoints] = {};
+    // The same table with each value twice, so that the frame path windows the real and
+    // imaginary parts of its samples in one plain multiply.
+    double WindowPairs[2 * kFftMaxPoints] = {};
     double WindowCorrDB = 0.0;
     fftw_complex* Buffer = nullptr;  // kFftMaxPoints values, aligned by FFTW
     fftw_plan Plan = nullptr;

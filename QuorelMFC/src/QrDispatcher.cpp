@@ -174,10 +174,15 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
         }
         break;
     case CMD_DEVICE_ERROR: Post(main, WM_DEVICE_ERROR, PayloadValue(p)); break;
-    case CMD_DATA_RATE:
-        c.DevStatus.DataRate = PayloadValue(p);
-        Send(main, WM_DATA_RATE, c.DevStatus.DataRate);
+    case CMD_DATA_RATE: {
+        const std::uint32_t rate = PayloadValue(p);
+        {
+            std::lock_guard lock(m_DevStatusMutex);
+            c.DevStatus.DataRate = rate;
+        }
+        Send(main, WM_DATA_RATE, rate);
         break;
+    }
     case CMD_ECHO: Post(main, WM_ECHO_REQUEST, 0); break;
     case CMD_BBREC_STATUS: OnBlackBoxStatus(p); break;
     case CMD_FULLBAND_STEP:
@@ -213,13 +218,17 @@ void CQuorelMFC::OnConnectReply(const _QrPacket_t& p) {
     // Only the receiver being connected may replace the status record.
     if (p.Source != m_QrCC.DeviceIP.load()) return;
     // The reply's bytes go over the record; a short reply leaves the rest as it was.
-    auto reply = DeviceStatusToBytes(m_QrCC.DevStatus);
-    const std::size_t n = std::min<std::size_t>(p.Length, kDeviceStatusSize);
-    std::copy_n(p.Payload.begin(), n, reply.begin());
-    DeviceStatus_t fresh = DeviceStatusFromBytes(reply);
-    if (n > offsetof(DeviceStatus_t, RunState)) fresh.RunState = 0;
-    if (n > offsetof(DeviceStatus_t, SourceIP)) fresh.SourceIP = p.Source;
-    m_QrCC.DevStatus = fresh;
+    DeviceStatus_t fresh{};
+    {
+        std::lock_guard lock(m_DevStatusMutex);
+        auto reply = DeviceStatusToBytes(m_QrCC.DevStatus);
+        const std::size_t n = std::min<std::size_t>(p.Length, kDeviceStatusSize);
+        std::copy_n(p.Payload.begin(), n, reply.begin());
+        fresh = DeviceStatusFromBytes(reply);
+        if (n > offsetof(DeviceStatus_t, RunState)) fresh.RunState = 0;
+        if (n > offsetof(DeviceStatus_t, SourceIP)) fresh.SourceIP = p.Source;
+        m_QrCC.DevStatus = fresh;
+    }
     {
         std::lock_guard lock(m_TextMutex);
         m_QrCC.DeviceSection = QrLatin1ToUtf8(DeviceStatusName(fresh));
@@ -234,36 +243,63 @@ void CQuorelMFC::OnLinkDropped(const _QrPacket_t& p) {
     Post(main, IsSecondGeneration() ? WM_LINK_STATE2 : WM_LINK_STATE, LINK_LOST);
 }
 
+namespace {
+
+// One list's share of a transfer: 133 empties the staging list, 134 appends a record
+// while there is room (counting what has none), 136 publishes it.
+template <std::size_t N>
+void StageRecord(const _QrPacket_t& p, std::vector<std::array<std::uint8_t, N>>& staging, std::size_t& dropped) {
+    if (p.SubId == RW_LIST_RESET) {
+        staging.clear();
+        dropped = 0;
+    } else if (p.SubId == RW_LIST_RECORD) {
+        if (staging.size() < kMaxListRecords) {
+            staging.push_back(PayloadRecord<N>(p));
+        } else {
+            ++dropped;
+        }
+    }
+}
+
+std::string ListDropText(const char* list, std::size_t dropped) {
+    return std::string(list) + " list: " + std::to_string(dropped) + " entries beyond " +
+           std::to_string(kMaxListRecords) + " were dropped";
+}
+
+}  // namespace
+
 void CQuorelMFC::OnListTransfer(const _QrPacket_t& p) {
     // Records are collected apart and published whole at the end, so the list the
     // application reads never changes under it while the next transfer runs.
-    std::lock_guard lock(m_ListMutex);
-    switch (p.SubId) {
-    case RW_LIST_RESET:
-        if (p.CmdId == CMD_FOLDER_LIST) m_FolderStaging.clear();
-        if (p.CmdId == CMD_FILE_LIST) m_FileStaging.clear();
-        if (p.CmdId == CMD_EVENT_LIST) m_EventStaging.clear();
-        break;
-    case RW_LIST_RECORD:
-        if (p.CmdId == CMD_FOLDER_LIST) m_FolderStaging.push_back(PayloadRecord<kFolderRecordSize>(p));
-        if (p.CmdId == CMD_FILE_LIST) m_FileStaging.push_back(PayloadRecord<kFileRecordSize>(p));
-        if (p.CmdId == CMD_EVENT_LIST) m_EventStaging.push_back(PayloadRecord<kEventRecordSize>(p));
-        break;
-    case RW_LIST_END:
+    std::string report;
+    {
+        std::lock_guard lock(m_ListMutex);
+        const bool end = p.SubId == RW_LIST_END;
         if (p.CmdId == CMD_FOLDER_LIST) {
-            m_QrUC.FolderList = m_FolderStaging;
-            Post(ReplyWnd(CMD_FOLDER_LIST), WM_FOLDER_LIST_DONE, 0);
+            StageRecord(p, m_FolderStaging, m_FolderDropped);
+            if (end) {
+                m_QrUC.FolderList = m_FolderStaging;
+                if (m_FolderDropped > 0) report = ListDropText("Folder", m_FolderDropped);
+                Post(ReplyWnd(CMD_FOLDER_LIST), WM_FOLDER_LIST_DONE, 0);
+            }
         } else if (p.CmdId == CMD_FILE_LIST) {
-            m_QrUC.FileList = m_FileStaging;
-            m_QrCC.FileListReady = 1;
-            Post(ReplyWnd(CMD_FILE_LIST), WM_FILE_LIST_DONE, 0);
+            StageRecord(p, m_FileStaging, m_FileDropped);
+            if (end) {
+                m_QrUC.FileList = m_FileStaging;
+                m_QrCC.FileListReady.store(1);
+                if (m_FileDropped > 0) report = ListDropText("File", m_FileDropped);
+                Post(ReplyWnd(CMD_FILE_LIST), WM_FILE_LIST_DONE, 0);
+            }
         } else {
-            m_QrUC.EventList = m_EventStaging;
-            Post(ReplyWnd(CMD_EVENT_LIST), WM_FILE_LIST_DONE, 0);
+            StageRecord(p, m_EventStaging, m_EventDropped);
+            if (end) {
+                m_QrUC.EventList = m_EventStaging;
+                if (m_EventDropped > 0) report = ListDropText("Event", m_EventDropped);
+                Post(ReplyWnd(CMD_EVENT_LIST), WM_FILE_LIST_DONE, 0);
+            }
         }
-        break;
-    default: break;
     }
+    if (!report.empty()) Show_MsgBox(report);
 }
 
 void CQuorelMFC::OnPlayStatus(const _QrPacket_t& p) {
@@ -344,9 +380,13 @@ void CQuorelMFC::OnEventRecordText(const _QrPacket_t& p) {
     case RW_EVT_STATUS_WORD:
         if (PayloadValue(p) != 0) break;
         if (u.RFEventProcessing.load() == 1) {
-            if (++m_EvtStatusZeroCount > kEvtStatusZeroLimit) u.RFEventProcessing.store(0);
+            if (++m_EvtStatusZeroCount > kEvtStatusZeroLimit) {
+                // The event is over; the next one needs its own run of zero words.
+                m_EvtStatusZeroCount.store(0);
+                u.RFEventProcessing.store(0);
+            }
         } else {
-            m_EvtStatusZeroCount = 0;
+            m_EvtStatusZeroCount.store(0);
         }
         break;
     default: break;
@@ -377,6 +417,18 @@ std::string CQuorelMFC::CopyEvtText(int index) const {
 std::string CQuorelMFC::CopyDeviceSection() const {
     std::lock_guard lock(m_TextMutex);
     return m_QrCC.DeviceSection;
+}
+
+DeviceStatus_t CQuorelMFC::CopyDevStatus() const {
+    std::lock_guard lock(m_DevStatusMutex);
+    return m_QrCC.DevStatus;
+}
+
+bool CQuorelMFC::DispatchDatagram(std::span<const std::uint8_t> datagram, std::uint32_t source) {
+    _QrPacket_t packet;
+    if (!AdmitDatagram(datagram.first(std::min(datagram.size(), kQrPacketSize)), source, packet)) return false;
+    ProcessRxCmd(QR_CTRL_RX, &packet);
+    return true;
 }
 
 void CQuorelMFC::SetFreeSizeGBIncrease(std::uint32_t gigabytes) { m_QrUC.DiskFreeGB += gigabytes; }

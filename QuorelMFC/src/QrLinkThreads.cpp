@@ -214,7 +214,10 @@ void CQuorelMFC::ConnectedUDPThreadProc() {
             _QrPacket_t& packet = packets[kept];
             if (!AdmitDatagram(datagrams.Data(i), d.sourceAddress, packet)) continue;
             if (IsStreamFragment(packet)) {
-                if (CQrFrameAssembler::IsFirst(packet.SubId)) skipRestOfFrame = room < kept + kMaxFrameFragments;
+                if (CQrFrameAssembler::IsFirst(packet.SubId)) {
+                    skipRestOfFrame = room < kept + kMaxFrameFragments;
+                    if (skipRestOfFrame) m_FramesTurnedAway.fetch_add(1, std::memory_order_relaxed);
+                }
                 if (skipRestOfFrame) continue;
             }
             ++kept;

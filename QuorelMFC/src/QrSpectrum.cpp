@@ -157,11 +157,12 @@ void CQuorelMFC::FFTConvertDBm(double scale) {
     QrUpdateCtx_t& u = m_QrUC;
     if (!HasUsablePlan(fft) || u.FftBuf == nullptr) return;
     const std::int32_t n = fft.PointCnt;
-    QrApplyWindow(u.FftBuf, fft.Window, n);
+    QrApplyWindow(u.FftBuf, fft.WindowPairs, n);
     // Out of place: `FftBuf` keeps the windowed samples, the transform lands in `Output`.
     fft.ExecuteToOutput();
-    // 20 log10(|bin| / N x 2^-15 x ref) taken as 10 log10(|bin|^2) plus one constant,
-    // floored at the silent level before the window, compensation and unit terms.
+    // 20 log10(|bin| / N x 2^-15 x ref) taken as 10 log10(|bin|^2) plus one constant;
+    // a bin of no energy reads the silent level before the window, compensation and
+    // unit terms.
     QrDBConversion_t conv;
     if (m_ConvertPoints != n) {  // a log per re-plan rather than per frame
         m_ConvertPoints = n;
@@ -177,13 +178,20 @@ void CQuorelMFC::FFTConvertDBm(double scale) {
 
 void CQuorelMFC::SetComponsationdBm() {
     QrUpdateCtx_t& u = m_QrUC;
-    const DeviceStatus_t& s = m_QrCC.DevStatus;
+    float playCal = 0, recordCal = 0;
+    std::int16_t playGain = 0;
+    {
+        std::lock_guard lock(m_DevStatusMutex);  // the UI thread may be editing the record
+        playCal = m_QrCC.DevStatus.PlayCalDBm;
+        recordCal = m_QrCC.DevStatus.RecordCalDBm;
+        playGain = m_QrCC.DevStatus.PlayGain;
+    }
     switch (m_QrCC.RecordPlayMode.load()) {
     case MODE_PLAY:
-        u.CompensationDBm = u.PowerOffset - kCompensationBaseDB + s.PlayCalDBm + s.PlayGain / kPlayGainPerDB;
+        u.CompensationDBm = u.PowerOffset - kCompensationBaseDB + playCal + playGain / kPlayGainPerDB;
         break;
     case MODE_CAPTURE:
-    case MODE_FULLBAND: u.CompensationDBm = u.PowerOffset - kCompensationBaseDB + s.RecordCalDBm; break;
+    case MODE_FULLBAND: u.CompensationDBm = u.PowerOffset - kCompensationBaseDB + recordCal; break;
     default: u.CompensationDBm = 0; break;
     }
 }
@@ -284,6 +292,8 @@ void CQuorelMFC::SetQrFFTSetPoint(std::uint32_t rate, std::int32_t rbw, std::int
     fft.SampleRateReq.store(rate);
     fft.ResBWReq.store(static_cast<_QrResBWType_e>(rbw));
     fft.WindowType.store(static_cast<WINDOW_TYPE_e>(window));
+    // An ordinary plan leaves the HD Radio path until that path is asked for again.
+    fft.HDMode.store(0);
     fft.ReplanPending.store(1);
 }
 

@@ -11,8 +11,9 @@ inline constexpr std::uint32_t kGen1RateNarrowHz = 10'000'000;
 inline constexpr std::uint32_t kGen1RateWideHz = 30'000'000;
 inline constexpr std::uint32_t kGen1RecordBWWide = 1;
 
-// A bin with no energy reads this level before the corrections, so that one silent
-// frame cannot hold an exponential average at minus infinity.
+// A bin with no energy at all (whose logarithm has no finite value) reads this level
+// before the corrections, so that one silent frame cannot hold an exponential average
+// at minus infinity. Weak bins keep their own level, however far below it.
 inline constexpr double kSilentLevelDB = -200.0;
 // What the full-band display shows where no step has been placed yet.
 inline constexpr double kFullBandEmptyDBm = -200.0;

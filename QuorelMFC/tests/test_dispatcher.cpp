@@ -295,6 +295,67 @@ TEST_F(DispatcherTest, ListsArePublishedWholeAtTheEnd) {
     EXPECT_EQ(link->CopyFileList().size(), 2u);
 }
 
+TEST_F(DispatcherTest, ListTransfersKeepAtMostTheCapAndSayWhatTheyDropped) {
+    std::vector<std::string> reports;
+    link->SetErrorSink([&](const std::string& text) { reports.push_back(text); });
+    struct Row {
+        std::uint32_t cmd;
+        std::size_t sent;
+        std::size_t kept;
+        const char* report;  // empty: none
+    } rows[] = {
+        {CMD_FOLDER_LIST, kMaxListRecords, kMaxListRecords, ""},
+        {CMD_FILE_LIST, kMaxListRecords + 3, kMaxListRecords, "File list: 3 entries beyond 8192 were dropped"},
+        {CMD_EVENT_LIST, kMaxListRecords + 1, kMaxListRecords, "Event list: 1 entries beyond 8192 were dropped"},
+        {CMD_FILE_LIST, 2, 2, ""},  // the next transfer counts afresh
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.cmd);
+        reports.clear();
+        Dispatch(Packet(r.cmd, RW_LIST_RESET));
+        for (std::size_t i = 0; i < r.sent; ++i) Dispatch(Packet(r.cmd, RW_LIST_RECORD, U32(static_cast<std::uint32_t>(i))));
+        EXPECT_TRUE(reports.empty());  // told once, at the end
+        Dispatch(Packet(r.cmd, RW_LIST_END));
+        const std::size_t kept = r.cmd == CMD_FOLDER_LIST ? link->CopyFolderList().size()
+                                  : r.cmd == CMD_FILE_LIST ? link->CopyFileList().size()
+                                                           : link->CopyEventList().size();
+        EXPECT_EQ(kept, r.kept);
+        if (*r.report == '\0') {
+            EXPECT_TRUE(reports.empty());
+        } else {
+            EXPECT_EQ(reports, std::vector<std::string>{r.report});
+        }
+    }
+    // The first records are the ones kept.
+    EXPECT_EQ(GetLE32(link->CopyEventList().back().data()), kMaxListRecords - 1);
+}
+
+TEST_F(DispatcherTest, EachRfEventNeedsItsOwnRunOfZeroStatusWords) {
+    auto word = [&](std::uint32_t v) { Dispatch(Packet(CMD_EVTREC_TEXT, RW_EVT_STATUS_WORD, U32(v))); };
+    struct Row {
+        const char* words;  // '0' a zero word, '1' another word
+        int processing;     // RFEventProcessing afterwards
+    } rows[] = {
+        {"000000", 0},   // the sixth ends it
+        {"00000", 1},    // the next event, right after: five are not enough again
+        {"0000010", 0},  // another word neither counts nor resets
+        {"00000", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.words);
+        link->SetRFTriggerEventProcessing(1);
+        for (const char* c = r.words; *c != '\0'; ++c) word(*c == '0' ? 0 : 1);
+        EXPECT_EQ(link->GetRFTriggerEventProcessing(), r.processing);
+    }
+    // An event that ends by the host's hand leaves no count behind either.
+    link->SetRFTriggerEventProcessing(1);
+    for (int i = 0; i < 5; ++i) word(0);
+    link->SetRFTriggerEventProcessing(0);
+    link->SetRFTriggerEventProcessing(1);
+    word(0);
+    EXPECT_EQ(link->GetRFTriggerEventProcessing(), 1);
+}
+
 TEST_F(DispatcherTest, FullBandStepQueryIsAnsweredByTheLibrary) {
     UdpPeer peer("127.0.0.5", kQrCommandPort);
     ASSERT_TRUE(peer.Bound());

@@ -405,6 +405,32 @@ TEST_F(SpectrumTest, ReplanTakesEffectAtTheNextFirstFragment) {
     EXPECT_EQ(pointsAtReplan, 2500);
 }
 
+TEST_F(SpectrumTest, AnOrdinaryReplanLeavesTheHDRadioPath) {
+    Prime();
+    struct Step {
+        bool hd;
+        std::int32_t rbw;
+        std::int32_t points;
+    } steps[] = {
+        {true, 3, 116},  // the HD Radio path at its own rate
+        {false, QR_RBW_5KHZ, 2000},  // then an ordinary plan at 10 MHz
+        {false, QR_RBW_10KHZ, 1000},
+        {true, 0, 466},  // and back on the HD path when it is asked for
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.points);
+        if (s.hd) {
+            link->HDRadio_SetQrFFTSetPoint(46511.7188, s.rbw, WINDOW_FLATTOP);
+        } else {
+            link->SetQrFFTSetPoint(10'000'000, s.rbw, WINDOW_FLATTOP);
+        }
+        EXPECT_EQ(cc->Fft.HDMode.load(), s.hd ? 1 : 0);
+        FeedFrame(MakeFrame(s.points, {}, 20));
+        EXPECT_EQ(Count(Got(), WM_FFT_REPLANNED), 1u);
+        EXPECT_EQ(cc->Fft.PointCnt, s.points);
+    }
+}
+
 TEST_F(SpectrumTest, WithoutAPlanNothingIsConvertedOrAnnounced) {
     struct Case {
         const char* name;

@@ -85,10 +85,11 @@ struct Chain {
         c.Scale = scale;
         return c;
     }
+    // Only a bin of no energy (or NaN) reads the floor; every other bin its own level.
     double Exact(double re, double im) const {
-        const double a = std::hypot(re / n / 32768.0, im / n / 32768.0);
-        double level = 20.0 * std::log10(a * 1.414 / 0.2236);
-        if (!(level >= kFloor)) level = kFloor;
+        const double x = re * re + im * im;
+        double level = kFloor;
+        if (x > 0) level = 10.0 * std::log10(x) + 20.0 * std::log10(1.0 / n / 32768.0 * 1.414 / 0.2236);
         return ((level - windowCorr) + compensation + unitOffset) * scale;
     }
     // The magnitude whose level is exactly the floor.
@@ -140,38 +141,99 @@ TEST(PowerDB, EveryVariantConvertsBinsWithinTheBound) {
     }
 }
 
+// Every count from one bin up, so that each variant's vectors and the bins past the
+// last whole vector (taken again by an overlapping vector) land where they belong.
+TEST(PowerDB, EveryVariantConvertsEveryShortCount) {
+    const Chain chain;
+    std::vector<double> bins;
+    for (int k = 0; k < 64; ++k) bins.insert(bins.end(), {1000.0 * (k + 1), -37.0 * k});
+    const auto* complex = reinterpret_cast<const fftw_complex*>(bins.data());
+    for (const QrSpectrumKernel_t& kernel : QrSpectrumKernels()) {
+        for (std::int32_t n = 1; n <= 64; ++n) {
+            SCOPED_TRACE(testing::Message() << kernel.Name << ", " << n << " bins");
+            std::vector<double> out(n + 1, 42.0);
+            kernel.BinsToDBShifted(complex, n, chain.Conversion(), out.data());
+            const std::int32_t half = n / 2, upper = n - half;
+            for (std::int32_t j = 0; j < n; ++j) {
+                const std::int32_t k = j < upper ? j + half : j - upper;
+                ASSERT_NEAR(out[j], chain.Exact(bins[2 * k], bins[2 * k + 1]), kBoundDB) << "bin " << k;
+            }
+            EXPECT_EQ(out[n], 42.0);
+        }
+    }
+}
+
+// Levels below the floor are the formula's own; only a bin of no energy reads the floor.
+TEST(PowerDB, OnlyABinOfNoEnergyReadsTheFloor) {
+    const Chain chain;
+    const double offset = chain.Conversion().OffsetDB;
+    struct Row {
+        double levelDB;  // before the offsets; NaN for a zero bin
+    } rows[] = {{-180.0}, {-200.0}, {-215.0}, {-250.0}, {-400.0}, {-3000.0}, {kNaN}};
+    for (const QrSpectrumKernel_t& kernel : QrSpectrumKernels()) {
+        SCOPED_TRACE(kernel.Name);
+        std::vector<double> in, out(2 * std::size(rows));
+        for (int copy = 0; copy < 2; ++copy) {
+            for (const Row& r : rows) {
+                const double m = std::isnan(r.levelDB) ? 0.0 : chain.FloorMagnitude() * std::pow(10.0, (r.levelDB - Chain::kFloor) / 20.0);
+                in.insert(in.end(), {m, 0.0});
+            }
+        }
+        kernel.BinsToDBShifted(reinterpret_cast<const fftw_complex*>(in.data()), static_cast<std::int32_t>(out.size()),
+                               chain.Conversion(), out.data());
+        // The halves exchange by a whole round of the rows.
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            const Row& r = rows[k % std::size(rows)];
+            const double expected = (std::isnan(r.levelDB) ? Chain::kFloor : r.levelDB) + offset;
+            EXPECT_NEAR(out[k], expected, 1e-6) << "level " << r.levelDB;
+        }
+    }
+}
+
 // NaN reads the floor and an infinite bin +inf, as with std::log10. A squared
-// magnitude beyond the largest double (never from 16-bit samples, whose bins stay
-// below N x 32768 x sqrt 2) reads +inf too.
+// magnitude beyond 2^972 (never from 16-bit samples, whose bins stay below
+// N x 32768 x sqrt 2) reads +inf too; just below it, its own level.
 TEST(PowerDB, UnusualBinsReadTheFloorOrInfinity) {
     const Chain chain;
     const double floorOut = Chain::kFloor + chain.Conversion().OffsetDB;
-    const double bins[][2] = {{kNaN, 0}, {0, kNaN}, {kInf, 0}, {-kInf, 1}, {1e200, 1e200}, {0, 0}};
-    const double expected[] = {floorOut, floorOut, kInf, kInf, kInf, floorOut};
+    const double belowEdge = std::ldexp(1.0, 485);  // squared: 2^970
+    const double bins[][2] = {{kNaN, 0}, {0, kNaN}, {kInf, 0}, {-kInf, 1}, {1e200, 1e200}, {0, 0}, {1e150, 0},
+                              {belowEdge, 0}};
+    const double expected[] = {floorOut, floorOut, kInf, kInf, kInf, floorOut, kInf, chain.Exact(belowEdge, 0)};
+    constexpr int kRows = static_cast<int>(std::size(bins));
     for (const QrSpectrumKernel_t& kernel : QrSpectrumKernels()) {
         SCOPED_TRACE(kernel.Name);
         // Enough copies that the vector loop, not only its tail, sees them; the halves
-        // exchange by 48 bins, a whole number of rounds of the six.
-        std::vector<double> in, out(6 * 16);
+        // exchange by 8 rounds of the rows.
+        std::vector<double> in, out(kRows * 16);
         for (int r = 0; r < 16; ++r) {
             for (const auto& b : bins) in.insert(in.end(), {b[0], b[1]});
         }
-        kernel.BinsToDBShifted(reinterpret_cast<const fftw_complex*>(in.data()), 6 * 16, chain.Conversion(), out.data());
+        kernel.BinsToDBShifted(reinterpret_cast<const fftw_complex*>(in.data()), kRows * 16, chain.Conversion(),
+                               out.data());
         for (std::size_t k = 0; k < out.size(); ++k) {
-            ASSERT_EQ(out[k], expected[k % 6]) << k;
+            const double want = expected[k % kRows];
+            if (std::isinf(want)) {
+                ASSERT_EQ(out[k], want) << k;
+            } else {
+                ASSERT_NEAR(out[k], want, kBoundDB) << k;
+            }
         }
     }
 }
 
 TEST(SpectrumKernels, EveryVariantWindowsBothPartsOfEachBin) {
     constexpr int kN = 37;
-    std::vector<double> window(kN);
-    for (int k = 0; k < kN; ++k) window[k] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / (kN - 1));
+    std::vector<double> window(kN), pairs(2 * kN);
+    for (int k = 0; k < kN; ++k) {
+        window[k] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / (kN - 1));
+        pairs[2 * k] = pairs[2 * k + 1] = window[k];
+    }
     for (const QrSpectrumKernel_t& kernel : QrSpectrumKernels()) {
         SCOPED_TRACE(kernel.Name);
         std::vector<double> bins(2 * kN + 2, 3.0);
         for (int k = 0; k < kN; ++k) bins[2 * k + 1] = -k;
-        kernel.ApplyWindow(reinterpret_cast<fftw_complex*>(bins.data()), window.data(), kN);
+        kernel.ApplyWindow(reinterpret_cast<fftw_complex*>(bins.data()), pairs.data(), kN);
         for (int k = 0; k < kN; ++k) {
             ASSERT_EQ(bins[2 * k], 3.0 * window[k]) << k;
             ASSERT_EQ(bins[2 * k + 1], -k * window[k]) << k;

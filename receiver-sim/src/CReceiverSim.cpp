@@ -63,18 +63,35 @@ bool CReceiverSim::Start(std::string* error) {
         return false;
     };
     if (!qr::ParseIPv4(m_Options.bindAddress, m_Address)) return fail("not an IPv4 address: " + m_Options.bindAddress);
-    if (m_Drives.Root().empty()) {
+    {
         std::string why;
-        if (!m_Drives.Open(m_Options.drivesFolder, m_Options.drives, &why)) return fail(why);
-        if (m_Options.diskTotalGB != 0 || m_Options.diskFreeGB != 0) {
-            m_Drives.ConfigureDisk(m_Options.diskTotalGB * kBytesPerGB, m_Options.diskFreeGB * kBytesPerGB);
-        }
+        if (!OpenDrives(&why)) return fail(why);
     }
     m_Socket = qr::QrUdpOpen();
     if (m_Socket == qr::kNoSocket) return fail("socket() failed");
     if (!qr::QrUdpBind(m_Socket, m_Address, m_Options.commandPort)) {
         return fail("cannot bind " + m_Options.bindAddress + ":" + std::to_string(m_Options.commandPort));
     }
+    MakeCopier();
+    m_Stop.store(false);
+    m_RxThread = std::thread([this] { RunReceive(); });
+    m_EngineThread = std::thread([this] { RunEngine(); });
+    m_Log.Event("receiver " + m_Options.deviceName + " on " + m_Options.bindAddress + ":" +
+                std::to_string(m_Options.commandPort) + ", drives in " + m_Drives.Root().string());
+    return true;
+}
+
+bool CReceiverSim::OpenDrives(std::string* error) {
+    if (!m_Drives.Root().empty()) return true;
+    if (!m_Drives.Open(m_Options.drivesFolder, m_Options.drives, error)) return false;
+    if (m_Options.diskTotalGB != 0 || m_Options.diskFreeGB != 0) {
+        m_Drives.ConfigureDisk(m_Options.diskTotalGB * kBytesPerGB, m_Options.diskFreeGB * kBytesPerGB);
+    }
+    return true;
+}
+
+void CReceiverSim::MakeCopier() {
+    if (m_Copier) return;
     m_Copier = std::make_unique<CSimCopier>(
         [this](const CSimCopier::Job& job, std::uint32_t percent) {
             SendU32(qr::CMD_COPY_FILE, qr::RW_REQUEST, percent);
@@ -87,12 +104,21 @@ bool CReceiverSim::Start(std::string* error) {
     if (m_Options.copyMBPerSecond > 0 && m_Options.secondMs > 0) {
         m_Copier->SetPace(m_Options.copyMBPerSecond * kBytesPerMB / m_Options.secondMs);
     }
-    m_Stop.store(false);
-    m_RxThread = std::thread([this] { RunReceive(); });
-    m_EngineThread = std::thread([this] { RunEngine(); });
-    m_Log.Event("receiver " + m_Options.deviceName + " on " + m_Options.bindAddress + ":" +
-                std::to_string(m_Options.commandPort) + ", drives in " + m_Drives.Root().string());
-    return true;
+}
+
+void CReceiverSim::HandleDatagram(std::span<const std::uint8_t> datagram, std::uint32_t sourceAddress,
+                                  std::uint16_t sourcePort) {
+    if (IsRunning() || !OpenDrives(nullptr)) return;
+    MakeCopier();
+    qr::_QrPacket_t packet;
+    if (!qr::QrDecodePacket(datagram, packet)) return;
+    SimJournalEntry entry;
+    entry.cmd = packet.CmdId;
+    entry.subId = packet.SubId;
+    entry.payload.assign(packet.Payload.begin(), packet.Payload.begin() + packet.Length);
+    entry.sourceAddress = sourceAddress;
+    entry.sourcePort = sourcePort;
+    Handle(entry);
 }
 
 void CReceiverSim::Stop() {

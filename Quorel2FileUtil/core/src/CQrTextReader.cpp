@@ -1,7 +1,9 @@
 #include "Quorel2FileUtil/CQrTextReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +14,35 @@ namespace qr {
 namespace {
 constexpr std::size_t kReadChunkBytes = 64u << 10;
 constexpr std::size_t kLongestBomBytes = 3;
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of the lowest zero byte of x is set, and none below it (bytes above
+// the first zero may be marked too, which only the first match makes harmless).
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kEveryByte) & ~x & kHighBits; }
+
+// The first CR or LF at or after `from`, looking at every byte once: eight bytes at
+// a time for both characters together, where a search per character would cost a
+// pass each (or, as find_first_of does, a search of the set for every byte).
+std::size_t FindCrOrLf(const std::string& text, std::size_t from) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kCr = kEveryByte * '\r', kLf = kEveryByte * '\n';
+        for (; i + sizeof(std::uint64_t) <= n; i += sizeof(std::uint64_t)) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            const std::uint64_t hits = ZeroBytes(word ^ kCr) | ZeroBytes(word ^ kLf);
+            if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+        }
+    }
+    for (; i < n; ++i) {
+        if (p[i] == '\r' || p[i] == '\n') return i;
+    }
+    return std::string::npos;
+}
 }  // namespace
 
 bool CQrTextReader::Open(const std::filesystem::path& path, QrTextDialect dialect) {
@@ -132,7 +163,7 @@ CQrTextReader::Status CQrTextReader::ReadLine(std::string& line) {
     std::size_t scan = pos_;
     for (;;) {
         const bool tracer = dialect_ == QrTextDialect::Tracer;
-        const std::size_t i = pending_.find_first_of(tracer ? std::string_view("\r\n", 2) : std::string_view("\n", 1), scan);
+        const std::size_t i = tracer ? FindCrOrLf(pending_, scan) : pending_.find('\n', scan);
         if (i != std::string::npos && i - pos_ > kMaxLineBytes) {
             error_ = EOVERFLOW;
             return Status::Error;

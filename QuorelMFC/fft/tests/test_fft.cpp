@@ -287,11 +287,16 @@ TEST(FftWindow, WindowChangeKeepsPointsAndSwitchesCorrection)
                      0.42 - 0.5 * std::cos(6.283185307 * i / n) + 0.08 * std::cos(12.566370614 * i / n));
     EXPECT_NEAR(fft.Window[0], 0.0, 1e-12);
     EXPECT_NEAR(fft.Window[1999], fft.Window[0], 1e-8);
+    for (int k = 0; k < fft.PointCnt; ++k) {  // the frame path's copy with each value twice
+        ASSERT_EQ(fft.WindowPairs[2 * k], fft.Window[k]) << k;
+        ASSERT_EQ(fft.WindowPairs[2 * k + 1], fft.Window[k]) << k;
+    }
 
     // An unknown window type leaves both the table and the correction.
     const double before = fft.Window[250];
     ASSERT_TRUE(Plan(fft, 10'000'000, 1, static_cast<WINDOW_TYPE_e>(7)));
     EXPECT_DOUBLE_EQ(fft.Window[250], before);
+    EXPECT_DOUBLE_EQ(fft.WindowPairs[500], before);
     EXPECT_DOUBLE_EQ(fft.WindowCorrDB, 11.5);
 }
 

@@ -51,6 +51,10 @@ public:
     void SetEvtPlayFileListBackUpNeed(int value) { m_QrCC.FileListReady = value; }
     int GetEvtPlayFileListBackUpNeed() const { return m_QrCC.FileListReady; }
     const LinkConfig& Config() const { return m_Config; }
+    // The status record's lock: held by the processing thread while it replaces or
+    // reads the record, and by the UI thread while it edits the record's settings.
+    std::unique_lock<std::mutex> LockDevStatus() const { return std::unique_lock(m_DevStatusMutex); }
+    DeviceStatus_t CopyDevStatus() const;
 
     // --- command path
     unsigned QrAddCmd(std::uint32_t cmd, std::uint32_t subId, std::size_t length, const void* data,
@@ -75,9 +79,16 @@ public:
     void ClearRxPacket();
     bool IsBroadCastRxThreadRunning() const { return m_BroadcastThread.joinable(); }
     bool IsConnectedUDPThreadRunning() const { return m_ConnectedThread.joinable(); }
+    // Whole stream frames the connected receive thread left out because the ring had
+    // no room for them while the processing thread was behind.
+    std::uint64_t FramesTurnedAway() const { return m_FramesTurnedAway.load(); }
 
     // --- dispatcher
     void ProcessRxCmd(QR_CTRL_TYPE_e type, const _QrPacket_t* packet);
+    // Decodes one datagram from `source`, admits it by the link state and dispatches it
+    // on the caller's thread, as the receive and processing threads would one after the
+    // other. For callers that feed datagrams without a socket; true when dispatched.
+    bool DispatchDatagram(std::span<const std::uint8_t> datagram, std::uint32_t source);
     unsigned AllocPlayPowerGPSLogBuffer(std::uint32_t seconds);
     void FreePlayPowerGPSLogBuffer();
     void SetFreeSizeGBIncrease(std::uint32_t gigabytes);
@@ -146,7 +157,11 @@ public:
     std::int32_t GetRFTriggerModulatorMaskType() const { return m_QrUC.RFMaskType; }
     void SetRFTriggerModulatorMaskBWType(std::int32_t type) { m_QrUC.RFMaskBWType = type; }
     std::int32_t GetRFTriggerModulatorMaskBWType() const { return m_QrUC.RFMaskBWType; }
-    void SetRFTriggerEventProcessing(std::int32_t on) { m_QrUC.RFEventProcessing.store(on); }
+    // A new or ended event counts its zero status words afresh.
+    void SetRFTriggerEventProcessing(std::int32_t on) {
+        m_EvtStatusZeroCount.store(0);
+        m_QrUC.RFEventProcessing.store(on);
+    }
     std::int32_t GetRFTriggerEventProcessing() const { return m_QrUC.RFEventProcessing.load(); }
     int CheckMaskData();
     int CheckBandPower();
@@ -236,7 +251,9 @@ private:
     std::mutex m_SocketMutex;  // sockets are replaced on the UI thread while others send
     std::thread m_ProcessThread, m_BroadcastThread, m_ConnectedThread;
     std::atomic<bool> m_StopProcess{false}, m_StopBroadcast{false}, m_StopConnected{false};
-    int m_EvtStatusZeroCount = 0;
+    std::atomic<int> m_EvtStatusZeroCount{0};
+    std::atomic<std::uint64_t> m_FramesTurnedAway{0};
+    mutable std::mutex m_DevStatusMutex;
     // Texts and lists the application reads after a posted message, while the
     // processing thread may already be writing the next ones.
     mutable std::mutex m_TextMutex;
@@ -244,6 +261,8 @@ private:
     std::vector<std::array<std::uint8_t, kFolderRecordSize>> m_FolderStaging;
     std::vector<std::array<std::uint8_t, kFileRecordSize>> m_FileStaging;
     std::vector<std::array<std::uint8_t, kEventRecordSize>> m_EventStaging;
+    // Records beyond kMaxListRecords left out of the transfer under way, per list.
+    std::size_t m_FolderDropped = 0, m_FileDropped = 0, m_EventDropped = 0;
     // The play logs are sized on the UI thread and written on the processing thread.
     mutable std::mutex m_LogMutex;
     // Stream-frame assembly, on the processing thread only.

@@ -31,6 +31,9 @@ inline constexpr std::size_t kFolderRecordSize = 524;
 inline constexpr std::size_t kFileRecordSize = 664;
 inline constexpr std::size_t kEventRecordSize = 256;
 inline constexpr std::size_t kEvtStatusSize = 72;
+// A list transfer keeps at most this many records; a receiver's folder or file list is
+// a few thousand entries, so anything beyond is a fault of the sender and is dropped.
+inline constexpr std::size_t kMaxListRecords = 8192;
 inline constexpr int kGraphCount = 4;
 inline constexpr int kGraphColorRoles = 11;
 
@@ -78,6 +81,8 @@ using COLORREF = std::uint32_t;  // 0x00BBGGRR
 struct _QrCtrlCtx_t {
     std::array<std::atomic<WndHandle>, kQrCmdWndCount> CmdWnd{};
     std::atomic<std::int32_t> LinkState{LINK_OFF};
+    // Replaced whole by a connect reply on the processing thread: the UI thread edits
+    // it under CQuorelMFC::LockDevStatus and copies it with CQuorelMFC::CopyDevStatus.
     DeviceStatus_t DevStatus{};
     std::atomic<std::uint32_t> DeviceIP{0};  // network byte order
     // Averaging: the active values belong to the processing thread, which takes the
@@ -107,10 +112,11 @@ struct _QrCtrlCtx_t {
     std::uint32_t FullBandLimit[4] = {};
     std::int32_t GoogleMapReachable = 0, BaiduMapReachable = 0;
     std::int16_t Gen1GainMin = 0, Gen1GainMax = 0;
-    std::int32_t PlayListCount = 0;
-    std::int32_t PlayContinuous = 0;
+    // Written by the play-folder dialog, read by the processing thread at a file's end.
+    std::atomic<std::int32_t> PlayListCount{0};
+    std::atomic<std::int32_t> PlayContinuous{0};
     std::atomic<std::int32_t> PlayNextPending{0};
-    std::int32_t FileListReady = 0;
+    std::atomic<std::int32_t> FileListReady{0};
     std::uint32_t FileSort[4] = {};
     std::uint32_t EvtRecTime = 0;
     std::uint32_t EvtKeepFiles = 0;

@@ -16,8 +16,9 @@
 namespace qr {
 
 // One call's conversion of transform bins into displayed levels:
-// level = max(10 log10(re^2 + im^2) + ShiftDB, FloorDB); out = (level + OffsetDB) x Scale.
-// A NaN level reads FloorDB; an infinite squared magnitude reads +inf.
+// level = 10 log10(re^2 + im^2) + ShiftDB; out = (level + OffsetDB) x Scale. A bin of
+// exactly zero and a NaN read FloorDB instead; a squared magnitude beyond 2^972 (no
+// transform of 16-bit samples comes near it) or infinite reads +inf.
 struct QrDBConversion_t {
     double ShiftDB = 0;
     double FloorDB = 0;

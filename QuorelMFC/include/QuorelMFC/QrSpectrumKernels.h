@@ -24,8 +24,9 @@ struct QrOverloadRange_t {
 // true when an I sample lies outside `overload`.
 bool QrSplitFrameSamples(const std::uint8_t* frame, std::int32_t n, bool exchange, QrOverloadRange_t overload,
                          std::int16_t* sampleI, std::int16_t* sampleQ, fftw_complex* bins);
-// Multiplies both parts of bins[0..n-1] by window[k].
-void QrApplyWindow(fftw_complex* bins, const double* window, std::int32_t n);
+// Multiplies the real part of bins[k] by windowPairs[2k] and the imaginary part by
+// windowPairs[2k + 1], k in 0..n-1: the window with each value twice (CFft::WindowPairs).
+void QrApplyWindow(fftw_complex* bins, const double* windowPairs, std::int32_t n);
 // The levels of bins[0..n-1] by `conv` into out[0..n-1] with the halves exchanged:
 // bins n/2..n-1 (the negative frequencies) first, so that out[0] is the lowest.
 void QrBinsToDBShifted(const fftw_complex* bins, std::int32_t n, const QrDBConversion_t& conv, double* out);

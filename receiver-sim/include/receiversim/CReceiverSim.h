@@ -79,6 +79,12 @@ public:
     bool Start(std::string* error = nullptr);
     void Stop();
     bool IsRunning() const { return m_RxThread.joinable(); }
+    // Handles one datagram from the given source on the caller's thread, as the engine
+    // would, for a caller that feeds commands without a socket or the threads (the
+    // fuzz target). The first call opens the drives; replies go nowhere. Nothing
+    // happens while the stand-in runs.
+    void HandleDatagram(std::span<const std::uint8_t> datagram, std::uint32_t sourceAddress,
+                        std::uint16_t sourcePort);
 
     // --- state
     qr::DeviceStatus_t Status() const;
@@ -135,6 +141,8 @@ private:
     using Handler = std::function<void(const SimJournalEntry&)>;
 
     void RunReceive();
+    bool OpenDrives(std::string* error);
+    void MakeCopier();
     void RunEngine();
     void Handle(const SimJournalEntry& entry);
     void InstallHandlers();
