@@ -13,6 +13,9 @@
 #include "CQtPrompter.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "ShellIds.h"
+#include "views/CGpsFrame.h"
+#include "views/CIQFrame.h"
+#include "views/CPowerFrame.h"
 #include "views/CSpectrumFrame.h"
 #include "platform/MessageRouter.h"
 
@@ -143,7 +146,7 @@ void CQuorelExApp::RegisterTemplates() {
                           QStringLiteral("Power.dgd"),
                           {&m_bGraphShown[1]},
                           {},
-                          {}});
+                          [](CQuorelExApp& app, const LiveViewTemplate& kind) { return new CPowerFrame(app, kind); }});
     m_Templates.Register({313,
                           QStringLiteral("Gps"),
                           QStringLiteral("Gps"),
@@ -152,7 +155,7 @@ void CQuorelExApp::RegisterTemplates() {
                           QStringLiteral("GPS.dgd"),
                           {&m_bGraphShown[2]},
                           {},
-                          {}});
+                          [](CQuorelExApp& app, const LiveViewTemplate& kind) { return new CGpsFrame(app, kind); }});
     m_Templates.Register({128,
                           QStringLiteral("IQ"),
                           QStringLiteral("IQ"),
@@ -161,7 +164,7 @@ void CQuorelExApp::RegisterTemplates() {
                           QStringLiteral("IQData.dgd"),
                           {&m_bGraphShown[3], &m_bGraphShown[4]},
                           {},
-                          {}});
+                          [](CQuorelExApp& app, const LiveViewTemplate& kind) { return new CIQFrame(app, kind); }});
     m_Templates.Register(
         {115, QStringLiteral("Google Map"), QStringLiteral("Google Map"), 5, {}, QString(), {&m_bGoogleMapShown}, {}, {}});
     m_Templates.Register(

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/WindowMessages.h"
+
 class QWidget;
 
 namespace qrex {
@@ -46,6 +48,13 @@ public:
     virtual void PlayFileSelected() = 0;
     virtual void PlayPrevFile() = 0;
     virtual void PlayNextFile() = 0;
+
+    // The play bar for seeks made on the power and GPS graphs: its window (for the
+    // receiver's reply), the play file's length in seconds, and the position it shows
+    // (slider and position digits).
+    virtual qrplat::WndHandle PlayBarHandle() = 0;
+    virtual std::uint32_t PlayTotalSeconds() = 0;
+    virtual void ShowPlaySeek(std::uint32_t seconds) = 0;
 };
 
 // Made by the frame while it builds its window; null keeps the empty pane.

@@ -35,6 +35,7 @@ constexpr std::int32_t kMarkerMode = 2, kBandPowerMode = 3;
 constexpr double kLowestLevel = -200.0;
 constexpr std::uint32_t kSaturationCode = 6926;
 constexpr std::uint32_t kRecording = 2, kPreview = 5, kPlaying = 8, kFileOpened = 13;
+constexpr std::uint32_t kPlayStopped = 9;
 constexpr int kPercent = 100;
 constexpr double kLevelWindowDb = 100.0;
 constexpr int kWaitKeysClearQueue = 2;

@@ -50,6 +50,9 @@ public:
     void PlayFileSelected() override;
     void PlayPrevFile() override;
     void PlayNextFile() override;
+    qrplat::WndHandle PlayBarHandle() override;
+    std::uint32_t PlayTotalSeconds() override;
+    void ShowPlaySeek(std::uint32_t seconds) override;
 
     // The factory the application object is given.
     static ControlBarPaneFactory Factory(CQuorelExApp& app);
