@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <deque>
 #include <memory>
@@ -34,6 +35,22 @@ public:
     bool saverActive = true;
     bool reachable = true;
     std::vector<std::string> checkedUrls;
+};
+
+// A map page that shows an empty window and ignores every call: the tests that do not
+// look at the maps need no browser.
+class BlankMapPage : public qrex::IMapPage {
+public:
+    BlankMapPage() : m_Widget(std::make_unique<QWidget>()) {}
+    ~BlankMapPage() override {
+        if (m_Widget && m_Widget->parent() != nullptr) (void)m_Widget.release();  // its view owns it
+    }
+    QWidget* Widget() override { return m_Widget.get(); }
+    void Navigate() override {}
+    void InvokePageScript(const QString&, const QString&) override {}
+
+private:
+    std::unique_ptr<QWidget> m_Widget;
 };
 
 // The Qt application of the test process, created once with its settings under a
