@@ -77,7 +77,7 @@ void ShellFixture::StartApp(const QString& graphLibrary, bool init) {
     options.prompter = &prompter;
     options.desktop = &desktop;
     app = std::make_unique<qrex::CQuorelExApp>(*link, options);
-    app->m_fnCreateMapPage = [](bool) { return std::make_unique<BlankMapPage>(); };
+    if (!realMapPages) app->m_fnCreateMapPage = [](bool) { return std::make_unique<BlankMapPage>(); };
     if (init) {
         ASSERT_TRUE(app->InitInstance());
         ProcessEvents();

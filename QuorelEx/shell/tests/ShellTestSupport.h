@@ -81,6 +81,8 @@ protected:
     RecordingPrompter prompter;
     FakeDesktop desktop;
     std::unique_ptr<qrex::CQuorelExApp> app;
+    // The map views get the real web page instead of a blank one.
+    bool realMapPages = false;
 };
 
 }  // namespace qrtest
