@@ -116,6 +116,21 @@ TEST_F(GraphPanelsTest, ClicksOnEitherGraphSeekTheStandInAndMoveThePlayBar) {
     }
 }
 
+TEST_F(GraphPanelsTest, ASecondGenerationReceiverGetsItsOwnSeekCommand) {
+    constexpr std::uint32_t kSecondGenerationCatalog = 9;
+    StartConnected(kSecondGenerationCatalog);
+    ASSERT_TRUE(app->IsSecondGeneration());
+    OpenViews();
+    Ctx().RecordPlayMode = qr::MODE_PLAY;
+    LoadCurve({400, 10'900});
+    Mark();
+    SeekAt(kGps, 10'900);
+    const auto seeks = SinceWith(qr::CMD2_PLAY_SEEK);
+    ASSERT_EQ(seeks.size(), 1u);
+    EXPECT_EQ(PayloadU32(seeks[0]), 9u);
+    EXPECT_TRUE(SinceWith(qr::CMD_PLAY_SEEK).empty());
+}
+
 TEST_F(GraphPanelsTest, ClicksAreIgnoredInCaptureOnTextsAndWithoutTheOtherGraph) {
     StartConnected();
     OpenViews();
