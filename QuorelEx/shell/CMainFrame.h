@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "CCommandMap.h"
+#include "ISettingPages.h"
 #include "settings/CDialogSettingTab.h"
 #include "platform/WindowMessages.h"
 
@@ -37,7 +38,7 @@ class CDialogSetValue;
 class CDialogWaitMessage;
 class CIPComboBox;
 class CMdiClientArea;
-class ISettingPages;
+
 class CQrStatusBar;
 class CToolBarMain;
 class CQtMessageTarget;
@@ -235,6 +236,7 @@ private:
     QMenu* m_pModeMenu2 = nullptr;
     bool m_bBeepRunning = false;
     int m_nBeepCount = 0;
+    std::unique_ptr<ISettingPages> m_pSettingPageReloads;
     ISettingPages* m_pSettingPages = nullptr;
     // Kept between spectrum frames for the record bar's elapsed time.
     std::int32_t m_nLastLogIndex = 0;
