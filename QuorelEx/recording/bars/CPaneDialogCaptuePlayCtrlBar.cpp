@@ -12,6 +12,7 @@
 #include "BarLook.h"
 #include "CBitmapSlider.h"
 #include "CDialogPlayFolderList.h"
+#include "CDialogPlayTimeSet.h"
 #include "CDumpPlayBar.h"
 #include "CDumpRecordBar.h"
 #include "CKbcButton.h"
@@ -104,6 +105,11 @@ void CPaneDialogCaptuePlayCtrlBar::EnterPlayMode(bool secondGeneration) {
     } else {
         m_dlgPlayBar.EnterPlayMode();
     }
+}
+
+void CPaneDialogCaptuePlayCtrlBar::HidePlayDialogs() {
+    if (m_pPlayFolderList) m_pPlayFolderList->hide();
+    if (CDialogPlayTimeSet* timeSet = m_dlgPlayBar.TimeSetDialog()) timeSet->hide();
 }
 
 void CPaneDialogCaptuePlayCtrlBar::ForgetPlayFolders() {

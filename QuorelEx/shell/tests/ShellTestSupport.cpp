@@ -78,6 +78,7 @@ void ShellFixture::StartApp(const QString& graphLibrary, bool init) {
     options.desktop = &desktop;
     app = std::make_unique<qrex::CQuorelExApp>(*link, options);
     if (!realMapPages) app->m_fnCreateMapPage = [](bool) { return std::make_unique<BlankMapPage>(); };
+    if (beforeInit) beforeInit(*app);
     if (init) {
         ASSERT_TRUE(app->InitInstance());
         ProcessEvents();

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -78,6 +79,8 @@ protected:
     void MarkConnected();
 
     std::unique_ptr<qr::CQuorelMFC> link;
+    // Runs on the application object before it starts (to hand it parts of the program).
+    std::function<void(qrex::CQuorelExApp&)> beforeInit;
     RecordingPrompter prompter;
     FakeDesktop desktop;
     std::unique_ptr<qrex::CQuorelExApp> app;
