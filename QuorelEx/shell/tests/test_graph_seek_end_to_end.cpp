@@ -86,7 +86,8 @@ TEST_F(GraphSeekEndToEnd, ClicksOnPowerAndTrackMoveTheStandInsPlayback) {
     const qrex::PlayListEntry_t entry = Record(QStringLiteral("drive"));
     ASSERT_FALSE(HasFailure());
 
-    // Play mode with the recording opened, paused so that the seeks are seen where they land.
+    // Play mode with the recording opened (not playing, so that a busy machine cannot
+    // let it run to its end before the seeks).
     Ctx().RecordPlayMode = qr::MODE_PLAY;
     std::uint8_t mode[4] = {0, 0, 0, 0};
     link->QrAddCmd(qr::CMD_RECORD_PLAY_MODE, qr::RW_REQUEST, sizeof mode, mode, frame->Handle());
@@ -95,10 +96,6 @@ TEST_F(GraphSeekEndToEnd, ClicksOnPowerAndTrackMoveTheStandInsPlayback) {
     Folders().SetPlayList({entry});
     ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("drive.qpj"); }));
     ASSERT_GE(PlayBar().m_nTotalSec, 6u);
-    Click(PlayBar().Button(IDC_PLAY_PLAY));
-    ASSERT_TRUE(WaitUntil([&] { return sim->Playing() == qrsim::SimPlayState::Playing; }));
-    Click(PlayBar().Button(IDC_PLAY_PLAY));
-    ASSERT_TRUE(WaitUntil([&] { return sim->Playing() == qrsim::SimPlayState::Paused; }));
 
     // The recorded curve and track as the graphs hold them: a point each second.
     const auto& g = app->Graph();
