@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 
-#include "CLiveGraphView.h"
 #include "CLiveViewRegistry.h"
 #include "CQuorelExApp.h"
 
@@ -13,12 +12,8 @@ CLiveViewFrame::CLiveViewFrame(CQuorelExApp& app, const LiveViewTemplate& kind, 
     : QMdiSubWindow(parent), m_App(app), m_nRectIndex(kind.RectIndex), m_ShownFlags(kind.ShownFlags) {
     setWindowTitle(kind.Title);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    if (!graphView) {
-        // The kind's own frame sets its view.
-    } else if (!kind.Graphs.empty()) {
-        setWidget(new CLiveGraphView(app, kind.Graphs, kind.DesignFile));
-    } else {
-        // The map page comes with the map views; until then the frame shows its name.
+    if (graphView) {
+        // Every kind brings its own view; a kind without one shows its name.
         auto* placeholder = new QLabel(kind.Title);
         placeholder->setAlignment(Qt::AlignCenter);
         placeholder->setStyleSheet(QStringLiteral("background: black; color: gray;"));

@@ -13,6 +13,12 @@
 #include "CQtPrompter.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "ShellIds.h"
+#include "maps/CBaiduMapFrame.h"
+#include "maps/CGoogleMapFrame.h"
+#include "maps/CMapSiteCheck.h"
+#include "views/CGpsFrame.h"
+#include "views/CIQFrame.h"
+#include "views/CPowerFrame.h"
 #include "views/CSpectrumFrame.h"
 #include "platform/MessageRouter.h"
 
@@ -20,23 +26,6 @@ namespace qrex {
 namespace {
 
 CQuorelExApp* g_pApp = nullptr;
-
-// The two map sites whose reachability decides whether the map views load their
-// pages. QUOREL_MAP_SITES ("url,url") replaces them, so that runs on a development
-// machine can point the checks at loopback.
-const char* const kGoogleMapSite = "https://maps.google.com/";
-const char* const kBaiduMapSite = "https://map.baidu.com/";
-const char* const kMapSitesVariable = "QUOREL_MAP_SITES";
-
-QStringList MapSites() {
-    QStringList sites = {QString::fromLatin1(kGoogleMapSite), QString::fromLatin1(kBaiduMapSite)};
-    const char* overridden = std::getenv(kMapSitesVariable);
-    if (overridden != nullptr) {
-        const QStringList given = QString::fromLocal8Bit(overridden).split(QLatin1Char(','));
-        if (given.size() == 2) sites = given;
-    }
-    return sites;
-}
 
 }  // namespace
 
@@ -61,6 +50,8 @@ CQuorelExApp::CQuorelExApp(qr::CQuorelMFC& link, Options options) {
 }
 
 CQuorelExApp::~CQuorelExApp() {
+    // A site check still running ends before the windows and the desktop go.
+    m_pMapSiteCheck.reset();
     // The main frame and its live views leave their rectangles and free their graphs.
     delete m_pMainWnd.data();
     SaveWindowPositions();
@@ -109,12 +100,7 @@ void CQuorelExApp::PostInitInstance() {
     // The settings pages start from the settings in force, enabled by the mode.
     m_pMainWnd->RefreshSettingPages();
 
-    // Arguments make the map views stay without their pages.
-    if (QCoreApplication::arguments().size() <= 1) {
-        const QStringList sites = MapSites();
-        m_pCtrlCtx->GoogleMapReachable = m_pDesktop->CheckConnection(sites[0].toStdString()) ? 1 : 0;
-        m_pCtrlCtx->BaiduMapReachable = m_pDesktop->CheckConnection(sites[1].toStdString()) ? 1 : 0;
-    }
+    StartMapSiteCheck();
     // A run without a user (the demo) names the receiver to connect to, as the
     // discovery dialog would hand it over.
     const QString address = qEnvironmentVariable("QUOREL_CONNECT_ON_START");
@@ -143,7 +129,7 @@ void CQuorelExApp::RegisterTemplates() {
                           QStringLiteral("Power.dgd"),
                           {&m_bGraphShown[1]},
                           {},
-                          {}});
+                          [](CQuorelExApp& app, const LiveViewTemplate& kind) { return new CPowerFrame(app, kind); }});
     m_Templates.Register({313,
                           QStringLiteral("Gps"),
                           QStringLiteral("Gps"),
@@ -152,7 +138,7 @@ void CQuorelExApp::RegisterTemplates() {
                           QStringLiteral("GPS.dgd"),
                           {&m_bGraphShown[2]},
                           {},
-                          {}});
+                          [](CQuorelExApp& app, const LiveViewTemplate& kind) { return new CGpsFrame(app, kind); }});
     m_Templates.Register({128,
                           QStringLiteral("IQ"),
                           QStringLiteral("IQ"),
@@ -161,11 +147,25 @@ void CQuorelExApp::RegisterTemplates() {
                           QStringLiteral("IQData.dgd"),
                           {&m_bGraphShown[3], &m_bGraphShown[4]},
                           {},
-                          {}});
-    m_Templates.Register(
-        {115, QStringLiteral("Google Map"), QStringLiteral("Google Map"), 5, {}, QString(), {&m_bGoogleMapShown}, {}, {}});
-    m_Templates.Register(
-        {118, QStringLiteral("Baidu Map"), QStringLiteral("Baidu Map"), 6, {}, QString(), {&m_bBaiduMapShown}, {}, {}});
+                          [](CQuorelExApp& app, const LiveViewTemplate& kind) { return new CIQFrame(app, kind); }});
+    m_Templates.Register({115,
+                          QStringLiteral("Google Map"),
+                          QStringLiteral("Google Map"),
+                          5,
+                          {},
+                          QString(),
+                          {&m_bGoogleMapShown},
+                          {},
+                          [](CQuorelExApp& app, const LiveViewTemplate& kind) { return new CGoogleMapFrame(app, kind); }});
+    m_Templates.Register({118,
+                          QStringLiteral("Baidu Map"),
+                          QStringLiteral("Baidu Map"),
+                          6,
+                          {},
+                          QString(),
+                          {&m_bBaiduMapShown},
+                          {},
+                          [](CQuorelExApp& app, const LiveViewTemplate& kind) { return new CBaiduMapFrame(app, kind); }});
 }
 
 void CQuorelExApp::RegisterCommands() {

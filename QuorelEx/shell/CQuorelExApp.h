@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,8 @@
 #include "QrRect.h"
 #include "QuorelMFC/QrContexts.h"
 #include "SettingKeys.h"
+#include "maps/IMapPage.h"
+#include "maps/MapPoint.h"
 
 namespace qr {
 class CQuorelMFC;
@@ -30,6 +33,7 @@ class CQuorelMFC;
 namespace qrex {
 
 class CLinkErrorRelay;
+class CMapSiteCheck;
 class CLiveViewFrame;
 class CMainFrame;
 class IDesktopServices;
@@ -96,6 +100,29 @@ public:
     QString ReceiverSection() const;
     CProfileStore& Profile() { return m_Profile; }
 
+    // --- map views (QuorelExAppMaps.cpp)
+    // Points for the map views, passed on while the GPS view is shown and the map
+    // view exists: logged points (Route), live ones (Capture), playback (Play).
+    void FeedGoogleMapRoute(const MapPoint& p);
+    void FeedGoogleMapCapture(const MapPoint& p);
+    void FeedGoogleMapPlay(const MapPoint& p);
+    void FeedBaiduMapRoute(const MapPoint& p);
+    void FeedBaiduMapCapture(const MapPoint& p);
+    void FeedBaiduMapPlay(const MapPoint& p);
+    // Both map views cleared, each when it exists.
+    void ClearMaps();
+    // The page of a new map view: the factory's when set, else the web page.
+    std::unique_ptr<IMapPage> CreateMapPage(bool baidu);
+    // The tile template of a map view, from the settings.
+    QString MapTileTemplate(bool baidu);
+    // The addresses whose reachability is checked at start-up: the hosts of the two
+    // views' tile templates, or QUOREL_MAP_SITES ("url,url") when set.
+    QStringList MapSites();
+    // True once the start-up check has answered (or was skipped).
+    bool MapSitesChecked() const { return m_bMapSitesChecked; }
+    // Waits for a running start-up check (tests).
+    void WaitForMapSiteCheck();
+
     // --- parts of the program
     CMainFrame* MainFrame() const;
     qrplat::WndHandle MainWndHandle() const;
@@ -124,9 +151,13 @@ public:
         m_pBaiduMapFrame;
     // Makes the control-bar pane when the frame is built; set before InitInstance.
     ControlBarPaneFactory m_fnCreateControlBar;
+    // Makes the map views' pages; empty: the web page.
+    MapPageFactory m_fnCreateMapPage;
 
 private:
     void PostInitInstance();
+    void StartMapSiteCheck();
+    void OnMapSitesAnswered(bool google, bool baidu);
     void RegisterTemplates();
     void RegisterCommands();
     // True when the view was opened (connected and its kind registered).
@@ -146,7 +177,9 @@ private:
     CCommandMap m_Commands;
     QPointer<CMainFrame> m_pMainWnd;
     bool m_bScreenSaverTaken = false;
-    bool m_bPositionsLoaded = false;  // rectangles are written back only once read
+    bool m_bPositionsLoaded = false;
+    bool m_bMapSitesChecked = false;
+    std::unique_ptr<CMapSiteCheck> m_pMapSiteCheck;  // rectangles are written back only once read
 };
 
 }  // namespace qrex

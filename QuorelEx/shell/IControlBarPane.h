@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/WindowMessages.h"
+
 class QWidget;
 
 namespace qrex {
@@ -55,6 +57,12 @@ public:
     // Starts the spreadsheet report of the chosen play file: the checks, the file
     // dialog, then the worker. False when nothing was started (the frame is idle again).
     virtual bool StartReport() { return false; }
+    // The play bar for seeks made on the power and GPS graphs: its window (for the
+    // receiver's reply), the play file's length in seconds, and the position it shows
+    // (slider and position digits).
+    virtual qrplat::WndHandle PlayBarHandle() = 0;
+    virtual std::uint32_t PlayTotalSeconds() = 0;
+    virtual void ShowPlaySeek(std::uint32_t seconds) = 0;
 };
 
 // Made by the frame while it builds its window; null keeps the empty pane.

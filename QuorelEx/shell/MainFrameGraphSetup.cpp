@@ -263,7 +263,7 @@ void ClearAllGraphs(CQuorelExApp& app) {
         if (Exists(app, g)) graph.ClearData(g, 0);
     }
     if (Exists(app, kSpectrum)) graph.MinMaxHoldInit(kSpectrum, 0);
-    // The map views clear their tracks here once they show their pages.
+    app.ClearMaps();
 }
 
 void UpdateGpsHemisphere(CQuorelExApp& app, const qr::GpsInfo_t& gps) {

@@ -1,8 +1,8 @@
 // The main frame's handling of the per-second logs: power points and GPS positions,
 // live and replayed, and the unit change that redraws the logged power curve.
 //
-// Log entries are read only within the log the link holds; the map views are fed
-// here once they show their pages.
+// Log entries are read only within the log the link holds; the map views get the
+// points through the application object's relays.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -54,6 +54,40 @@ void SetLabel(char (&label)[32], const char* text) {
     std::strncpy(label, text, sizeof label - 1);
 }
 
+MapPoint SentenceMapPoint(const qr::GpsInfo_t& g, double power) {
+    MapPoint p;
+    p.fix = g.Valid;
+    p.second = g.Index;
+    p.speed = g.SpeedKmh;
+    p.hour = g.Hour;
+    p.minute = g.Minute;
+    p.sec = g.Second;
+    p.year = g.Year;
+    p.month = g.Month;
+    p.day = g.Day;
+    p.latitude = g.Latitude;
+    p.longitude = g.Longitude;
+    p.power = power;
+    return p;
+}
+
+MapPoint LoggedMapPoint(const qr::GpsLogEntry_t& g, float power) {
+    MapPoint p;
+    p.fix = g.Valid;
+    p.second = g.Index;
+    p.speed = g.SpeedKmh;
+    p.hour = g.Hour;
+    p.minute = g.Minute;
+    p.sec = g.Second;
+    p.year = g.Year;
+    p.month = g.Month;
+    p.day = g.Day;
+    p.latitude = g.Latitude;
+    p.longitude = g.Longitude;
+    p.power = power;
+    return p;
+}
+
 }  // namespace
 
 void CMainFrame::OnPowerData(qrplat::WPARAM subId) {
@@ -99,7 +133,7 @@ void CMainFrame::OnGpsData(qrplat::WPARAM subId) {
     if (subId == qr::RW_PLAY_POSITION2) {
         m_fLastGpsX = m_fLastGpsY = 0;
         graph.ClearData(kGps, 0);
-        // The map views clear their tracks here once they show their pages.
+        m_App.ClearMaps();
     }
     if (!IsStreamingRunState(c.DevStatus.RunState) || c.RecordPlayMode.load() == qr::MODE_FULLBAND) return;
     if (subId == qr::RW_PLAY_POSITION) {
@@ -116,7 +150,9 @@ void CMainFrame::OnGpsData(qrplat::WPARAM subId) {
                 const auto powerLog = m_App.Link().CopyPowerLog();
                 const auto entry = static_cast<std::size_t>(t - 1);
                 if (entry < gpsLog.size() && entry < powerLog.size()) {
-                    // The map views take gpsLog[entry] and powerLog[entry] here once they exist.
+                    const MapPoint point = LoggedMapPoint(gpsLog[entry], powerLog[entry].Power);
+                    m_App.FeedGoogleMapPlay(point);
+                    m_App.FeedBaiduMapPlay(point);
                 }
             }
         }
@@ -129,7 +165,14 @@ void CMainFrame::OnGpsData(qrplat::WPARAM subId) {
         graph.IfOutThenToCenter(kGps, m_fLastGpsX, m_fLastGpsY);
         const GpsPoint point{m_fLastGpsX, m_fLastGpsY, Ms(gps.Index)};
         graph.SetData(kGps, 0, &point, 1, sizeof point, 1);
-        // The map views get the sentence and the power here once they exist.
+        const MapPoint mapPoint = SentenceMapPoint(gps, u.PowerValue);
+        if (subId == qr::RW_GPS_LOGGED) {
+            m_App.FeedGoogleMapRoute(mapPoint);
+            m_App.FeedBaiduMapRoute(mapPoint);
+        } else {
+            m_App.FeedGoogleMapCapture(mapPoint);
+            m_App.FeedBaiduMapCapture(mapPoint);
+        }
     }
     UpdateGpsHemisphere(m_App, gps);
     if (subId != qr::RW_GPS_LOGGED) RenderIfShown(m_App, kGps);

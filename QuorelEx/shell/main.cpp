@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     qr::CQuorelMFC link;
     int result = 0;
     {
+        // The map views' web pages share the application's GL context.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         QApplication qtApp(argc, argv);
         QApplication::setApplicationName(QStringLiteral("QuorelEx"));
         QApplication::setOrganizationName(QStringLiteral("Dravinol"));

@@ -34,6 +34,28 @@ QString CTileSettings::ReadSatellite(const QSettings& settings) {
     return ReadTemplate(settings, kSatelliteKey, kDefaultSatellite);
 }
 
+QString CTileSettings::ReadGoogleMap(const QSettings& settings) {
+    return ReadTemplate(settings, kGoogleMapKey, kDefaultRoad);
+}
+
+QString CTileSettings::ReadBaiduMap(const QSettings& settings) { return ReadTemplate(settings, kBaiduMapKey, kDefaultRoad); }
+
+QString CTileSettings::SiteOf(const QString& tileTemplate) {
+    if (!IsValidTemplate(tileTemplate)) return {};
+    QString probe = tileTemplate;
+    probe.replace(QLatin1String("{s}"), QLatin1String("a"))
+        .replace(QLatin1String("{z}"), QLatin1String("0"))
+        .replace(QLatin1String("{x}"), QLatin1String("0"))
+        .replace(QLatin1String("{y}"), QLatin1String("0"));
+    const QUrl url(probe);
+    QUrl site;
+    site.setScheme(url.scheme());
+    site.setHost(url.host());
+    site.setPort(url.port());
+    site.setPath(QStringLiteral("/"));
+    return site.toString();
+}
+
 bool CTileSettings::IsValidTemplate(const QString& url) {
     if (!url.contains(QLatin1String("{z}")) || !url.contains(QLatin1String("{x}")) ||
         !url.contains(QLatin1String("{y}")))

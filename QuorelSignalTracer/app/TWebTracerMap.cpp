@@ -6,6 +6,7 @@
 
 #include "CWebMapRequestInterceptor.h"
 #include "TTracerMapBridge.h"
+#include "WebMapScript.h"
 
 namespace qst {
 
@@ -14,21 +15,7 @@ namespace {
 constexpr const char* kBridgeName = "tracerBridge";
 constexpr int kCoordinateDecimals = 7;
 
-// A text as a JavaScript string literal (JSON quoting is valid JavaScript).
-QString JsString(const QString& s) {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : s) {
-        if (c == u'"' || c == u'\\') {
-            out += u'\\';
-            out += c;
-        } else if (c.unicode() < 0x20 || c == QChar(0x2028) || c == QChar(0x2029)) {
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        } else {
-            out += c;
-        }
-    }
-    return out + u'"';
-}
+using qrex::JsStringLiteral;
 
 QString JsNumber(double v) { return QString::number(v, 'f', kCoordinateDecimals); }
 
@@ -76,7 +63,7 @@ void TWebTracerMap::OnLoadFinished(bool Ok) {
     if (fState != TLaunchState::Loading) return;
     if (Ok) {
         RunScript(QStringLiteral("tracer.setTiles(%1, %2)")
-                      .arg(JsString(fTileTemplate), fSatellite ? QStringLiteral("true") : QStringLiteral("false")));
+                      .arg(JsStringLiteral(fTileTemplate), fSatellite ? QStringLiteral("true") : QStringLiteral("false")));
     }
     fState = Ok ? TLaunchState::Launched : TLaunchState::Failed;
     if (OnLaunched) OnLaunched(Ok);
@@ -84,7 +71,7 @@ void TWebTracerMap::OnLoadFinished(bool Ok) {
 
 void TWebTracerMap::Call(const QString& Function, const QString& Title, double Latitude, double Longitude) {
     RunScript(QStringLiteral("tracer.%1(%2, %3, %4)")
-                  .arg(Function, JsString(Title), JsNumber(Latitude), JsNumber(Longitude)));
+                  .arg(Function, JsStringLiteral(Title), JsNumber(Latitude), JsNumber(Longitude)));
 }
 
 void TWebTracerMap::AddMarker(const QString& Title, double Latitude, double Longitude) {

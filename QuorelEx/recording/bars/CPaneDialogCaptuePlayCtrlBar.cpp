@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+
 #include "BarIds.h"
 #include "BarLook.h"
 #include "CBitmapSlider.h"
@@ -185,6 +188,15 @@ void CPaneDialogCaptuePlayCtrlBar::PlayPrevFile() {
 
 void CPaneDialogCaptuePlayCtrlBar::PlayNextFile() {
     if (m_pPlayFolderList) m_pPlayFolderList->PlayNextFile();
+}
+
+qrplat::WndHandle CPaneDialogCaptuePlayCtrlBar::PlayBarHandle() { return m_dlgPlayBar.Handle(); }
+
+std::uint32_t CPaneDialogCaptuePlayCtrlBar::PlayTotalSeconds() { return m_dlgPlayBar.m_nTotalSec; }
+
+void CPaneDialogCaptuePlayCtrlBar::ShowPlaySeek(std::uint32_t seconds) {
+    m_dlgPlayBar.Slider()->SetPos(static_cast<int>(std::min<std::uint32_t>(seconds, INT32_MAX)));
+    m_dlgPlayBar.SetTimeDigits(CDumpPlayBar::kWhichPosition, seconds);
 }
 
 void CPaneDialogCaptuePlayCtrlBar::paintEvent(QPaintEvent*) {

@@ -56,6 +56,9 @@ public:
     bool ShowBackupFolders() override;
     bool StartReport() override;
     CReportRun& Report() { return *m_pReport; }
+    qrplat::WndHandle PlayBarHandle() override;
+    std::uint32_t PlayTotalSeconds() override;
+    void ShowPlaySeek(std::uint32_t seconds) override;
 
     // The factory the application object is given.
     static ControlBarPaneFactory Factory(CQuorelExApp& app);

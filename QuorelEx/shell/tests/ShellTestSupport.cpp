@@ -25,6 +25,10 @@ void EnsureQtTestEnvironment() {
     config = new QTemporaryDir();
     qputenv("XDG_CONFIG_HOME", config->path().toLocal8Bit());
     qputenv("QUOREL_MAP_SITES", "http://127.0.0.1:9/,http://127.0.0.1:9/");
+    // Tests that show a real map page may run as root, where the browser's sandbox
+    // cannot start; the page's views share the application's GL context.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     g_argv[0] = g_argStore[0].data();
     application = new QApplication(g_argc, g_argv);
 }
@@ -73,6 +77,7 @@ void ShellFixture::StartApp(const QString& graphLibrary, bool init) {
     options.prompter = &prompter;
     options.desktop = &desktop;
     app = std::make_unique<qrex::CQuorelExApp>(*link, options);
+    if (!realMapPages) app->m_fnCreateMapPage = [](bool) { return std::make_unique<BlankMapPage>(); };
     if (beforeInit) beforeInit(*app);
     if (init) {
         ASSERT_TRUE(app->InitInstance());

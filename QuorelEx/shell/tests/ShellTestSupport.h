@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -42,6 +43,22 @@ public:
     std::vector<std::string> openedFiles;
 };
 
+// A map page that shows an empty window and ignores every call: the tests that do not
+// look at the maps need no browser.
+class BlankMapPage : public qrex::IMapPage {
+public:
+    BlankMapPage() : m_Widget(std::make_unique<QWidget>()) {}
+    ~BlankMapPage() override {
+        if (m_Widget && m_Widget->parent() != nullptr) (void)m_Widget.release();  // its view owns it
+    }
+    QWidget* Widget() override { return m_Widget.get(); }
+    void Navigate() override {}
+    void InvokePageScript(const QString&, const QString&) override {}
+
+private:
+    std::unique_ptr<QWidget> m_Widget;
+};
+
 // The Qt application of the test process, created once with its settings under a
 // temporary XDG_CONFIG_HOME; safe to call from every test.
 void EnsureQtTestEnvironment();
@@ -72,6 +89,8 @@ protected:
     RecordingPrompter prompter;
     FakeDesktop desktop;
     std::unique_ptr<qrex::CQuorelExApp> app;
+    // The map views get the real web page instead of a blank one.
+    bool realMapPages = false;
 };
 
 }  // namespace qrtest

@@ -167,6 +167,9 @@ TEST_F(StartupTest, ScreenSaverIsOffWhileRunningAndRestoredAtExit) {
 TEST_F(StartupTest, MapSitesAreCheckedOnlyWithAnEmptyCommandLine) {
     desktop.reachable = true;
     StartApp();
+    // The check runs beside the GUI thread; its answer comes through the event queue.
+    app->WaitForMapSiteCheck();
+    EXPECT_TRUE(app->MapSitesChecked());
     EXPECT_EQ(desktop.checkedUrls.size(), 2u);
     EXPECT_EQ(link->GetQrCCPtr()->GoogleMapReachable, 1);
     EXPECT_EQ(link->GetQrCCPtr()->BaiduMapReachable, 1);
@@ -177,6 +180,8 @@ TEST_F(StartupTest, MapSitesAreCheckedOnlyWithAnEmptyCommandLine) {
     desktop.checkedUrls.clear();
     SetCommandLineArguments({"file.qps"});
     StartApp();
+    app->WaitForMapSiteCheck();
+    EXPECT_TRUE(app->MapSitesChecked());
     EXPECT_TRUE(desktop.checkedUrls.empty());
     EXPECT_EQ(link->GetQrCCPtr()->GoogleMapReachable, 0);
     EXPECT_EQ(link->GetQrCCPtr()->BaiduMapReachable, 0);

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QSettings>
 
-#include "CLiveGraphView.h"
+#include "views/CIQFrame.h"
 #include "CLiveViewFrame.h"
 #include "CMainFrame.h"
 #include "CQtMessageTarget.h"
@@ -168,13 +168,14 @@ TEST_F(ViewCommandTest, GraphViewsCreateTheirGraphsWhenFirstShown) {
     app->OnViewIQ();
     ProcessEvents();
     ASSERT_TRUE(app->m_pIQFrame);
-    auto* view = qobject_cast<CLiveGraphView*>(app->m_pIQFrame->View());
+    auto* view = qobject_cast<CIQView*>(app->m_pIQFrame->View());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Graphs(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(view->IPanel().Graph(), 3);
+    EXPECT_EQ(view->QPanel().Graph(), 4);
     EXPECT_EQ(app->m_bGraphCreated[3], 1);
     EXPECT_EQ(app->m_bGraphCreated[4], 1);
     // I above Q, each half of the view.
-    EXPECT_LT(view->Panel(0)->geometry().top(), view->Panel(1)->geometry().top());
+    EXPECT_LT(view->IPanel().geometry().top(), view->QPanel().geometry().top());
     EXPECT_EQ(app->m_bGraphCreated[0], 0);
 }
 

@@ -35,3 +35,19 @@ TEST(TileSettings, ReadsTheGroupAndFallsBack) {
     EXPECT_EQ(CTileSettings::ReadRoad(settings), "http://127.0.0.1:9000/{z}/{x}/{y}.png");
     EXPECT_EQ(CTileSettings::ReadSatellite(settings), CTileSettings::kDefaultSatellite);
 }
+
+TEST(TileSettings, EachMapViewHasItsTemplateAndItsCheckedSite) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings settings(dir.filePath("s.ini"), QSettings::IniFormat);
+    EXPECT_EQ(CTileSettings::ReadGoogleMap(settings), CTileSettings::kDefaultRoad);
+    EXPECT_EQ(CTileSettings::ReadBaiduMap(settings), CTileSettings::kDefaultRoad);
+    settings.setValue("WebMap/GoogleMapTileUrl", "http://127.0.0.1:8099/{z}/{x}/{y}.png");
+    settings.setValue("WebMap/BaiduMapTileUrl", "ftp://127.0.0.1/{z}/{x}/{y}.png");
+    EXPECT_EQ(CTileSettings::ReadGoogleMap(settings), "http://127.0.0.1:8099/{z}/{x}/{y}.png");
+    EXPECT_EQ(CTileSettings::ReadBaiduMap(settings), CTileSettings::kDefaultRoad);
+
+    EXPECT_EQ(CTileSettings::SiteOf("http://127.0.0.1:8099/{z}/{x}/{y}.png"), "http://127.0.0.1:8099/");
+    EXPECT_EQ(CTileSettings::SiteOf("https://{s}.tiles.example/{z}/{y}/{x}"), "https://a.tiles.example/");
+    EXPECT_EQ(CTileSettings::SiteOf("not a template"), "");
+}

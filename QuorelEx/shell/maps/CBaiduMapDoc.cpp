@@ -1,0 +1,7 @@
+#include "CBaiduMapDoc.h"
+
+namespace qrex {
+
+QString CBaiduMapDoc::Title() { return QStringLiteral("Baidu Map"); }
+
+}  // namespace qrex

@@ -1,0 +1,7 @@
+#include "CGpsDoc.h"
+
+namespace qrex {
+
+QString CGpsDoc::Title() { return QStringLiteral("Gps"); }
+
+}  // namespace qrex

@@ -1,0 +1,14 @@
+// The document of the IQ view: it holds no data (the graph keeps what it was
+// given); its title is the view kind's.
+#pragma once
+
+#include <QString>
+
+namespace qrex {
+
+class CIQDoc {
+public:
+    static QString Title();
+};
+
+}  // namespace qrex
