@@ -18,6 +18,7 @@ using Viewer = CDialogSetting_Viewer;
 namespace {
 
 constexpr std::int64_t kMHz = 1'000'000;
+constexpr std::uint32_t kNarrowFullBand = 6;  // a second-generation model that sweeps up to 1000 MHz
 
 TEST(FullBandRangeTest, TheEndIsTheStartPlusWholeTiles) {
     const std::uint32_t limits48[4] = {48'000'000, 904'000'000, 144'000'000, 1'000'000'000};
@@ -109,7 +110,7 @@ TEST_F(ViewerPageTest, FullBandRangesReachTheStandIn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start + std::string("..") + c.end);
-        Start(kSecondGeneration, c.pumpMinor);
+        Start(kNarrowFullBand, c.pumpMinor);
         SetFullBand(c.fromStart * kMHz, c.fromEnd * kMHz);
         page->FullBandStartEdit()->setText(QString::fromLatin1(c.start));
         page->FullBandEndEdit()->setText(QString::fromLatin1(c.end));
@@ -174,6 +175,9 @@ TEST_F(ViewerPageTest, AveragingCountEntryStepsAndApply) {
     EXPECT_EQ(page->AvrCountEdit()->text(), "100");
     page->AvrCountEdit()->setText("1");
     emit page->AvrSpin()->stepped(-1);
+    EXPECT_EQ(page->AvrCountEdit()->text(), "1");
+    page->AvrCountEdit()->setText("0");
+    emit page->AvrSpin()->stepped(-1);
     EXPECT_EQ(page->AvrCountEdit()->text(), "100");
     EXPECT_FALSE(page->AnyTimerArmed());
 
@@ -201,7 +205,8 @@ TEST_F(ViewerPageTest, LinkSettingsAndWhatIsStoredOrSent) {
     ApplyAndSettle();
     EXPECT_EQ(sim->Status().ViewerResBW, 2u);
     EXPECT_EQ(Stored("QrViewerResBW"), 2u);
-    EXPECT_EQ(static_cast<int>(link->GetPowerUnitdBType()), 1);
+    // The link takes the unit over at its next frame.
+    EXPECT_EQ(static_cast<int>(link->GetQrCCPtr()->Fft.UnitdBReq.load()), 1);
     EXPECT_EQ(Stored("QrViewerUnitdB"), unitBefore);  // the frame stores it when the link took it
     EXPECT_EQ(link->GetMarkerCounts(), 2);
     EXPECT_EQ(Stored("QrViewerMarker"), 2u);
