@@ -4,6 +4,9 @@
 // it to another drive with progress, and delete it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <string>
 
 #include "Quorel2FileUtil/CQrFileManage.h"
@@ -96,6 +99,9 @@ TEST(SimEndToEnd, RecordListPlayRenameCopyAndDeleteThroughTheLink) {
     ASSERT_EQ(Param(bar.WaitFor(WM_RECORD_STATE, kWait)), 3u);
     Send(link, CMD2_RECORD_END, {}, bar);
     ASSERT_EQ(Param(bar.WaitFor(WM_RECORD_STATE, kWait)), 4u);
+    // The idle-capture report that sets the run state comes in a datagram of its own
+    // after the end report.
+    for (int i = 0; i < 400 && cc->DevStatus.RunState != 5u; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(cc->DevStatus.RunState, 5u);
 
     CQrFileManage manager;

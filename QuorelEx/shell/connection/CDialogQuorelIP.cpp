@@ -107,6 +107,8 @@ void CDialogQuorelIP::StartTimer(int id, int ms) {
     if (timer == nullptr) {
         timer = new QTimer(this);
         timer->setSingleShot(true);
+        // A coarse timer may fire up to 5 % early; discovery must run its full time.
+        timer->setTimerType(Qt::PreciseTimer);
         connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
     }
     timer->start(ms);

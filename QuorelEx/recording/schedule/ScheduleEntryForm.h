@@ -1,0 +1,58 @@
+// The values of the schedule-entry dialog without its widgets: what OK checks, in
+// order and with its texts; the entry built from the values; the values loaded from an
+// entry. The dialog reads its controls into this form and writes it back.
+//
+// Numbers are read from the texts as the C library reads them (leading blanks, a sign,
+// digits up to the first other character), without the locale.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "schedule/ScheduleEntry.h"
+
+namespace qr {
+class CQuorelMFC;
+}
+
+namespace qrex {
+
+struct ScheduleEntryForm_t {
+    std::time_t timeStart = 0;  // date picker + time picker, local time
+    std::time_t timeEnd = 0;
+    std::uint32_t writeMode = SCHEDULE_FULL_WRITE;
+    std::uint32_t dayMode = SCHEDULE_ONE_DAY;
+    std::uint32_t rfPort = 0;
+    std::string freqText = "474000000";
+    std::string rangeText = "0.0";
+    std::uint32_t bwIndex = 0;
+    std::string bwMHz = "8.000";
+    std::uint32_t agc = 0;
+    std::uint32_t preAmp = 0;
+    std::uint32_t agcSpeed = 200;
+    std::string fileName;  // UTF-8
+    std::uint32_t catalog = 0;  // the connected receiver's ProductCatalog
+};
+
+// OK's checks. Nothing when the values make an entry; else the message-box text. On
+// success the name is trimmed and, for a second-generation entry with AGC on, the
+// range text becomes the mode's highest range. The limits of a second-generation mode
+// come from the link's out-parameter form, so the live limits stay as they are.
+std::optional<std::string> CheckScheduleForm(ScheduleEntryForm_t& form, qr::CQuorelMFC& link);
+
+ScheduleEntry_t BuildScheduleEntry(const ScheduleEntryForm_t& form);
+ScheduleEntryForm_t LoadScheduleForm(const ScheduleEntry_t& entry, std::uint32_t catalog);
+
+// Combo selections: the AGC speed (10 to 1000 ms in steps of 10), kept inside the
+// combo for any loaded value; the second generation's bandwidth ("8MHz", "24MHz",
+// "48MHz", "56MHz", "User Input").
+int ScheduleAgcSpeedIndex(std::uint32_t agcSpeed);
+int ScheduleBandwidthComboIndex(const std::string& bwMHz);
+
+// The C library's reading of a number's text.
+std::int64_t ScheduleTextToInt64(const std::string& text);
+double ScheduleTextToDouble(const std::string& text);
+
+}  // namespace qrex

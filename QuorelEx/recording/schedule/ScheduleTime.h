@@ -1,0 +1,27 @@
+// When a schedule starts, in local time and whole seconds.
+#pragma once
+
+#include <ctime>
+
+#include "schedule/ScheduleEntry.h"
+
+namespace qrex {
+
+// The entry's stored start and end as moments (local time; -1 when the calendar cannot
+// represent them).
+std::time_t ScheduleStartTime(const ScheduleEntry_t& entry);
+std::time_t ScheduleEndTime(const ScheduleEntry_t& entry);
+
+// A one-day entry starts at its stored start. An every-day entry starts at its stored
+// start when that is not in the past, else today at its stored time of day, else at that
+// time tomorrow (a calendar day later, so a change of daylight-saving time keeps the hour).
+std::time_t NextStartTime(const ScheduleEntry_t& entry, std::time_t now);
+
+// A one-day entry whose start lies before `now`: no timer, and left out of the checks.
+bool IsPastOneDay(const ScheduleEntry_t& entry, std::time_t now);
+
+// Local date and time fields of a moment into an entry's start or end.
+void SetScheduleStart(ScheduleEntry_t& entry, std::time_t when);
+void SetScheduleEnd(ScheduleEntry_t& entry, std::time_t when);
+
+}  // namespace qrex

@@ -1,0 +1,150 @@
+// When schedules start, and the checks that come before monitoring.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScheduleTestEntries.h"
+#include "ScopedTimeZone.h"
+#include "schedule/ScheduleChecks.h"
+#include "schedule/ScheduleText.h"
+#include "schedule/ScheduleTime.h"
+
+using namespace qrex;
+using schedtest::Entry;
+using schedtest::Local;
+using schedtest::ScopedTimeZone;
+
+TEST(ScheduleTime, NextStartOfOneDayAndEveryDayEntries) {
+    for (const char* zone : {"UTC", schedtest::kDaylightSavingZone}) {
+        ScopedTimeZone tz(zone);
+        // Created days ago with a start at 08:00.
+        const ScheduleEntry_t daily = Entry(Local(2026, 5, 1, 8, 0, 0), 600, "d", SCHEDULE_EVERY_DAY);
+        EXPECT_EQ(NextStartTime(daily, Local(2026, 5, 10, 9, 0, 0)), Local(2026, 5, 11, 8, 0, 0)) << zone;
+        EXPECT_EQ(NextStartTime(daily, Local(2026, 5, 10, 7, 30, 0)), Local(2026, 5, 10, 8, 0, 0)) << zone;
+        EXPECT_EQ(NextStartTime(daily, Local(2026, 5, 10, 8, 0, 0)), Local(2026, 5, 10, 8, 0, 0)) << zone;
+        EXPECT_EQ(NextStartTime(daily, Local(2026, 4, 20, 12, 0, 0)), Local(2026, 5, 1, 8, 0, 0)) << zone;
+        EXPECT_EQ(FormatScheduleTime(NextStartTime(daily, Local(2026, 5, 10, 9, 0, 0)) - 30), "07:59:30 11/5/2026");
+        // A one-day entry keeps its start, past or not.
+        const ScheduleEntry_t once = Entry(Local(2026, 5, 1, 8, 0, 0), 600, "o");
+        EXPECT_EQ(NextStartTime(once, Local(2026, 5, 10, 9, 0, 0)), Local(2026, 5, 1, 8, 0, 0));
+        EXPECT_TRUE(IsPastOneDay(once, Local(2026, 5, 1, 8, 0, 1)));
+        EXPECT_FALSE(IsPastOneDay(once, Local(2026, 5, 1, 8, 0, 0)));
+        EXPECT_FALSE(IsPastOneDay(daily, Local(2026, 5, 10, 9, 0, 0)));
+    }
+}
+
+TEST(ScheduleTime, EveryDayKeepsItsHourAcrossDaylightSavingChanges) {
+    ScopedTimeZone tz(schedtest::kDaylightSavingZone);
+    const ScheduleEntry_t daily = Entry(Local(2026, 3, 20, 8, 0, 0), 600, "d", SCHEDULE_EVERY_DAY);
+    // Clocks go forward on 29 March 2026: the day before 08:00 is only 23 h from 08:00 after.
+    const std::time_t saturday = Local(2026, 3, 28, 8, 0, 0);
+    const std::time_t sunday = NextStartTime(daily, saturday + 1);
+    EXPECT_EQ(sunday - saturday, 23 * 3600);
+    EXPECT_EQ(FormatScheduleTime(sunday), "08:00:00 29/3/2026");
+    // And back on 25 October: 25 h.
+    const std::time_t before = Local(2026, 10, 24, 8, 0, 0);
+    EXPECT_EQ(NextStartTime(daily, before + 1) - before, 25 * 3600);
+}
+
+namespace {
+
+struct Log {
+    std::vector<std::string> lines;
+    std::vector<std::string> removed;
+    ScheduleLogSink Sink() {
+        return [this](const std::string& l) { lines.push_back(l); };
+    }
+    ScheduleRemoveSink Remove() {
+        return [this](const std::string& p) { removed.push_back(p); };
+    }
+};
+
+}  // namespace
+
+TEST(ScheduleChecks, StartChecksTable) {
+    ScopedTimeZone tz("UTC");
+    const std::time_t now = Local(2026, 6, 1, 12, 0, 0);
+    const std::time_t t = now + 3600;
+    const auto pastOnce = Entry(now - 600, 3600, "past");  // would overlap everything
+    ScheduleEntry_t badType = Entry(t, 60, "bad");
+    badType.dayMode = 2;
+
+    const struct Case {
+        const char* what;
+        std::vector<ScheduleEntry_t> entries;
+        std::optional<std::string> fail;
+    } cases[] = {
+        {"second starts 30 s after the first ends", {Entry(t, 600, "a"), Entry(t + 630, 60, "b")},
+         "[s1 and s2 is overlap]-[s1 and s2 minimum gap : 1min(60sec)]-[Schedule Stop]"},
+        {"61 s after", {Entry(t, 600, "a"), Entry(t + 661, 60, "b")}, std::nullopt},
+        {"60 s after", {Entry(t, 600, "a"), Entry(t + 660, 60, "b")}, std::nullopt},
+        {"second starts as the first ends", {Entry(t, 600, "a"), Entry(t + 600, 60, "b")},
+         "[s2 and s1 is overlap]-[Schedule Stop]"},
+        {"same start", {Entry(t, 600, "a"), Entry(t, 60, "b")}, "[s1 and s2 is overlap]-[Schedule Stop]"},
+        {"one-day entry in the past left out", {pastOnce, Entry(now + 60, 60, "b")}, std::nullopt},
+        {"names differing in case", {Entry(t, 60, "Site"), Entry(t + 3600, 60, "site")}, std::nullopt},
+        {"same names", {Entry(t, 60, "x"), Entry(t + 3600, 60, "y"), Entry(t + 7200, 60, "x")},
+         "[s1 and s3 is the same file name]-[Schedule Stop]"},
+        {"invalid day mode", {Entry(t, 60, "a"), badType}, "[Invalid Type(one day, every day)]-[Schedule Stop]"},
+        {"pasted separator", {Entry(t, 60, "a"), Entry(t + 3600, 60, "..\\..\\x")},
+         "[s2 : Invalid file name]-[Schedule Stop]"},
+        {"wildcard from a file", {Entry(t, 60, "*")}, "[s1 : Invalid file name]-[Schedule Stop]"},
+        {"every day against a later one-day", {Entry(now - 86'400 + 3600, 600, "d", SCHEDULE_EVERY_DAY),
+                                               Entry(t + 300, 60, "o")},
+         "[s2 and s1 is overlap]-[Schedule Stop]"},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> fail = CheckPlainNames(c.entries);
+        if (!fail) fail = CheckSameName(c.entries);
+        if (!fail) fail = CheckOverlap(c.entries, now);
+        if (!fail) fail = CheckGap(c.entries, now);
+        EXPECT_EQ(fail, c.fail) << c.what;
+    }
+}
+
+TEST(ScheduleChecks, SpaceIsCheckedInWholeGigabytesAfterTheRemovals) {
+    ScopedTimeZone tz("UTC");
+    const std::time_t t = Local(2026, 6, 1, 13, 0, 0);
+    auto a = Entry(t, 60, "a");
+    auto b = Entry(t + 3600, 60, "b");
+    for (const auto& [sum, freeGB, ok] : std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>>{
+             {1023, 1, true}, {1024, 1, false}, {2047, 2, true}, {0, 0, false}}) {
+        a.size = sum / 2;
+        b.size = sum - sum / 2;
+        Log log;
+        const auto fail = CheckRemoveAndSpace({a, b}, 'D', freeGB, log.Remove(), log.Sink());
+        EXPECT_EQ(!fail, ok) << sum << " MB at " << freeGB << " GB";
+        EXPECT_EQ(log.removed, (std::vector<std::string>{"D:\\QuorelData\\Record\\a_s*.*", "D:\\QuorelData\\Record\\b_s*.*"}));
+        EXPECT_EQ(log.lines.at(0), "[D:\\QuorelData\\Record\\a_s*.* removed]");
+        if (fail) {
+            EXPECT_EQ(*fail, "Free space insufficient. Schedule Stop");
+        }
+    }
+    // Sizes are summed in 64 bits: five times 4,000,000,000 MB does not wrap to a small figure.
+    std::vector<ScheduleEntry_t> huge(5, a);
+    for (auto& e : huge) e.size = 4'000'000'000u;
+    EXPECT_TRUE(CheckRemoveAndSpace(huge, 'D', 4'000'000, nullptr, nullptr).has_value());
+}
+
+TEST(ScheduleChecks, NothingIsRemovedWhenAnEarlierCheckFails) {
+    ScopedTimeZone tz("UTC");
+    const std::time_t now = Local(2026, 6, 1, 12, 0, 0);
+    Log failed;
+    EXPECT_FALSE(RunScheduleStartChecks({Entry(now + 60, 60, "a"), Entry(now + 90, 60, "b")}, now, 'D', 100,
+                                        failed.Remove(), failed.Sink()));
+    EXPECT_TRUE(failed.removed.empty());
+    EXPECT_EQ(failed.lines, (std::vector<std::string>{"[s2 and s1 is overlap]-[Schedule Stop]"}));
+
+    Log passed;
+    EXPECT_TRUE(RunScheduleStartChecks({Entry(now + 60, 60, "a")}, now, 'E', 100, passed.Remove(), passed.Sink()));
+    EXPECT_EQ(passed.removed, (std::vector<std::string>{"E:\\QuorelData\\Record\\a_s*.*"}));
+}
+
+TEST(ScheduleChecks, StartQuestionListsWhatWillBeRemoved) {
+    const std::vector<ScheduleEntry_t> entries = {Entry(0, 60, "a"), Entry(0, 60, "b")};
+    EXPECT_EQ(ScheduleStartConfirmText(entries, 'D', false),
+              "\nCaution!!\n\nD:\\QuorelData\\Record\\a_s*.*\n\nD:\\QuorelData\\Record\\b_s*.*\n\nRemoved.\n\nOk?\n");
+    EXPECT_EQ(ScheduleStartConfirmText(entries, 'D', true).substr(ScheduleStartConfirmText(entries, 'D', false).size()),
+              "\nAgain Ok?\n");
+}
