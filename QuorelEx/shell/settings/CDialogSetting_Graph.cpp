@@ -95,6 +95,7 @@ void CDialogSetting_Graph::ReloadPage() {
         }
         ShowButtons(g, m_Applied[g]);
     }
+    m_bLoaded = true;
 }
 
 void CDialogSetting_Graph::PickColor(int graph, int role) {
@@ -125,13 +126,14 @@ void CDialogSetting_Graph::PushColors(int graph) {
 }
 
 void CDialogSetting_Graph::PreviewGraph(int graph) {
-    if (m_App.m_pCtrlCtx == nullptr || graph < 0 || graph >= kColorPages) return;
+    if (!m_bLoaded || m_App.m_pCtrlCtx == nullptr || graph < 0 || graph >= kColorPages) return;
     std::copy(std::begin(m_Edited[graph]), std::end(m_Edited[graph]), std::begin(m_App.m_pCtrlCtx->GraphColor[graph]));
     PushColors(graph);
 }
 
 void CDialogSetting_Graph::ApplyGraph(int graph) {
-    if (m_App.m_pCtrlCtx == nullptr || graph < 0 || graph >= kColorPages) return;
+    // Before the first reload the copies are empty: nothing of them may reach the graphs.
+    if (!m_bLoaded || m_App.m_pCtrlCtx == nullptr || graph < 0 || graph >= kColorPages) return;
     std::copy(std::begin(m_Edited[graph]), std::end(m_Edited[graph]), std::begin(m_Applied[graph]));
     std::copy(std::begin(m_Edited[graph]), std::end(m_Edited[graph]), std::begin(m_App.m_pCtrlCtx->GraphColor[graph]));
     PushColors(graph);
@@ -139,7 +141,7 @@ void CDialogSetting_Graph::ApplyGraph(int graph) {
 }
 
 void CDialogSetting_Graph::RevertGraph(int graph) {
-    if (m_App.m_pCtrlCtx == nullptr || graph < 0 || graph >= kColorPages) return;
+    if (!m_bLoaded || m_App.m_pCtrlCtx == nullptr || graph < 0 || graph >= kColorPages) return;
     std::copy(std::begin(m_Applied[graph]), std::end(m_Applied[graph]), std::begin(m_App.m_pCtrlCtx->GraphColor[graph]));
     std::copy(std::begin(m_Applied[graph]), std::end(m_Applied[graph]), std::begin(m_Edited[graph]));
     PushColors(graph);

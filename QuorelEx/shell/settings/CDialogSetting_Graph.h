@@ -65,6 +65,7 @@ private:
     ColorPage m_Edited[kColorPages] = {};
     ColorPage m_Default[kColorPages] = {};
     ColorPage m_Shown[kColorPages] = {};  // what each button shows (COLORREF)
+    bool m_bLoaded = false;  // the copies hold the receiver's colours
 };
 
 }  // namespace qrex
