@@ -22,6 +22,7 @@
 #include "QuorelMFC/CQuorelMFC.h"
 #include "settings/CDialogSettingTab.h"
 #include "ShellIds.h"
+#include "dialogs/CDialogSetValue.h"
 
 namespace qrex {
 namespace {
@@ -50,8 +51,7 @@ CMainFrame::CMainFrame(CQuorelExApp& app, QWidget* parent) : QMainWindow(parent)
     m_bmpBackground = MakeBackgroundBitmap();
     m_dlgWaitMessage = new CDialogWaitMessage(this);
     m_dlgWaitMessage->SetKeyActions([this] { m_bReportIdle = 1; }, [this] { m_App.Link().ClearRxPacket(); });
-    m_dlgSetValue = MakePlaceholderDialog(this, QStringLiteral("Set Value"));
-    m_dlgSetValue->setModal(true);
+    m_dlgSetValue = new CDialogSetValue(this);
     m_dlgEventRecord = MakePlaceholderDialog(this, QStringLiteral("RF Event Recording"));
     m_App.m_nAppLook = m_App.Profile().GetProfileInt(QString::fromLatin1(kSectionWorkspace),
                                                      QString::fromLatin1(kEntryApplicationLook), kDefaultLook);
@@ -77,6 +77,8 @@ void CMainFrame::RegisterMessages() {
         return 0;
     });
     RegisterConnection();
+    RegisterLiveDataMessages();
+    RegisterValueEntryMessages();
 }
 
 bool CMainFrame::LoadFrame() {

@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "CCommandMap.h"
+#include "ISettingPages.h"
 #include "settings/CDialogSettingTab.h"
 #include "platform/WindowMessages.h"
 
@@ -33,9 +34,11 @@ class QToolBar;
 
 namespace qrex {
 
+class CDialogSetValue;
 class CDialogWaitMessage;
 class CIPComboBox;
 class CMdiClientArea;
+
 class CQrStatusBar;
 class CToolBarMain;
 class CQtMessageTarget;
@@ -98,7 +101,9 @@ public:
     void OnSessionChange(int event);
     // The overload beep: one short beep at a time, never queued.
     void StartOverloadBeep();
+
     bool IsBeepRunning() const { return m_bBeepRunning; }
+    int BeepCount() const { return m_nBeepCount; }
 
     // --- look
     void OnApplicationLook(int id);
@@ -107,6 +112,39 @@ public:
     // Reloads every page, then enables the Capture or Play page by the operating mode.
     void RefreshSettingPages();
     void ShowSettingPage(int page);
+
+    // --- settings pages: null until the settings dialog exists
+    ISettingPages* SettingPages() const { return m_pSettingPages; }
+    void SetSettingPages(ISettingPages* pages) { m_pSettingPages = pages; }
+
+    // --- live data from the link (MainFrameLiveData.cpp, MainFrameLiveLogs.cpp)
+    void OnPlayState(qrplat::WPARAM state);
+    void OnSpectrumData();
+    void OnPowerData(qrplat::WPARAM subId);
+    void OnGpsData(qrplat::WPARAM subId);
+    void OnFullBandData();
+    void OnDiskInfo();
+    void OnFftReplanned();
+    void OnRecordBwChanged();
+    void OnDeviceError(qrplat::WPARAM code);
+    void OnDataRate(qrplat::WPARAM rate);
+    void OnSampleOverload();
+    void OnUnitChanging();
+    void OnUnitChanged();
+    void OnSettingsApplied();
+    void OnPowerLogBegin();
+    void OnPowerLogEnd();
+    void OnStorageChanged();
+    void OnEchoRequest();
+    void OnPlayEnd();
+    void OnPlayAutostart();
+    void OnFitSpectrumLevel();
+
+    // --- spectrum texts and value entry (MainFrameValueEntry.cpp)
+    void OnResetSpectrumAxis();
+    void OnPreAmpTextClick(qrplat::WPARAM on);
+    void OnSpectrumTextEdit(int index, int key);
+    void OnSpectrumTextEdit2(int index, int key);
 
     // --- link (MainFrameConnection.cpp)
     static constexpr int kReconnectPauseMs = 500;  // between dropping a link and the next connect
@@ -140,7 +178,7 @@ public:
     CQrStatusBar* m_wndStatusBar = nullptr;
     QDockWidget* m_wndCtrlBar = nullptr;  // control-bar pane (placeholder content)
     CDialogWaitMessage* m_dlgWaitMessage = nullptr;
-    QDialog* m_dlgSetValue = nullptr;     // value editor (placeholder)
+    CDialogSetValue* m_dlgSetValue = nullptr;
     std::uint32_t m_dwLastRenderTick = 0;
     std::uint32_t m_dwRenderTick = 0;
     QPixmap m_bmpBackground;
@@ -166,6 +204,14 @@ private:
     void CreateSettingDialog();
     void RegisterSettingCommands();
     void CreateStatusPanes();
+    void RegisterLiveDataMessages();
+    void RegisterValueEntryMessages();
+    // Spectrum step of the spectrum and full-band handlers: shown data, peak marker,
+    // marker readouts, band power and the trigger notifications.
+    void FeedSpectrum(const double* shown, std::int32_t count, std::int32_t binOffset);
+    void FeedSamples(std::int32_t count);
+    void RunValueEditor(int index, int key, const QString& initial, bool second);
+    void ApplyBandwidth(bool second);
     static QPixmap MakeBackgroundBitmap();
 
     CQuorelExApp& m_App;
@@ -177,6 +223,14 @@ private:
     QMenu* m_pModeMenu1 = nullptr;
     QMenu* m_pModeMenu2 = nullptr;
     bool m_bBeepRunning = false;
+    int m_nBeepCount = 0;
+    std::unique_ptr<ISettingPages> m_pSettingPageReloads;
+    ISettingPages* m_pSettingPages = nullptr;
+    // Kept between spectrum frames for the record bar's elapsed time.
+    std::int32_t m_nLastLogIndex = 0;
+    std::uint32_t m_nLastRunState = 0;
+    // The last valid GPS position, for sentences without a fix.
+    float m_fLastGpsX = 0, m_fLastGpsY = 0;
 };
 
 }  // namespace qrex

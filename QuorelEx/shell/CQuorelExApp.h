@@ -74,6 +74,10 @@ public:
     // The kind's one view: created on first use, then shown restored and activated.
     CLiveViewFrame* OpenLiveView(LiveViewTemplate& kind, bool makeVisible);
     CLiveViewRegistry& Templates() { return m_Templates; }
+    // The graph's mode; for the spectrum also `SpectrumMode` and the marker readouts.
+    void SetGraphMode(int graph, std::int32_t mode);
+    // The spectrum's marker count (the link's count is set already) and its readouts.
+    void SetSpectrumMarkerCount(std::int32_t count);
 
     // --- settings
     int PersistSetting(int slot);

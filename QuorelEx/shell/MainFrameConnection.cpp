@@ -12,6 +12,7 @@
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
 #include "IPrompter.h"
+#include "MainFrameGraphSetup.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrBytes.h"
 #include "QuorelMFC/QrMessages.h"
@@ -20,6 +21,7 @@
 #include "connection/CDialogWaitMessage.h"
 #include "toolbar/CIPComboBox.h"
 #include "toolbar/CToolBarMain.h"
+#include "views/CSpectrumView.h"
 
 namespace qrex {
 namespace {
@@ -246,8 +248,11 @@ void CMainFrame::OnLinkStateCommon(qrplat::WPARAM state) {
 
 void CMainFrame::OnApplyMode() {
     const qr::_QrCtrlCtx_t& c = *m_App.Link().GetQrCCPtr();
-    // The spectrum panel's working copy of the status and the bars' enabling are set
-    // here once the panel and the bars exist.
+    QWidget* view = nullptr;
+    if (GetSpectrumView(m_App, &view) == 1) {
+        if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->Panel().m_DevStatus = c.DevStatus;
+    }
+    // The bars' enabling is set here once the bars exist.
     qrplat::UINT command = 0;
     if (m_App.IsSecondGeneration()) {
         const std::uint32_t mode = c.DevStatus.SystemMode;

@@ -213,7 +213,7 @@ void CDialogSetting_Viewer::ApplyPage() {
     if (m_Marker.Changed()) {
         m_Marker.applied = m_Marker.pending;
         link.SetMarkerCounts(m_Marker.applied);
-        ShowSpectrumMarkers(m_Marker.applied);
+        m_App.SetSpectrumMarkerCount(m_Marker.applied);
         m_App.PersistSetting(SLOT_VIEWER_MARKER);
     }
     m_UpdateSpeed.pending = m_pUpdateSpeed->currentIndex();

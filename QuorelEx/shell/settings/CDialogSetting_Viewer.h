@@ -93,8 +93,6 @@ private:
     void AveragingCountEntry();
     void StepAveragingCount(int direction);
     void ApplyFullBand();
-    // The spectrum graph's marker count and readouts.
-    void ShowSpectrumMarkers(int count);
 
     void SendAveraging();
     void SendUpdateSpeed();

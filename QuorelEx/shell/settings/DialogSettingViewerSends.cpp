@@ -19,23 +19,8 @@ constexpr std::uint32_t kHzPerMHz = 1'000'000;
 constexpr std::uint8_t kPumpVerTile56 = 2;
 constexpr std::size_t kPumpVerTileByte = 2;
 constexpr std::uint32_t kSystemModeFullBand = 5;
-constexpr int kSpectrumGraph = 0;
-constexpr int kSpectrumModeMarker = 2;
-constexpr int kMarkerTextFirst = 11;
-constexpr int kMarkerTextLast = 14;
 
 }  // namespace
-
-void CDialogSetting_Viewer::ShowSpectrumMarkers(int count) {
-    if (m_App.m_bGraphCreated[kSpectrumGraph] != 1) return;
-    const CDravinGraphBinding& graph = m_App.Graph();
-    graph.SetMarkCount(kSpectrumGraph, count + 1);
-    const bool markerMode = m_App.m_pCtrlCtx->SpectrumMode == kSpectrumModeMarker;
-    for (int t = kMarkerTextFirst; t <= kMarkerTextLast; ++t) {
-        const bool shown = markerMode && t <= kMarkerTextFirst + count;
-        graph.SetCustomTextVisible(kSpectrumGraph, t, shown ? dravin::kGraphTrue : dravin::kGraphFalse);
-    }
-}
 
 void CDialogSetting_Viewer::ApplyFullBand() {
     if (m_pFullBandStart->text() == m_strFullBandStart && m_pFullBandEnd->text() == m_strFullBandEnd) return;

@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "ISettingPages.h"
 #include "SettingsTestSupport.h"
 #include "ShellIds.h"
 #include "settings/CDialogSetting_Play.h"
@@ -103,7 +104,11 @@ TEST_F(PlayPageTest, ANewFileOfTheSameLengthOnlyMovesTheSelections) {
     Start(kSecondGeneration);
     Status().PlayRepeat[1] = 5;
     Status().PlayRepeat[2] = 20;
-    play->ReloadPlayValues();
+    Status().PlayFreq = 300'000'000;
+    // As the play-folder dialog and the spectrum panel ask for it, through the frame.
+    ASSERT_NE(frame->SettingPages(), nullptr);
+    frame->SettingPages()->ReloadPlayValues();
+    EXPECT_EQ(play->FrequencyEdit()->text(), "300000000");
     EXPECT_EQ(play->RepeatEntryCount(), 90);
     EXPECT_EQ(play->RepeatFromList()->currentIndex(), 5);
     EXPECT_EQ(play->RepeatToList()->currentIndex(), 20);

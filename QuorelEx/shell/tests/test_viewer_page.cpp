@@ -1,9 +1,11 @@
 // The Viewer page: the full-band range rule (alone and at the stand-in), the averaging
 // count's clamps and the link settings it sets.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
+#include "ISettingPages.h"
 #include "SettingsTestSupport.h"
 #include "ShellIds.h"
 #include "settings/CDialogSetting_Viewer.h"
@@ -216,11 +218,31 @@ TEST_F(ViewerPageTest, LinkSettingsAndWhatIsStoredOrSent) {
     EXPECT_EQ(Stored("QrFrequencyStep"), 7u);
     EXPECT_EQ(SentIds(), (std::vector<std::uint32_t>{qr::CMD_RES_BW, qr::CMD_UPDATE_SPEED}));
 
-    // The spectrum panel's marker menu sets both copies and the list.
-    page->SetMarkerCount(3);
+    // The spectrum panel's marker menu sets both copies and the list, through the frame.
+    ASSERT_NE(frame->SettingPages(), nullptr);
+    frame->SettingPages()->SetMarkerCount(3);
     EXPECT_EQ(page->MarkerList()->currentIndex(), 3);
     EXPECT_EQ(page->MarkerPair().pending, 3);
     EXPECT_EQ(page->MarkerPair().applied, 3);
+}
+
+TEST_F(ViewerPageTest, UnitAndAveragingAreStoredOnceTheLinkTookThem) {
+    Start(kSecondGeneration);
+    Choose(page->UnitList(), 2);
+    Choose(page->AvrTypeList(), Viewer::kAvrExponential);
+    page->AvrCountEdit()->setText("20");
+    dialog->OnApply();
+    EXPECT_NE(Stored("QrViewerUnitdB"), 2u);
+    // The link takes them over at its next frame and tells the frame, which stores them.
+    qr::RunStateOf(Status()).store(sim->Status().RunState);  // previewing
+    sim->SetStreaming(true);
+    QElapsedTimer clock;
+    clock.start();
+    while ((Stored("QrViewerUnitdB") != 2u || Stored("QrViewerAvrCnt") != 20u) && clock.elapsed() < 5000) Pump(10ms);
+    sim->SetStreaming(false);
+    EXPECT_EQ(Stored("QrViewerUnitdB"), 2u);
+    EXPECT_EQ(Stored("QrViewerAvrType"), 1u);
+    EXPECT_EQ(Stored("QrViewerAvrCnt"), 20u);
 }
 
 }  // namespace
