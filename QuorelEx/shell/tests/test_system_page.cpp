@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -173,17 +174,25 @@ TEST_F(SystemPageTest, TriggerOutByModel) {
 
 TEST_F(SystemPageTest, RescanAsksTheStandInUnlessItRecords) {
     Start(kSecondGeneration);
+    QProgressBar* pane6 = frame->StatusBar()->Progress();
+    // The stand-in's disks are 100 GB with 25 free: 75 % used once it answered.
+    sim->SetDisk(100, 25);
+    pane6->setValue(0);
     page->RescanButton()->click();
     EXPECT_TRUE(page->IsTimerArmed(System::kTimerRescan));
     SettleSends(*page);
     EXPECT_EQ(CountSent(qr::CMD_DISK_RESCAN), 1);
+    EXPECT_TRUE(PumpUntil([&] { return pane6->value() == 75; }));
 
     MarkJournal();
+    pane6->setValue(0);
     qr::RunStateOf(Status()).store(2);
     page->RescanButton()->click();
     SettleSends(*page);
+    Pump(200ms);
     EXPECT_EQ(CountSent(qr::CMD_DISK_RESCAN), 0);
     EXPECT_TRUE(prompter.texts.contains("Recording not supported"));
+    EXPECT_EQ(pane6->value(), 0);
 }
 
 TEST_F(SystemPageTest, CancelSendsTheAppliedStorageAgain) {
