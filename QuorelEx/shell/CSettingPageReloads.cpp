@@ -4,6 +4,7 @@
 #include "settings/CDialogSettingTab.h"
 #include "settings/CDialogSetting_Play.h"
 #include "settings/CDialogSetting_Record.h"
+#include "settings/CDialogSetting_System.h"
 #include "settings/CDialogSetting_Viewer.h"
 #include "settings/CTabCtrl_Setting.h"
 
@@ -30,6 +31,13 @@ void CSettingPageReloads::ReloadPlayValues() {
 
 void CSettingPageReloads::SetMarkerCount(int count) {
     if (CTabCtrl_Setting* tab = Pages(m_Frame)) tab->m_pPageViewer->SetMarkerCount(count);
+}
+
+void CSettingPageReloads::ChooseStorage(int storage, int drive) {
+    CTabCtrl_Setting* tab = Pages(m_Frame);
+    if (tab == nullptr) return;
+    tab->m_pPageSystem->SetStorageAndDrive(storage, drive);
+    tab->m_pPageSystem->OnStorageRadio();
 }
 
 }  // namespace qrex

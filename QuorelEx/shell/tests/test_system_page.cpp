@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "CQrStatusBar.h"
+#include "ISettingPages.h"
 #include "SettingsTestSupport.h"
 #include "ShellIds.h"
 #include "QuorelMFC/QrMessages.h"
@@ -201,6 +202,22 @@ TEST_F(SystemPageTest, CancelSendsTheAppliedStorageAgain) {
     ASSERT_TRUE(PumpUntil([&] { return page->DriveEntryCount() == 1; }));
     dialog->OnCancel();
     EXPECT_TRUE(page->InternalRadio()->isChecked());
+    SettleSends(*page);
+    EXPECT_EQ(StorageRequests(0), 1);
+    EXPECT_EQ(sim->Status().RecordStorage, 0u);
+}
+
+TEST_F(SystemPageTest, TheBarsModeEntryChoosesInternalStorageThroughThePage) {
+    Start(kSecondGeneration, {2, 3, 4});
+    page->ExternalRadio()->click();
+    ASSERT_TRUE(PumpUntil([&] { return page->DriveEntryCount() == 1; }));
+    MarkJournal();
+    ASSERT_NE(frame->SettingPages(), nullptr);
+    frame->SettingPages()->ChooseStorage(System::kStorageInternal, System::kInternalDrive);
+    EXPECT_TRUE(page->InternalRadio()->isChecked());
+    EXPECT_FALSE(page->DriveList()->isEnabled());
+    EXPECT_EQ(page->ChosenDrive(), System::kInternalDrive);
+    EXPECT_EQ(link->GetQrCCPtr()->CmdWnd[qr::CMD_STORAGE].load(), page->Handle());
     SettleSends(*page);
     EXPECT_EQ(StorageRequests(0), 1);
     EXPECT_EQ(sim->Status().RecordStorage, 0u);
