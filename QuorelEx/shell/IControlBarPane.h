@@ -28,6 +28,9 @@ public:
     virtual void EnterRecordMode(bool secondGeneration) = 0;
     virtual void EnterPlayMode(bool secondGeneration) = 0;
 
+    // Entering capture or full band: the play-folder dialog and the play-time entry go.
+    virtual void HidePlayDialogs() {}
+
     // Link lost or disconnected: both bars back to their idle look, the play list gone.
     virtual void ResetBars() = 0;
     // The receiver's drive changed: the play list and the play bar start over.
@@ -46,6 +49,12 @@ public:
     virtual void PlayFileSelected() = 0;
     virtual void PlayPrevFile() = 0;
     virtual void PlayNextFile() = 0;
+
+    // The play-folder dialog in its backup role; false without one.
+    virtual bool ShowBackupFolders() { return false; }
+    // Starts the spreadsheet report of the chosen play file: the checks, the file
+    // dialog, then the worker. False when nothing was started (the frame is idle again).
+    virtual bool StartReport() { return false; }
 };
 
 // Made by the frame while it builds its window; null keeps the empty pane.

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,10 +31,15 @@ public:
         checkedUrls.push_back(url);
         return reachable;
     }
+    bool OpenFile(const std::string& path) override {
+        openedFiles.push_back(path);
+        return true;
+    }
 
     bool saverActive = true;
     bool reachable = true;
     std::vector<std::string> checkedUrls;
+    std::vector<std::string> openedFiles;
 };
 
 // The Qt application of the test process, created once with its settings under a
@@ -61,6 +67,8 @@ protected:
     void MarkConnected();
 
     std::unique_ptr<qr::CQuorelMFC> link;
+    // Runs on the application object before it starts (to hand it parts of the program).
+    std::function<void(qrex::CQuorelExApp&)> beforeInit;
     RecordingPrompter prompter;
     FakeDesktop desktop;
     std::unique_ptr<qrex::CQuorelExApp> app;
