@@ -15,6 +15,7 @@ public:
     void ReloadCapturePage() override;
     void ReloadPlayValues() override;
     void SetMarkerCount(int count) override;
+    void ChooseStorage(int storage, int drive) override;
 
 private:
     CMainFrame& m_Frame;

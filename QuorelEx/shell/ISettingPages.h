@@ -16,6 +16,9 @@ public:
     virtual void ReloadPlayValues() = 0;
     // Viewer page: the marker count, current and stored, with its combo.
     virtual void SetMarkerCount(int count) = 0;
+    // System page: the storage and drive the bars' mode entries choose, shown, then the
+    // storage sent with the page as the reply window (it reads the drive list).
+    virtual void ChooseStorage(int storage, int drive) = 0;
 };
 
 }  // namespace qrex

@@ -46,6 +46,7 @@ CReceiverSim::CReceiverSim(SimOptions options)
     version(m_Options.dspVersion, m_Status.DspVer);
     m_Status.HwRevision = m_Options.hwRevision;
     m_Status.Lock = m_Options.locked ? 1 : 0;
+    if (m_Options.noiseGenerator) m_Status.Options |= kOptionNoiseGenerator;
     m_Status.SystemMode = 1;
     m_BlackBox.units = std::max<std::uint32_t>(m_Options.blackBoxUnits, 1);
     InstallHandlers();
@@ -327,6 +328,11 @@ std::uint16_t CReceiverSim::HostDataPort() const {
 SimStream CReceiverSim::Stream() const {
     std::lock_guard lock(m_Mutex);
     return m_Stream;
+}
+
+std::pair<std::uint32_t, std::uint32_t> CReceiverSim::FullBandRange() const {
+    std::lock_guard lock(m_Mutex);
+    return {m_FullBandStart, m_FullBandEnd};
 }
 
 std::vector<SimJournalEntry> CReceiverSim::Journal() const {

@@ -50,6 +50,7 @@ const char* kHelp =
     "                       (default 2.1.1.2)\n"
     "  --dsp A.B.C.D        DSP version (default 1.1.0.2)\n"
     "  --lock               report the receiver as locked by another host\n"
+    "  --noise-generator    report a noise generator for playback (options bit 0)\n"
     "  --seed N             noise seed (default 1)\n"
     "  --noise DBFS         noise level (default -70)\n"
     "  --tone HZ:DBFS       a tone at an offset from the centre; repeat for more\n"
@@ -152,6 +153,8 @@ bool ParseArgs(int argc, char** argv, qrsim::SimOptions& o, bool& help, bool& qu
             o.hwRevision = static_cast<std::uint32_t>(v[0]);
         } else if (arg == "--lock") {
             o.locked = true;
+        } else if (arg == "--noise-generator") {
+            o.noiseGenerator = true;
         } else if (arg == "--seed" && Fields(value(), 1, v) && v[0] >= 0) {
             o.seed = static_cast<std::uint32_t>(v[0]);
         } else if (arg == "--noise" && Fields(value(), 1, v)) {

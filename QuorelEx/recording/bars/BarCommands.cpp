@@ -3,6 +3,7 @@
 #include "BarIds.h"
 #include "CMainFrame.h"
 #include "CQuorelExApp.h"
+#include "ISettingPages.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrBytes.h"
 
@@ -56,12 +57,18 @@ void ChooseModeEntryDrive(CQuorelExApp& app, qrplat::WndHandle reply) {
     qr::DeviceStatus_t& s = app.m_pCtrlCtx->DevStatus;
     std::uint8_t data[4];
     s.RecordStorage = 0;
-    qr::PutLE32(data, 0);
-    app.Link().QrAddCmd(qr::CMD_STORAGE, qr::RW_REQUEST, sizeof data, data, reply);
+    CMainFrame* frame = app.MainFrame();
+    if (frame != nullptr && frame->SettingPages() != nullptr) {
+        // The System page sends it, so the drive list the receiver answers reaches the page.
+        frame->SettingPages()->ChooseStorage(0, static_cast<int>(kModeEntryDrive));
+    } else {
+        qr::PutLE32(data, 0);
+        app.Link().QrAddCmd(qr::CMD_STORAGE, qr::RW_REQUEST, sizeof data, data, reply);
+    }
     s.RecordDrive = kModeEntryDrive;
     qr::PutLE32(data, kModeEntryDrive);
     app.Link().QrAddCmd(qr::CMD_RECORD_DRIVE, qr::RW_REQUEST, sizeof data, data, reply);
-    if (CMainFrame* frame = app.MainFrame()) frame->SetStatusPane(kStatusDrivePane, static_cast<int>(kModeEntryDrive));
+    if (frame != nullptr) frame->SetStatusPane(kStatusDrivePane, static_cast<int>(kModeEntryDrive));
 }
 
 void ResetSpectrumInput(CQuorelExApp& app) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "CMainFrame.h"
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
 #include "MainFrameGraphSetup.h"
@@ -117,6 +118,10 @@ unsigned CSettingPage::SendAndPersist32(std::uint32_t cmd, std::uint32_t value) 
     std::uint8_t bytes[4];
     qr::PutLE32(bytes, value);
     return SendAndPersist(cmd, sizeof bytes, bytes);
+}
+
+void CSettingPage::SetStatusPane(int pane, int value) {
+    if (CMainFrame* frame = m_App.MainFrame()) frame->SetStatusPane(pane, value);
 }
 
 unsigned CSettingPage::AddCmd32(std::uint32_t cmd, std::uint32_t value) {

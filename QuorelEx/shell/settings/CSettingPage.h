@@ -81,6 +81,10 @@ protected:
     unsigned AddCmd(std::uint32_t cmd, std::size_t length, const void* data);
     unsigned SendAndPersist32(std::uint32_t cmd, std::uint32_t value);
     unsigned AddCmd32(std::uint32_t cmd, std::uint32_t value);
+    // The page's message map: replies of the commands it sends come here.
+    CQtMessageTarget& MessageTarget() const { return *m_pTarget; }
+    // A status pane of the main frame, when the frame stands.
+    void SetStatusPane(int pane, int value);
 
     CQuorelExApp& m_App;
 

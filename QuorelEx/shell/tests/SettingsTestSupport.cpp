@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <thread>
 
 #include "QuorelMFC/QrBytes.h"
@@ -29,14 +30,18 @@ void SettingsFixture::StartConnected(std::uint32_t productCatalog, const qr::Dev
     o.productCatalog = productCatalog;
     o.echoIntervalSeconds = 0;
     o.sendPreviewOnConnect = false;
+    if (adjustSim) adjustSim(o);
     sim = std::make_unique<qrsim::CReceiverSim>(o);
     std::string why;
     ASSERT_TRUE(sim->Start(&why)) << why;
-    if (status != nullptr) {
-        qr::DeviceStatus_t given = *status;
-        given.ProductCatalog = productCatalog;
-        sim->SetStatus(given);
-    }
+    const qr::DeviceStatus_t own = sim->Status();
+    const auto withOwnIdentity = [&own, productCatalog](qr::DeviceStatus_t s) {
+        s.ProductCatalog = productCatalog;
+        std::copy(std::begin(own.PumpVer), std::end(own.PumpVer), std::begin(s.PumpVer));
+        s.Options = own.Options;
+        return s;
+    };
+    if (status != nullptr) sim->SetStatus(withOwnIdentity(*status));
     StartApp();
     frame = app->MainFrame();
     ASSERT_NE(frame, nullptr);
@@ -72,8 +77,7 @@ void SettingsFixture::StartConnected(std::uint32_t productCatalog, const qr::Dev
     // The stored settings the connect handling loaded stand in for the receiver's own
     // here: the test's record is what the receiver holds.
     if (status != nullptr) {
-        qr::DeviceStatus_t given = *status;
-        given.ProductCatalog = productCatalog;
+        qr::DeviceStatus_t given = withOwnIdentity(*status);
         given.SourceIP = address;
         cc->DevStatus = given;
     }
@@ -99,11 +103,13 @@ void SettingsFixture::Pump(std::chrono::milliseconds time) {
     } while (clock.elapsed() < time.count());
 }
 
-void SettingsFixture::SettleSends() {
+void SettingsFixture::SettleSends() { SettleSends(*capture); }
+
+void SettingsFixture::SettleSends(const qrex::CSettingPage& page) {
     QElapsedTimer clock;
     clock.start();
-    while (capture->AnyTimerArmed() && clock.elapsed() < std::chrono::milliseconds(kSettleLimit).count()) Pump(10ms);
-    ASSERT_FALSE(capture->AnyTimerArmed());
+    while (page.AnyTimerArmed() && clock.elapsed() < std::chrono::milliseconds(kSettleLimit).count()) Pump(10ms);
+    ASSERT_FALSE(page.AnyTimerArmed());
     // Datagrams from one socket arrive in order: once the marker is in, so is the rest.
     const std::size_t before = sim->Journal().size();
     ASSERT_EQ(link->QrAddCmd(qr::CMD_ECHO, qr::RW_ECHO_ANSWER, 0, nullptr, frame->Handle()), qr::kQrDone);

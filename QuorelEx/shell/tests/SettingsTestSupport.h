@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,8 @@ protected:
     // Waits until every send timer of the page has fired, then until the stand-in has
     // seen everything sent before a marker command.
     void SettleSends();
+    // The same for another page's timers.
+    void SettleSends(const qrex::CSettingPage& page);
     // Commands the stand-in got since the mark, in arrival order (the marker excluded).
     std::vector<qrsim::SimJournalEntry> Sent() const;
     std::vector<std::uint32_t> SentIds() const;
@@ -43,6 +46,9 @@ protected:
     qr::DeviceStatus_t& Status() { return link->GetQrCCPtr()->DevStatus; }
     qrex::CTabCtrl_Setting* Tab() const { return frame->m_pDlgSetting->Tab(); }
 
+    // Changes the stand-in's options before it starts (its versions and options word
+    // then stand in the status record a test gives too).
+    std::function<void(qrsim::SimOptions&)> adjustSim;
     std::unique_ptr<qrsim::CReceiverSim> sim;
     qrex::CMainFrame* frame = nullptr;
     qrex::CDialogSettingTab* dialog = nullptr;

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "QuorelMFC/DeviceStatus.h"
@@ -69,6 +70,8 @@ enum SimDeviceError : std::uint32_t {
 
 class CReceiverSim {
 public:
+    static constexpr std::uint32_t kOptionNoiseGenerator = 0x1;
+
     explicit CReceiverSim(SimOptions options);
     ~CReceiverSim();
     CReceiverSim(const CReceiverSim&) = delete;
@@ -98,6 +101,8 @@ public:
     int EchoAnswers() const { return m_EchoAnswers.load(); }
     SimRecordKind Recording() const { return m_RecordingKind.load(); }
     SimPlayState Playing() const { return m_PlayState.load(); }
+    // The full-band sweep range (Hz) last taken from the host.
+    std::pair<std::uint32_t, std::uint32_t> FullBandRange() const;
     // The drives folder: <folder>/D is drive D:.
     std::filesystem::path DrivesFolder() const { return m_Drives.Root(); }
 

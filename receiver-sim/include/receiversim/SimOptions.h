@@ -46,6 +46,8 @@ struct SimOptions {
     std::array<std::uint8_t, 4> pumpVersion = {2, 1, 1, 2};
     std::array<std::uint8_t, 4> dspVersion = {1, 1, 0, 2};
     bool locked = false;  // reported as in use by another host
+    // A noise generator (AWGN) for playback: bit 0 of the status record's options word.
+    bool noiseGenerator = false;
 
     // Signal of the sample frames.
     std::uint32_t seed = 1;
