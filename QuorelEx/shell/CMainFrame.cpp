@@ -79,6 +79,7 @@ void CMainFrame::RegisterMessages() {
     RegisterConnection();
     RegisterLiveDataMessages();
     RegisterValueEntryMessages();
+    RegisterPlayBarMessages();
 }
 
 bool CMainFrame::LoadFrame() {
@@ -128,6 +129,11 @@ bool CMainFrame::LoadFrame() {
 
     CreateSettingDialog();
     m_pDlgPlayFolderList = MakePlaceholderDialog(this, QStringLiteral("Play Folder"));
+    // The bars replace the empty pane (and the play-folder placeholder) when the program has them.
+    if (m_App.m_fnCreateControlBar) {
+        m_pCtrlBarPane = m_App.m_fnCreateControlBar(*this);
+        if (m_pCtrlBarPane != nullptr) m_wndCtrlBar->setWidget(m_pCtrlBarPane->Widget());
+    }
 
     m_dwLastRenderTick = m_dwRenderTick = GetTickCount();
     SetTimer(kTimerStatus, kStatusPeriodMs);
@@ -157,6 +163,7 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
         return;
     }
     DisconnectReceiver();
+    m_pCtrlBarPane = nullptr;  // goes with the dock; nothing reaches it from here on
     delete m_pDlgSetting;
     m_pDlgSetting = nullptr;
     delete m_pDlgPlayFolderList;

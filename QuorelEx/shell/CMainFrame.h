@@ -43,6 +43,7 @@ class CQrStatusBar;
 class CToolBarMain;
 class CQtMessageTarget;
 class CQuorelExApp;
+class IControlBarPane;
 
 // Resolution-bandwidth index saved on entering full-band mode, by generation.
 inline int g_nSavedResBW = 4;
@@ -140,6 +141,15 @@ public:
     void OnPlayAutostart();
     void OnFitSpectrumLevel();
 
+    // --- play bar and play list (MainFramePlayBar.cpp)
+    void OnPlayFileSelected();
+    void OnPlayPrevFile();
+    void OnPlayNextFile();
+    void OnPlayRateChanged(qrplat::WPARAM keepData);
+    // Mode entries push the system settings first, by generation.
+    void SendSystemSettings();
+    void SendSystemSettings2();
+
     // --- spectrum texts and value entry (MainFrameValueEntry.cpp)
     void OnResetSpectrumAxis();
     void OnPreAmpTextClick(qrplat::WPARAM on);
@@ -176,7 +186,8 @@ public:
     int m_bValueEditBusy = 0;
     CToolBarMain* m_wndToolBar = nullptr;
     CQrStatusBar* m_wndStatusBar = nullptr;
-    QDockWidget* m_wndCtrlBar = nullptr;  // control-bar pane (placeholder content)
+    QDockWidget* m_wndCtrlBar = nullptr;  // control-bar pane
+    IControlBarPane* m_pCtrlBarPane = nullptr;  // its record and play bars; null without them
     CDialogWaitMessage* m_dlgWaitMessage = nullptr;
     CDialogSetValue* m_dlgSetValue = nullptr;
     std::uint32_t m_dwLastRenderTick = 0;
@@ -206,6 +217,7 @@ private:
     void CreateStatusPanes();
     void RegisterLiveDataMessages();
     void RegisterValueEntryMessages();
+    void RegisterPlayBarMessages();
     // Spectrum step of the spectrum and full-band handlers: shown data, peak marker,
     // marker readouts, band power and the trigger notifications.
     void FeedSpectrum(const double* shown, std::int32_t count, std::int32_t binOffset);

@@ -103,7 +103,8 @@ void CQuorelExApp::PostInitInstance() {
     m_pDesktop->SetScreenSaverActive(false);
     m_bScreenSaverTaken = true;
 
-    // The control-bar pane's record bar is set up here once it exists.
+    // The record bar shows first, in its idle look.
+    if (m_pMainWnd && m_pMainWnd->m_pCtrlBarPane != nullptr) m_pMainWnd->m_pCtrlBarPane->ShowRecordBar();
 
     // The settings pages start from the settings in force, enabled by the mode.
     m_pMainWnd->RefreshSettingPages();

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "CCommandMap.h"
+#include "IControlBarPane.h"
 #include "CDravinGraphBinding.h"
 #include "CLiveViewRegistry.h"
 #include "CProfileStore.h"
@@ -121,6 +122,8 @@ public:
     QrRect m_rcWindow[kWindowRectCount] = {};
     QPointer<CLiveViewFrame> m_pSpectrumFrame, m_pGpsFrame, m_pIQFrame, m_pPowerFrame, m_pGoogleMapFrame,
         m_pBaiduMapFrame;
+    // Makes the control-bar pane when the frame is built; set before InitInstance.
+    ControlBarPaneFactory m_fnCreateControlBar;
 
 private:
     void PostInitInstance();

@@ -276,8 +276,7 @@ void CMainFrame::OnApplyMode() {
 }
 
 void CMainFrame::OnResetBars() {
-    // The play and record bars and the play-folder lists reset themselves on this signal
-    // once they exist.
+    if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ResetBars();
     emit BarsReset();
 }
 

@@ -2,8 +2,8 @@
 // marker, marker readouts and band power, the full-band sweep, the I and Q samples,
 // disk, rate, error and overload reports, unit changes and the power-log fit.
 //
-// The record and play bars, the play-folder dialog and the map views are reached here
-// once they exist; until then those steps do nothing.
+// The record and play bars and the play-folder dialog are reached through the
+// control-bar pane; without one those steps do nothing. The map views join later.
 #include <QByteArray>
 #include <QString>
 
@@ -14,6 +14,7 @@
 #include "CQrStatusBar.h"
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
+#include "IControlBarPane.h"
 #include "LiveDataTexts.h"
 #include "MainFrameGraphSetup.h"
 #include "QuorelMFC/CQuorelMFC.h"
@@ -34,6 +35,7 @@ constexpr std::int32_t kMarkerMode = 2, kBandPowerMode = 3;
 constexpr double kLowestLevel = -200.0;
 constexpr std::uint32_t kSaturationCode = 6926;
 constexpr std::uint32_t kRecording = 2, kPreview = 5, kPlaying = 8, kFileOpened = 13;
+constexpr std::uint32_t kPlayStopped = 9;
 constexpr int kPercent = 100;
 constexpr double kLevelWindowDb = 100.0;
 constexpr int kWaitKeysClearQueue = 2;
@@ -89,8 +91,8 @@ void CMainFrame::RegisterLiveDataMessages() {
     on(WM_FIT_SPECTRUM_LEVEL, [this](W, L) { OnFitSpectrumLevel(); });
 }
 
-void CMainFrame::OnPlayState(qrplat::WPARAM) {
-    // Playback stopped (state 9): the play bar shows it once the bar exists.
+void CMainFrame::OnPlayState(qrplat::WPARAM state) {
+    if (state == kPlayStopped && m_pCtrlBarPane != nullptr) m_pCtrlBarPane->PlayStopped();
 }
 
 void CMainFrame::FeedSpectrum(const double* shown, std::int32_t count, std::int32_t binOffset) {
@@ -182,10 +184,12 @@ void CMainFrame::OnSpectrumData() {
         } else if (runState == kPreview && m_nLastLogIndex > index) {
             elapsed = 0;
         }
-        // The record bar shows `elapsed` once it exists.
-        (void)elapsed;
+        if (elapsed >= 0 && m_pCtrlBarPane != nullptr) m_pCtrlBarPane->SetElapsedTime(static_cast<std::uint32_t>(elapsed));
         m_nLastLogIndex = index;
         m_nLastRunState = runState;
+    } else if (m_pCtrlBarPane != nullptr) {
+        // A negative index never reaches the wheels as a huge time.
+        m_pCtrlBarPane->SetPlayPosition(static_cast<std::uint32_t>(std::max(u.LogIndex, 0)));
     }
     FeedSamples(n);
 }
@@ -216,7 +220,10 @@ void CMainFrame::OnDiskInfo() {
     const int percent =
         total == 0 ? kPercent : static_cast<int>(std::min<std::uint64_t>(used * kPercent / total, kPercent));
     SetStatusPane(CQrStatusBar::kProgressPane, percent);
-    // The record or play bar shows total and free once it exists.
+    if (m_pCtrlBarPane != nullptr) {
+        m_pCtrlBarPane->SetDiskSizes(u.DiskTotalGB, u.DiskFreeGB,
+                                     m_App.m_pCtrlCtx->RecordPlayMode.load() == qr::MODE_PLAY);
+    }
 }
 
 void CMainFrame::OnFftReplanned() {
@@ -277,17 +284,17 @@ void CMainFrame::OnPowerLogEnd() {
 }
 
 void CMainFrame::OnStorageChanged() {
-    // The play-folder lists and the play bar are reset here once they exist.
+    if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->StorageChanged();
 }
 
 void CMainFrame::OnEchoRequest() { m_App.Link().QrAddCmd(qr::CMD_ECHO, qr::RW_ECHO_ANSWER, 0, nullptr, Handle()); }
 
 void CMainFrame::OnPlayEnd() {
-    // Presses the play bar's Next button once the bar exists.
+    if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->PressNext();
 }
 
 void CMainFrame::OnPlayAutostart() {
-    // Presses the play bar's Play button once the bar exists.
+    if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->PressPlay();
 }
 
 void CMainFrame::OnFitSpectrumLevel() {
