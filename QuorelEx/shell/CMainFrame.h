@@ -35,7 +35,9 @@ class QToolBar;
 namespace qrex {
 
 class CDialogSetValue;
+class CDialogModuleCal;
 class CDialogWaitMessage;
+class IRecordingDialogs;
 class CIPComboBox;
 class CMdiClientArea;
 
@@ -113,7 +115,6 @@ public:
     // Reloads every page, then enables the Capture or Play page by the operating mode.
     void RefreshSettingPages();
     void ShowSettingPage(int page);
-
     // --- settings pages: null until the settings dialog exists
     ISettingPages* SettingPages() const { return m_pSettingPages; }
     void SetSettingPages(ISettingPages* pages) { m_pSettingPages = pages; }
@@ -156,6 +157,32 @@ public:
     void OnSpectrumTextEdit(int index, int key);
     void OnSpectrumTextEdit2(int index, int key);
 
+    // --- operating modes (modes/MainFrameModes.cpp)
+    void OnCaptureMode();
+    void OnPlayMode();
+    void OnFullBandMode();
+    void OnSystemMode(int systemMode);
+    void OnModeCombo();
+    void SetMode(int mode);
+    void SetMode2(int systemMode);
+    void OnSyncModeCombo();
+    void OnSyncModeCombo2();
+
+    // --- menu commands (modes/MainFrameCommands.cpp)
+    void OnPresetSave();
+    void OnPresetLoad();
+    void OnRFTriggerRecording();
+    void OnRFEventRecording();
+    void OnTile();
+    void OnSimultaneousPlayback();
+    void OnAgcToggle();
+    // Where presets are offered first: the user's data folder, made when missing.
+    static QString PresetFolder();
+    // The module calibration tool, made on first use, shown.
+    CDialogModuleCal* OpenModuleCalibration();
+    // Enabling and check mark of a command from the command-state table.
+    void UpdateFromTable(qrplat::UINT id, CCommandMap::UiState& ui) const;
+
     // --- link (MainFrameConnection.cpp)
     static constexpr int kReconnectPauseMs = 500;  // between dropping a link and the next connect
     static constexpr int kIPHistorySize = 10;
@@ -195,6 +222,7 @@ public:
     QPixmap m_bmpBackground;
     std::atomic<int> m_bReportIdle{1};
     QDialog* m_dlgEventRecord = nullptr;  // event-recording dialog (placeholder)
+    IRecordingDialogs* m_pRecordingDialogs = nullptr;  // given by the recording side; null: commands off
 
 signals:
     // The bars and the play-folder lists were reset (they listen once they exist).
@@ -225,6 +253,19 @@ private:
     void RunValueEditor(int index, int key, const QString& initial, bool second);
     void ApplyBandwidth(bool second);
     static QPixmap MakeBackgroundBitmap();
+    void RegisterModeCommands();
+    void RegisterMenuCommands();
+    void OnFirstGenerationMode(std::int32_t mode);
+    void SendModeValue(std::uint32_t cmd, std::uint32_t value, int bytes = 4);
+    void StoreAndSend(int slot, std::uint32_t cmd, std::uint32_t value, int bytes = 4);
+    void RestoreResBW(int& saved);
+    void EnterFullBandResBW(int& saved);
+    void SetAverageFromContext();
+    void HidePlayDialogs();
+    void ShowPowerMark(bool shown);
+    void ResetGraphsFor(std::int32_t mode);
+    void RefreshPanelCopy();
+    void SendTriggerOn();
 
     CQuorelExApp& m_App;
     std::unique_ptr<CQtMessageTarget> m_pTarget;
@@ -238,6 +279,7 @@ private:
     int m_nBeepCount = 0;
     std::unique_ptr<ISettingPages> m_pSettingPageReloads;
     ISettingPages* m_pSettingPages = nullptr;
+    CDialogModuleCal* m_pDlgModuleCal = nullptr;
     // Kept between spectrum frames for the record bar's elapsed time.
     std::int32_t m_nLastLogIndex = 0;
     std::uint32_t m_nLastRunState = 0;

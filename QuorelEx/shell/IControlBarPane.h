@@ -28,6 +28,9 @@ public:
     virtual void EnterRecordMode(bool secondGeneration) = 0;
     virtual void EnterPlayMode(bool secondGeneration) = 0;
 
+    // Entering capture or full band: the play-folder dialog and the play-time entry go.
+    virtual void HidePlayDialogs() {}
+
     // Link lost or disconnected: both bars back to their idle look, the play list gone.
     virtual void ResetBars() = 0;
     // The receiver's drive changed: the play list and the play bar start over.

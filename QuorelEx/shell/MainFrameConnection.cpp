@@ -61,10 +61,9 @@ void CMainFrame::OnMessage(qrplat::UINT msg, std::function<qrplat::LRESULT(qrpla
 }
 
 void CMainFrame::RegisterConnection() {
-    auto linkState = [this] { return m_App.m_pCtrlCtx != nullptr ? m_App.m_pCtrlCtx->LinkState.load() : 0; };
     m_Commands.On(
         ID_CONNECT, [this] { OnConnect(); },
-        [linkState](CCommandMap::UiState& ui) { ui.enabled = linkState() == qr::LINK_OFF; });
+        [this](CCommandMap::UiState& ui) { UpdateFromTable(ID_CONNECT, ui); });
     m_Commands.On(ID_IP_COMBO, [this] { OnIPCombo(); });
 
     OnMessage(qr::WM_LINK_STATE, [this](qrplat::WPARAM w, qrplat::LPARAM) { return OnLinkState(w); });

@@ -107,10 +107,8 @@ void CMainFrame::RegisterCommands() {
     RegisterSettingCommands();
     m_Commands.On(
         ID_DISCONNECT, [this] { DisconnectReceiver(); },
-        [this](CCommandMap::UiState& ui) {
-            const int state = m_App.m_pCtrlCtx != nullptr ? m_App.m_pCtrlCtx->LinkState.load() : 0;
-            ui.enabled = state == qr::LINK_CONNECTING || state == qr::LINK_CONNECTED || state == qr::LINK_LOST;
-        });
+        [this](CCommandMap::UiState& ui) { UpdateFromTable(ID_DISCONNECT, ui); });
+    RegisterModeCommands();
 }
 
 namespace {

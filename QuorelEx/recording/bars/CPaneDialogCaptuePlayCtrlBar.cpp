@@ -9,6 +9,7 @@
 #include "BarLook.h"
 #include "CBitmapSlider.h"
 #include "CDialogPlayFolderList.h"
+#include "CDialogPlayTimeSet.h"
 #include "CDumpPlayBar.h"
 #include "CDumpRecordBar.h"
 #include "CKbcButton.h"
@@ -101,6 +102,11 @@ void CPaneDialogCaptuePlayCtrlBar::EnterPlayMode(bool secondGeneration) {
     } else {
         m_dlgPlayBar.EnterPlayMode();
     }
+}
+
+void CPaneDialogCaptuePlayCtrlBar::HidePlayDialogs() {
+    if (m_pPlayFolderList) m_pPlayFolderList->hide();
+    if (CDialogPlayTimeSet* timeSet = m_dlgPlayBar.TimeSetDialog()) timeSet->hide();
 }
 
 void CPaneDialogCaptuePlayCtrlBar::ForgetPlayFolders() {

@@ -39,6 +39,7 @@ public:
     void ShowPlayBar() override;
     void EnterRecordMode(bool secondGeneration) override;
     void EnterPlayMode(bool secondGeneration) override;
+    void HidePlayDialogs() override;
     void ResetBars() override;
     void StorageChanged() override;
     void SetElapsedTime(std::uint32_t seconds) override;

@@ -174,8 +174,8 @@ void CSpectrumView::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void CSpectrumView::OpenModuleCalibration() {
-    // The module-calibration dialog comes with its own part of the program.
     ++m_nCalibrationRequests;
+    if (CMainFrame* main = m_App.MainFrame()) main->OpenModuleCalibration();
 }
 
 }  // namespace qrex
