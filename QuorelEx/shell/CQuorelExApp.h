@@ -124,6 +124,9 @@ public:
         m_pBaiduMapFrame;
     // Makes the control-bar pane when the frame is built; set before InitInstance.
     ControlBarPaneFactory m_fnCreateControlBar;
+    // Runs the recording scheduler modally over the frame; set before InitInstance. Without
+    // it the frame's "Recording Scheduler" command stays disabled.
+    std::function<void(CMainFrame& frame)> m_fnRunRecordScheduler;
 
 private:
     void PostInitInstance();
