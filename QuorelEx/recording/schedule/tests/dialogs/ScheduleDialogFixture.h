@@ -8,6 +8,9 @@
 
 #include "BarsTestSupport.h"
 #include "CDialogSchedule.h"
+#include "CDumpRecordBar.h"
+#include "CMainFrame.h"
+#include "CPaneDialogCaptuePlayCtrlBar.h"
 #include "CScheduleMainFrameLink.h"
 #include "platform/CQrTestClock.h"
 #include "schedule/CScheduleTimers.h"
@@ -16,6 +19,8 @@ namespace qrtest {
 
 class ScheduleDialogFixture : public BarsFixture {
 protected:
+    static constexpr std::uint32_t kDiskTotalGB = 500, kDiskFreeGB = 400;
+
     void TearDown() override {
         dialog.reset();
         frameLink.reset();
@@ -28,10 +33,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartConnected(catalog, secondMs));
         Ctx().RecordPlayMode = qr::MODE_CAPTURE;
         Pane().ShowRecordBar();
-        OpenDialogOnly(now);
+        ASSERT_NO_FATAL_FAILURE(OpenDialogOnly(now));
     }
 
     void OpenDialogOnly(std::time_t now) {
+        // Room for every schedule of the tests.
+        sim->SetDisk(kDiskTotalGB, kDiskFreeGB);
+        sim->SendDiskInfo();
+        ASSERT_TRUE(WaitUntil([&] { return link->GetQrUCPtr()->DiskFreeGB == kDiskFreeGB; }));
         clock = std::make_unique<qrplat::CQrTestClock>(qrex::CScheduleTimers::At(now));
         frameLink = std::make_unique<qrex::CScheduleMainFrameLink>(*app);
         dialog = std::make_unique<qrex::CDialogSchedule>(*app, *frameLink, &RecordBar(), *clock, frame);

@@ -1,6 +1,7 @@
 // The schedule-entry dialog: its combos and enabling rules by receiver generation and
 // AGC, the name filter, OK's first fault shown with the dialog kept open, and the entry
 // it builds and loads.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
@@ -103,11 +104,11 @@ TEST_F(ScheduleDetailTest, SecondGenerationBandwidthsAndUserInput) {
 TEST_F(ScheduleDetailTest, NameRefusesPathAndPatternCharactersTypedOrPasted) {
     ASSERT_NO_FATAL_FAILURE(StartOffline());
     auto d = Open(0);
-    for (const QString& bad : {"a/b", "a\\b", "x*", "c:d", "a?b", "\"q\"", "a<b>", "a|b", "a,b"}) {
+    for (const char* bad : {"a/b", "a\\b", "x*", "c:d", "a?b", "\"q\"", "a<b>", "a|b", "a,b"}) {
         d->FileName()->clear();
-        QApplication::clipboard()->setText(bad);
+        QApplication::clipboard()->setText(QString::fromLatin1(bad));
         d->FileName()->paste();
-        EXPECT_TRUE(d->FileName()->text().isEmpty()) << bad.toStdString();
+        EXPECT_TRUE(d->FileName()->text().isEmpty()) << bad;
     }
     QApplication::clipboard()->setText(QStringLiteral("night_scan-2"));
     d->FileName()->paste();

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimeEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -62,7 +65,7 @@ TEST_F(ScheduleDialogTest, TheHundredAndSecondLogLineClearsTheList) {
 TEST_F(ScheduleDialogTest, AddPrefillsFromTheReceiverAndRemoveRenumbers) {
     ASSERT_NO_FATAL_FAILURE(OpenScheduler(now));
     Live().RecordFreq = 98'500'000;
-    Live().RecordRange = static_cast<std::uint32_t>(static_cast<std::int16_t>(-205));
+    Live().RecordRange = -205;
     Live().RecordBW = 1;
     QString prefill;
     QTimer::singleShot(50, [&] {
@@ -149,14 +152,18 @@ TEST_F(ScheduleDialogTest, SchedulesSaveAndLoadBackAndAFailedSaveKeepsThemMarked
     EXPECT_EQ(QFileInfo(path + ".qrs").size(), 1024 + 2 * 296);
     EXPECT_TRUE(prompter.dialogs.last().contains(qrex::CDialogSchedule::ScheduleFolder()));
 
-    const auto saved = dialog->Entries();
+    QStringList saved;
+    for (int r = 0; r < 2; ++r) for (int c = 0; c < 15; ++c) saved << Cell(r, c);
     dialog->SetEntries({});
     prompter.fileAnswers = {path + ".qrs"};
     prompter.answers = {IPrompter::IDYES};
     dialog->OnLoad();
     EXPECT_EQ(prompter.texts.last(), QStringLiteral("Load Schedule?"));
-    EXPECT_EQ(dialog->Entries(), saved);
+    QStringList loaded;
+    for (int r = 0; r < 2; ++r) for (int c = 0; c < 15; ++c) loaded << Cell(r, c);
+    EXPECT_EQ(loaded, saved);
     EXPECT_EQ(Cell(1, 14), QStringLiteral("y"));
+    EXPECT_FALSE(dialog->Modified());
 
     // A second-generation receiver refuses the file and keeps its list.
     Live().ProductCatalog = kSecondGeneration;
@@ -191,7 +198,7 @@ TEST_F(ScheduleDialogTest, ClockJumpWhileMonitoringAbortsWithItsBox) {
     ASSERT_NO_FATAL_FAILURE(OpenScheduler(now));
     dialog->SetEntries(TwoEntries());
     ConfirmedStart();
-    ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING);
+    ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << LogLines().join('\n').toStdString();
     ASSERT_TRUE(BarsFixture::WaitUntil([&] { return dialog->Button(qrex::CDialogSchedule::IDC_START_STOP)->text() == "Stop"; }));
     EXPECT_FALSE(dialog->Button(qrex::CDialogSchedule::IDC_ADD)->isEnabled());
     StepSeconds(2);
@@ -212,7 +219,7 @@ TEST_F(ScheduleDialogTest, CancelAtSaveScheduleKeepsTheDialogMonitoring) {
     prompter.answers = {IPrompter::IDYES};
     dialog->OnRemove();
     ConfirmedStart();
-    ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING);
+    ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << LogLines().join('\n').toStdString();
 
     prompter.answers = {IPrompter::IDCANCEL};
     EXPECT_FALSE(dialog->OnClose());
@@ -236,14 +243,14 @@ TEST_F(ScheduleDialogTest, CloseWhileRecordingStopsRestoresAndJoinsAtOnce) {
     Ctx().RecordPlayMode = qr::MODE_CAPTURE;
     Pane().ShowRecordBar();
     qr::DeviceStatus_t& s = Live();
-    s.SystemMode = kLfNormal, s.RecordFreq = 24'000'000, s.IQRate = 10'000'000, s.RecordRange = static_cast<std::uint32_t>(-100);
+    s.SystemMode = kLfNormal, s.RecordFreq = 24'000'000, s.IQRate = 10'000'000, s.RecordRange = -100;
     s.RecordAGCEnb = 0, s.RecordDrive = 3;
-    OpenDialogOnly(now);
+    ASSERT_NO_FATAL_FAILURE(OpenDialogOnly(now));
     qrex::ScheduleEntry_t e = Entry(now + 40, 600, "long");
     e.rfPort = kLfNormal - 1, e.frequency = 20'000'000, e.iqRate = 1'250'000, e.range = -150;
     dialog->SetEntries({e});
     ConfirmedStart();
-    ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING);
+    ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << LogLines().join('\n').toStdString();
     StepSeconds(40);
     ASSERT_TRUE(BarsFixture::WaitUntil([&] { return dialog->State() == qrex::SCHEDULE_RECORDING; }));
     EXPECT_TRUE(RecordBar().NameEdit()->isReadOnly());

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include <QLineEdit>
+
 #include "CDumpRecordBar.h"
 #include "Quorel2FileUtil/CQrFileManage.h"
 #include "ScheduleDialogFixture.h"
@@ -43,10 +45,10 @@ TEST_F(ScheduleDialogEndToEnd, FullWriteAndOverWriteSchedulesRecordThroughTheDia
     Pane().ShowRecordBar();
     qr::DeviceStatus_t& s = Live();
     s.SystemMode = kLfNormal, s.RecordFreq = 24'000'000, s.IQRate = 10'000'000;
-    s.RecordRange = static_cast<std::uint32_t>(static_cast<std::int16_t>(-100));
+    s.RecordRange = -100;
     s.RecordAGCEnb = 0, s.RecordStopType = 0, s.RecordStopTime = 0, s.RecordDrive = 3, s.RunState = 5;
     const std::time_t now = Local(2026, 6, 1, 12, 0, 0);
-    OpenDialogOnly(now);
+    ASSERT_NO_FATAL_FAILURE(OpenDialogOnly(now));
     dialog->SetEntries({LfEntry(now + 60, "alpha", qrex::SCHEDULE_FULL_WRITE, 20'000'000, 1'250'000, -150),
                         LfEntry(now + 133, "beta", qrex::SCHEDULE_OVER_WRITE, 22'000'000, 2'500'000, -120)});
 
