@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QImage>
 #include <QLineEdit>
 #include <QTimeEdit>
 
@@ -182,6 +183,8 @@ TEST_F(ScheduleDetailTest, AnEntryLoadsIntoTheControlsUnderItsEditTitle) {
     EXPECT_EQ(d.EndTime()->time(), QTime(9, 32, 0));
     EXPECT_EQ(d.AgcSpeed()->currentIndex(), 99);
     EXPECT_EQ(d.FileName()->text(), QStringLiteral("kept"));
+    d.show();
+    EXPECT_TRUE(d.grab().toImage().save(QStringLiteral("schedule-entry.png")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include <QImage>
 #include <QLineEdit>
 
 #include "CDumpRecordBar.h"
@@ -68,6 +69,7 @@ TEST_F(ScheduleDialogEndToEnd, FullWriteAndOverWriteSchedulesRecordThroughTheDia
         }
     }
     const QStringList log = LogLines();
+    EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral("recording-scheduler.png")));
     ASSERT_TRUE(dialog->OnClose());
 
     qr::CQrFileManage files;
