@@ -21,6 +21,9 @@ void ModesFixture::StartWithBars(std::uint32_t productCatalog, const qr::DeviceS
         a.m_fnCreateControlBar = qrex::CPaneDialogCaptuePlayCtrlBar::Factory(a);
     };
     StartConnected(productCatalog, status);
+    // What the connect handling sent is in before a test starts counting.
+    SettleSends();
+    MarkJournal();
 }
 
 std::vector<qrsim::SimJournalEntry> ModesFixture::SettledSent() {

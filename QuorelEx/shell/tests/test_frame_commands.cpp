@@ -10,6 +10,7 @@
 #include "ModesTestSupport.h"
 #include "ShellIds.h"
 #include "settings/CDialogSetting_Record.h"
+#include "toolbar/CToolBarMain.h"
 
 using namespace qrex;
 using namespace qrtest;
@@ -37,6 +38,13 @@ protected:
         QAction* a = frame->CommandAction(id);
         frame->UpdateCommandUI(a);
         return a->isEnabled();
+    }
+    QAction* ToolbarAction(UINT id) const {
+        for (QAction* a : frame->ToolBar()->ButtonActions()) {
+            if (a->data().toUInt() == id) return a;
+        }
+        ADD_FAILURE() << "no button " << id;
+        return nullptr;
     }
     FakeRecordingDialogs dialogs;
 };
@@ -115,17 +123,17 @@ TEST_F(FrameCommandsTest, SimultaneousAndAgcToggleThroughTheCapturePage) {
     s.RecordPlayBack = 0;
     s.RecordAGCEnb = 0;
     StartWithBars(kFirstGeneration, &s);
-    frame->CommandAction(ID_SIMULTANEOUS)->trigger();
+    ToolbarAction(ID_SIMULTANEOUS)->trigger();
     EXPECT_EQ(Status().RecordPlayBack, 1u);
     EXPECT_EQ(capture->PlaybackPair().pending, 1);
-    frame->CommandAction(ID_AGC)->trigger();
+    ToolbarAction(ID_AGC)->trigger();
     EXPECT_EQ(Status().RecordAGCEnb, 1u);
     SettleSends();
     EXPECT_EQ(PayloadU32(First(qr::CMD_RECORD_PLAYBACK)), 1u);
     EXPECT_EQ(PayloadU32(First(qr::CMD_RECORD_AGC)), 1u);
     EXPECT_EQ(link->GetQrCCPtr()->CmdWnd[qr::CMD_RECORD_PLAYBACK].load(), capture->Handle());
     // Both toolbar buttons show the new state.
-    QAction* simultaneous = frame->CommandAction(ID_SIMULTANEOUS);
+    QAction* simultaneous = ToolbarAction(ID_SIMULTANEOUS);
     frame->UpdateCommandUI(simultaneous);
     EXPECT_TRUE(simultaneous->isChecked());
     // A value other than 0 and 1 is left as it is.
@@ -142,7 +150,7 @@ TEST_F(FrameCommandsTest, HorizontalStacksFullWidthStrips) {
     ProcessEvents();
     frame->resize(900, 700);
     ProcessEvents();
-    frame->CommandAction(ID_TILE_HORIZONTAL)->trigger();
+    ToolbarAction(ID_TILE_HORIZONTAL)->trigger();
     QMdiArea* area = frame->MdiArea();
     std::vector<QRect> rects;
     for (QMdiSubWindow* w : area->subWindowList()) {

@@ -1,6 +1,8 @@
 // The module calibration tool against the receiver stand-in: values set and read
 // back, the console texts on the wire, what showing and hiding send, and its lists.
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +22,12 @@ namespace {
 
 class ModuleCalTest : public ModesFixture {
 protected:
+    // Types into a row's edit and leaves it, as a tab to the next control would.
+    static void TypeAndLeave(CDialogModuleCal* cal, int row, const QString& text) {
+        cal->Edit(row)->setText(text);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(cal->Edit(row), &out);
+    }
     // The console texts the stand-in got since the mark, as text.
     QStringList ConsoleTexts() {
         SettleSends();
@@ -40,10 +48,9 @@ TEST_F(ModuleCalTest, ValueSetThenGetComesBackFromTheStandIn) {
     EXPECT_EQ(cal->windowTitle(), "Module Cal");
     EXPECT_EQ(frame->OpenModuleCalibration(), cal) << "one tool for the run";
 
-    cal->Edit(1)->setFocus();
-    cal->Edit(1)->setText("12.3");
-    cal->Edit(2)->setFocus();  // row 1 loses the focus
+    TypeAndLeave(cal, 1, "12.3");
     EXPECT_EQ(cal->Value(1), 123);
+    SettleSends();
     MarkJournal();
     QTest::mouseClick(cal->SetButton(1), Qt::LeftButton);
     SettleSends();
@@ -51,6 +58,7 @@ TEST_F(ModuleCalTest, ValueSetThenGetComesBackFromTheStandIn) {
     EXPECT_EQ(set.subId, 169u);
     EXPECT_EQ(PayloadU32(set), 123u);
 
+    SettleSends();
     MarkJournal();
     QTest::mouseClick(cal->GetButton(1), Qt::LeftButton);
     EXPECT_TRUE(cal->Edit(1)->text().isEmpty());
@@ -76,9 +84,7 @@ TEST_F(ModuleCalTest, TypedValuesSaturateAndStepsMoveByATenth) {
     const Case cases[] = {{"4.56", 45}, {"-2.05", -20}, {"1e300", INT32_MAX}, {"-1e300", INT32_MIN},
                           {"abc", 0},   {"4,5", 0},     {"", 0}};
     for (const Case& c : cases) {
-        cal->Edit(0)->setFocus();
-        cal->Edit(0)->setText(QString::fromLatin1(c.text));
-        cal->Edit(1)->setFocus();
+        TypeAndLeave(cal, 0, QString::fromLatin1(c.text));
         EXPECT_EQ(cal->Value(0), c.value) << c.text;
     }
     cal->OnModuleCalData(2, 10);
@@ -95,6 +101,7 @@ TEST_F(ModuleCalTest, TypedValuesSaturateAndStepsMoveByATenth) {
 TEST_F(ModuleCalTest, AttenuatorTextsReachTheConsole) {
     StartWithBars(kSecondGeneration);
     CDialogModuleCal* cal = frame->OpenModuleCalibration();
+    SettleSends();
     MarkJournal();
     QComboBox* lfFreq = cal->List(CDialogModuleCal::IDC_LF_FREQ);
     lfFreq->setCurrentIndex(lfFreq->count() - 1);  // 47.9 MHz
@@ -102,6 +109,7 @@ TEST_F(ModuleCalTest, AttenuatorTextsReachTheConsole) {
     QTest::mouseClick(cal->LFSetButton(), Qt::LeftButton);
     EXPECT_EQ(ConsoleTexts(), QStringList({"nios att rw 5 02DAE560", "nios att rw 6 00000064"}));
 
+    SettleSends();
     MarkJournal();
     cal->List(CDialogModuleCal::IDC_HF_FREQ)->setCurrentIndex(0);  // 48.0 MHz
     QComboBox* hfLevel = cal->List(CDialogModuleCal::IDC_HF_LEVEL);
@@ -122,11 +130,13 @@ TEST_F(ModuleCalTest, ShowingAndHidingEachSendTheDebugCommands) {
     CDialogModuleCal* cal = frame->OpenModuleCalibration();
     EXPECT_EQ(ConsoleTexts(), kDebugTexts + kDebugTexts) << "made, then shown";
     cal->OnModuleCalData(0, 55);
+    SettleSends();
     MarkJournal();
     cal->hide();
     EXPECT_EQ(ConsoleTexts(), kDebugTexts);
     EXPECT_EQ(cal->Value(0), 0);
     EXPECT_TRUE(cal->Edit(0)->text().isEmpty());
+    SettleSends();
     MarkJournal();
     frame->OpenModuleCalibration();
     EXPECT_EQ(ConsoleTexts(), kDebugTexts);
