@@ -1,6 +1,7 @@
 // The recording scheduler dialog offscreen, with the prompter answering: list editing,
 // keys, the log's length, schedule files, the Start checks, an abort on a clock jump and
 // closing (kept open by Cancel; while recording: stopped, restored and joined at once).
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include "CComboListCtrl.h"
 #include "CDialogScheduleDetail.h"
 #include "CMainFrame.h"
+#include "CQrStatusBar.h"
 #include "CQuorelExApp.h"
 #include "ScheduleDialogFixture.h"
 #include "ScheduleTestEntries.h"
@@ -274,10 +276,34 @@ TEST_F(ScheduleDialogTest, CloseWhileRecordingStopsRestoresAndJoinsAtOnce) {
     EXPECT_EQ(Live().RecordFreq, 24'000'000U);
 }
 
+TEST_F(ScheduleDialogTest, FreeSpaceWarningStopsOnlyARecordingAndShowsDiskFull) {
+    ASSERT_NO_FATAL_FAILURE(OpenScheduler(now));
+    const struct {
+        std::uint32_t limit, runState;
+        bool stops, text;
+    } cases[] = {{152, 2, true, true}, {152, 5, false, true}, {153, 2, true, false}, {153, 5, false, false}};
+    for (const auto& c : cases) {
+        frame->StatusBar()->SetPaneText(0, QString());
+        Live().RunState = c.runState;
+        Mark();
+        dialog->OnRecordLimit(c.limit);
+        EXPECT_EQ(CommandsSince(), c.stops ? std::vector<std::uint32_t>{qr::CMD_RECORD_STOP} : std::vector<std::uint32_t>{})
+            << c.limit << " " << c.runState;
+        EXPECT_EQ(frame->StatusBar()->PaneText(0), c.text ? QStringLiteral("Err:Hard Disk FULL") : QString());
+    }
+}
+
 TEST_F(ScheduleDialogTest, TheFrameOpensTheSchedulerOnlyInPreview) {
     ASSERT_NO_FATAL_FAILURE(StartConnected());
+    Ctx().RecordPlayMode = qr::MODE_CAPTURE;
+    QAction* command = frame->CommandAction(qrex::ID_RECORD_SCHEDULER);
+    ASSERT_NE(command, nullptr);
+    frame->UpdateCommandUI(command);
+    EXPECT_FALSE(command->isEnabled());  // nothing to run it yet
     int runs = 0;
     app->m_fnRunRecordScheduler = [&](qrex::CMainFrame&) { ++runs; };
+    frame->UpdateCommandUI(command);
+    EXPECT_TRUE(command->isEnabled());
     Live().RunState = 2;
     frame->OnRecordingScheduler();
     EXPECT_EQ(prompter.texts.last(), QStringLiteral("Preview mode supported!"));
