@@ -22,6 +22,7 @@
 #include "ScheduleDialogFixture.h"
 #include "ScheduleTestEntries.h"
 #include "ScopedTimeZone.h"
+#include "RunRecordScheduler.h"
 #include "ShellIds.h"
 #include "schedule/CScheduleFile.h"
 
@@ -311,6 +312,20 @@ TEST_F(ScheduleDialogTest, TheFrameOpensTheSchedulerOnlyInPreview) {
     Live().RunState = 5;
     frame->OnRecordingScheduler();
     EXPECT_EQ(runs, 1);
+    // The program's own command: the scheduler runs modally over the frame, on the real
+    // clock, and closes from its window.
+    QString title, clockLine;
+    app->m_fnRunRecordScheduler = [&](qrex::CMainFrame& f) { qrex::RunRecordScheduler(*app, f); };
+    QTimer::singleShot(1500, [&] {
+        auto* d = qobject_cast<qrex::CDialogSchedule*>(QApplication::activeModalWidget());
+        if (d == nullptr) return;
+        title = d->windowTitle();
+        clockLine = d->ClockLine()->text();
+        d->close();
+    });
+    frame->OnRecordingScheduler();
+    EXPECT_EQ(title, QStringLiteral("Recording Scheduler"));
+    EXPECT_TRUE(clockLine.startsWith(QStringLiteral("Time : "))) << clockLine.toStdString();
     app->m_fnRunRecordScheduler = nullptr;
     prompter.texts.clear();
     frame->OnRecordingScheduler();
