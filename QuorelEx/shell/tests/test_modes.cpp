@@ -252,3 +252,20 @@ TEST_F(ModesTest, EveryMenuModeOfTheSecondGenerationReachesTheStandIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModesTest, CaptureAndFullBandHideThePlayFolderListAndPlayLeavesIt) {
+    StartWithBars(kFirstGeneration);
+    ASSERT_NE(frame->m_pDlgPlayFolderList, nullptr);
+    frame->m_pDlgPlayFolderList->show();
+    frame->SetMode(qr::MODE_PLAY);
+    EXPECT_TRUE(frame->m_pDlgPlayFolderList->isVisible());
+    frame->SetMode(qr::MODE_FULLBAND);
+    EXPECT_FALSE(frame->m_pDlgPlayFolderList->isVisible());
+    frame->m_pDlgPlayFolderList->show();
+    frame->SetMode(qr::MODE_CAPTURE);
+    EXPECT_FALSE(frame->m_pDlgPlayFolderList->isVisible());
+}
+
+}  // namespace
