@@ -176,6 +176,7 @@ public:
     void OnPresetLoad();
     void OnRFTriggerRecording();
     void OnRFEventRecording();
+    void OnRecordingScheduler();
     void OnTile();
     void OnSimultaneousPlayback();
     void OnAgcToggle();

@@ -153,6 +153,9 @@ public:
     ControlBarPaneFactory m_fnCreateControlBar;
     // Makes the map views' pages; empty: the web page.
     MapPageFactory m_fnCreateMapPage;
+    // Runs the recording scheduler modally over the frame; set before InitInstance. Without
+    // it the frame's "Recording Scheduler" command stays disabled.
+    std::function<void(CMainFrame& frame)> m_fnRunRecordScheduler;
 
 private:
     void PostInitInstance();

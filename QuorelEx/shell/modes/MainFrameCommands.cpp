@@ -19,6 +19,7 @@
 #include "dialogs/CDialogModuleCal.h"
 #include "dialogs/CDialogPreSet.h"
 #include "modes/CommandState.h"
+#include "settings/CDialogSettingTab.h"
 #include "settings/CDialogSetting_Record.h"
 #include "settings/CTabCtrl_Setting.h"
 
@@ -54,6 +55,11 @@ void CMainFrame::RegisterMenuCommands() {
     m_Commands.On(ID_PRESET_LOAD, [this] { OnPresetLoad(); }, table(ID_PRESET_LOAD));
     m_Commands.On(ID_RF_TRIGGER_RECORDING, [this] { OnRFTriggerRecording(); }, withDialogs(ID_RF_TRIGGER_RECORDING));
     m_Commands.On(ID_RF_EVENT_RECORDING, [this] { OnRFEventRecording(); }, withDialogs(ID_RF_EVENT_RECORDING));
+    m_Commands.On(ID_RECORD_SCHEDULER, [this] { OnRecordingScheduler(); },
+                  [this, rule = table(ID_RECORD_SCHEDULER)](CCommandMap::UiState& ui) {
+                      rule(ui);
+                      ui.enabled = ui.enabled && static_cast<bool>(m_App.m_fnRunRecordScheduler);
+                  });
     m_Commands.On(ID_TILE_HORIZONTAL, [this] { OnTile(); }, table(ID_TILE_HORIZONTAL));
     m_Commands.On(ID_SIMULTANEOUS, [this] { OnSimultaneousPlayback(); }, table(ID_SIMULTANEOUS));
     m_Commands.On(ID_AGC, [this] { OnAgcToggle(); }, table(ID_AGC));
@@ -155,6 +161,16 @@ void CMainFrame::OnRFEventRecording() {
     m_pRecordingDialogs->RunRFEventRecording(savedTrigger);
     if (savedTrigger == 1) SendTriggerOn();
     RefreshSettingPages();
+}
+
+void CMainFrame::OnRecordingScheduler() {
+    if (m_App.m_pCtrlCtx->DevStatus.RunState != kRunPreview || !m_App.m_fnRunRecordScheduler) {
+        m_App.Prompter().MessageBox(QStringLiteral("Preview mode supported!"), IPrompter::Icon::Warning);
+        return;
+    }
+    // The scheduler sets the receiver itself; the settings dialog would show stale values.
+    if (m_pDlgSetting != nullptr) m_pDlgSetting->close();
+    m_App.m_fnRunRecordScheduler(*this);
 }
 
 // ------------------------------------------------------------------ toolbar

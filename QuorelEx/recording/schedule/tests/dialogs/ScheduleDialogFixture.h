@@ -1,0 +1,78 @@
+// The scheduler dialog in the application with its control-bar pane, connected to a
+// receiver stand-in on loopback, on a clock the test steps by hand.
+#pragma once
+
+#include <QListWidget>
+
+#include <memory>
+
+#include "BarsTestSupport.h"
+#include "CDialogSchedule.h"
+#include "CDumpRecordBar.h"
+#include "CMainFrame.h"
+#include "CPaneDialogCaptuePlayCtrlBar.h"
+#include "CScheduleMainFrameLink.h"
+#include "platform/CQrTestClock.h"
+#include "schedule/CScheduleTimers.h"
+
+namespace qrtest {
+
+class ScheduleDialogFixture : public BarsFixture {
+protected:
+    static constexpr std::uint32_t kDiskTotalGB = 500, kDiskFreeGB = 400;
+
+    void TearDown() override {
+        dialog.reset();
+        frameLink.reset();
+        clock.reset();
+        BarsFixture::TearDown();
+    }
+
+    // Connected in capture mode, the record bar showing, the clock at `now`.
+    void OpenScheduler(std::time_t now, std::uint32_t catalog = 0, double secondMs = kFastSecondMs) {
+        ASSERT_NO_FATAL_FAILURE(StartConnected(catalog, secondMs));
+        Ctx().RecordPlayMode = qr::MODE_CAPTURE;
+        Pane().ShowRecordBar();
+        ASSERT_NO_FATAL_FAILURE(OpenDialogOnly(now));
+    }
+
+    void OpenDialogOnly(std::time_t now) {
+        // Room for every schedule of the tests.
+        sim->SetDisk(kDiskTotalGB, kDiskFreeGB);
+        sim->SendDiskInfo();
+        ASSERT_TRUE(WaitUntil([&] { return link->GetQrUCPtr()->DiskFreeGB == kDiskFreeGB; }));
+        clock = std::make_unique<qrplat::CQrTestClock>(qrex::CScheduleTimers::At(now));
+        frameLink = std::make_unique<qrex::CScheduleMainFrameLink>(*app);
+        dialog = std::make_unique<qrex::CDialogSchedule>(*app, *frameLink, &RecordBar(), *clock, frame);
+        dialog->show();
+        prompter.texts.clear();
+        prompter.answers.clear();
+    }
+
+    // One second of the driven clock, and what its timers reported taken by the dialog.
+    void StepSeconds(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            ASSERT_TRUE(clock->Step(1));
+            ProcessEvents();
+        }
+    }
+
+    // Start confirmed twice.
+    void ConfirmedStart() {
+        prompter.answers = {qrex::IPrompter::IDYES, qrex::IPrompter::IDYES};
+        dialog->OnStartStop();
+        ProcessEvents();
+    }
+
+    QStringList LogLines() const {
+        QStringList lines;
+        for (int i = 0; i < dialog->Log()->count(); ++i) lines << dialog->Log()->item(i)->text();
+        return lines;
+    }
+
+    std::unique_ptr<qrplat::CQrTestClock> clock;
+    std::unique_ptr<qrex::CScheduleMainFrameLink> frameLink;
+    std::unique_ptr<qrex::CDialogSchedule> dialog;
+};
+
+}  // namespace qrtest

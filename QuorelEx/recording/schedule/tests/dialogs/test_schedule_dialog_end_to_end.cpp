@@ -1,0 +1,105 @@
+// The scheduler dialog end to end: a second-generation receiver stand-in in LF Normal
+// that counts its seconds fast, the real link on loopback and the dialog on a driven
+// clock. A Full Write and an Over Write schedule of 3 s, 70 s apart, record their files;
+// the journal shows each schedule's settings before its start and the restore at close.
+#include <algorithm>
+#include <set>
+
+#include <QImage>
+#include <QLineEdit>
+
+#include "CDumpRecordBar.h"
+#include "Quorel2FileUtil/CQrFileManage.h"
+#include "ScheduleDialogFixture.h"
+#include "ScheduleTestEntries.h"
+#include "ScopedTimeZone.h"
+
+namespace qrtest {
+namespace {
+
+using schedtest::Entry;
+using schedtest::Local;
+
+constexpr std::uint32_t kSecondGeneration = 9;
+constexpr std::uint32_t kLfNormal = 3;
+constexpr double kSecondMs = 20;
+
+qrex::ScheduleEntry_t LfEntry(std::time_t start, const std::string& name, std::uint32_t writeMode, std::uint32_t freq,
+                              std::uint32_t rate, std::int16_t range) {
+    qrex::ScheduleEntry_t e = Entry(start, 3, name);
+    e.rfPort = kLfNormal - 1;
+    e.writeMode = writeMode;
+    e.frequency = freq;
+    e.iqRate = rate;
+    e.range = range;
+    e.size = qrex::ScheduleSizeMB(e);
+    return e;
+}
+
+class ScheduleDialogEndToEnd : public ScheduleDialogFixture {};
+
+TEST_F(ScheduleDialogEndToEnd, FullWriteAndOverWriteSchedulesRecordThroughTheDialog) {
+    schedtest::ScopedTimeZone tz("UTC");
+    recordIqRate = 1'250'000;  // the smallest rate the file manager lists
+    ASSERT_NO_FATAL_FAILURE(StartConnected(kSecondGeneration, kSecondMs));
+    Ctx().RecordPlayMode = qr::MODE_CAPTURE;
+    Pane().ShowRecordBar();
+    qr::DeviceStatus_t& s = Live();
+    s.SystemMode = kLfNormal, s.RecordFreq = 24'000'000, s.IQRate = 10'000'000;
+    s.RecordRange = -100;
+    s.RecordAGCEnb = 0, s.RecordStopType = 0, s.RecordStopTime = 0, s.RecordDrive = 3, s.RunState = 5;
+    const std::time_t now = Local(2026, 6, 1, 12, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(OpenDialogOnly(now));
+    dialog->SetEntries({LfEntry(now + 60, "alpha", qrex::SCHEDULE_FULL_WRITE, 20'000'000, 1'250'000, -150),
+                        LfEntry(now + 133, "beta", qrex::SCHEDULE_OVER_WRITE, 22'000'000, 2'500'000, -120)});
+
+    Mark();
+    ConfirmedStart();
+    ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << LogLines().join('\n').toStdString();
+    const auto removals = SinceWith(qr::CMD_FILE_REMOVE);
+    ASSERT_EQ(removals.size(), 2U);
+    EXPECT_EQ(PayloadText(removals[0]), QStringLiteral("D:\\QuorelData\\Record\\alpha_s*.*"));
+    Mark();
+
+    for (int second = 0; second < 140; ++second) {
+        ASSERT_NO_FATAL_FAILURE(StepSeconds(1));
+        if (dialog->State() == qrex::SCHEDULE_STARTING || dialog->State() == qrex::SCHEDULE_RECORDING) {
+            ASSERT_TRUE(WaitUntil([&] { return dialog->State() == qrex::SCHEDULE_MONITORING; }, 10'000))
+                << "no recording ended at second " << second << "\n" << LogLines().join('\n').toStdString();
+        }
+    }
+    const QStringList log = LogLines();
+    EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral("recording-scheduler.png")));
+    ASSERT_TRUE(dialog->OnClose());
+
+    qr::CQrFileManage files;
+    files.ScanFolder(RecordFolder());
+    std::vector<std::string> names;
+    for (const auto& p : files.m_vecProject) {
+        names.push_back(p.szProjectName);
+        EXPECT_EQ(p.nTotalSeconds, 3U) << p.szProjectName;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha_s1_record_0.qpj", "beta_s2_record.qpj"}));
+
+    // Settings (frequency 73, IQ rate 81, range 77, stop type 52, stop time 53), rescan
+    // 59, name 16, start 93, end 99; at close the settings found at opening.
+    const std::set<std::uint32_t> watched = {73, 77, 81, 52, 53, 59, 16, 93, 94, 99};
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t id : CommandsSince()) {
+        if (watched.contains(id)) ids.push_back(id);
+    }
+    const std::vector<std::uint32_t> want = {73, 81, 77, 53, 52, 59, 16, 93, 99,  // alpha
+                                             73, 81, 77, 59, 16, 93, 99,          // beta
+                                             73, 81, 77, 52, 53};                 // restore
+    EXPECT_EQ(ids, want);
+    for (const char* line : {"[s1 : Recording start]-[D:\\QuorelData\\Record\\alpha_s1_record_0.qpj]",
+                             "[s2 : Recording stop]-[D:\\QuorelData\\Record\\beta_s2_record.qpj]"}) {
+        EXPECT_TRUE(log.contains(QString::fromLatin1(line))) << line << "\n" << log.join('\n').toStdString();
+    }
+    EXPECT_EQ(Live().RecordFreq, 24'000'000U);
+    EXPECT_FALSE(RecordBar().NameEdit()->isReadOnly());
+}
+
+}  // namespace
+}  // namespace qrtest
