@@ -9,11 +9,13 @@
 
 namespace qrex {
 
-CLiveViewFrame::CLiveViewFrame(CQuorelExApp& app, const LiveViewTemplate& kind, QWidget* parent)
+CLiveViewFrame::CLiveViewFrame(CQuorelExApp& app, const LiveViewTemplate& kind, QWidget* parent, bool graphView)
     : QMdiSubWindow(parent), m_App(app), m_nRectIndex(kind.RectIndex), m_ShownFlags(kind.ShownFlags) {
     setWindowTitle(kind.Title);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    if (!kind.Graphs.empty()) {
+    if (!graphView) {
+        // The kind's own frame sets its view.
+    } else if (!kind.Graphs.empty()) {
         setWidget(new CLiveGraphView(app, kind.Graphs, kind.DesignFile));
     } else {
         // The map page comes with the map views; until then the frame shows its name.

@@ -10,13 +10,15 @@
 
 namespace qrex {
 
+class CCommandMap;
 class CQuorelExApp;
 struct LiveViewTemplate;
 
 class CLiveViewFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
-    CLiveViewFrame(CQuorelExApp& app, const LiveViewTemplate& kind, QWidget* parent = nullptr);
+    // A kind with a view of its own sets `graphView` false and sets its widget itself.
+    CLiveViewFrame(CQuorelExApp& app, const LiveViewTemplate& kind, QWidget* parent = nullptr, bool graphView = true);
     ~CLiveViewFrame() override;
 
     // The view inside the frame.
@@ -26,7 +28,9 @@ public:
     // frame is in the MDI area, which would otherwise place it itself.
     void MoveToStoredRect();
     // Hides the frame as closing does.
-    void HideView();
+    virtual void HideView();
+    // The frame's own commands, tried before the main frame's while it is the active view.
+    virtual const CCommandMap* Commands() const { return nullptr; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;

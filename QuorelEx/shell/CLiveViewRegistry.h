@@ -5,12 +5,18 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace qrex {
 
 class CLiveViewFrame;
+class CQuorelExApp;
+struct LiveViewTemplate;
+
+// Makes the frame of a kind that has a frame class of its own.
+using LiveViewFrameFactory = std::function<CLiveViewFrame*(CQuorelExApp&, const LiveViewTemplate&)>;
 
 struct LiveViewTemplate {
     int Id = 0;                    // template resource id
@@ -21,6 +27,7 @@ struct LiveViewTemplate {
     QString DesignFile;            // the graph library's design file for those graphs
     std::vector<int*> ShownFlags;  // the application's shown flags of this view
     QPointer<CLiveViewFrame> Frame;
+    LiveViewFrameFactory MakeFrame;  // empty: the common live-view frame
 };
 
 class CLiveViewRegistry {

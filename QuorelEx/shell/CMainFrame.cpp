@@ -22,6 +22,7 @@
 #include "QuorelMFC/CQuorelMFC.h"
 #include "settings/CDialogSettingTab.h"
 #include "ShellIds.h"
+#include "dialogs/CDialogSetValue.h"
 
 namespace qrex {
 namespace {
@@ -50,8 +51,7 @@ CMainFrame::CMainFrame(CQuorelExApp& app, QWidget* parent) : QMainWindow(parent)
     m_bmpBackground = MakeBackgroundBitmap();
     m_dlgWaitMessage = new CDialogWaitMessage(this);
     m_dlgWaitMessage->SetKeyActions([this] { m_bReportIdle = 1; }, [this] { m_App.Link().ClearRxPacket(); });
-    m_dlgSetValue = MakePlaceholderDialog(this, QStringLiteral("Set Value"));
-    m_dlgSetValue->setModal(true);
+    m_dlgSetValue = new CDialogSetValue(this);
     m_dlgEventRecord = MakePlaceholderDialog(this, QStringLiteral("RF Event Recording"));
     m_App.m_nAppLook = m_App.Profile().GetProfileInt(QString::fromLatin1(kSectionWorkspace),
                                                      QString::fromLatin1(kEntryApplicationLook), kDefaultLook);
@@ -77,6 +77,9 @@ void CMainFrame::RegisterMessages() {
         return 0;
     });
     RegisterConnection();
+    RegisterLiveDataMessages();
+    RegisterValueEntryMessages();
+    RegisterPlayBarMessages();
 }
 
 bool CMainFrame::LoadFrame() {
@@ -126,6 +129,11 @@ bool CMainFrame::LoadFrame() {
 
     CreateSettingDialog();
     m_pDlgPlayFolderList = MakePlaceholderDialog(this, QStringLiteral("Play Folder"));
+    // The bars replace the empty pane (and the play-folder placeholder) when the program has them.
+    if (m_App.m_fnCreateControlBar) {
+        m_pCtrlBarPane = m_App.m_fnCreateControlBar(*this);
+        if (m_pCtrlBarPane != nullptr) m_wndCtrlBar->setWidget(m_pCtrlBarPane->Widget());
+    }
 
     m_dwLastRenderTick = m_dwRenderTick = GetTickCount();
     SetTimer(kTimerStatus, kStatusPeriodMs);
@@ -155,6 +163,7 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
         return;
     }
     DisconnectReceiver();
+    m_pCtrlBarPane = nullptr;  // goes with the dock; nothing reaches it from here on
     delete m_pDlgSetting;
     m_pDlgSetting = nullptr;
     delete m_pDlgPlayFolderList;

@@ -33,13 +33,18 @@ class QToolBar;
 
 namespace qrex {
 
+class CDialogSetValue;
+class CDialogModuleCal;
 class CDialogWaitMessage;
+class IRecordingDialogs;
 class CIPComboBox;
 class CMdiClientArea;
+class ISettingPages;
 class CQrStatusBar;
 class CToolBarMain;
 class CQtMessageTarget;
 class CQuorelExApp;
+class IControlBarPane;
 
 // Resolution-bandwidth index saved on entering full-band mode, by generation.
 inline int g_nSavedResBW = 4;
@@ -98,7 +103,9 @@ public:
     void OnSessionChange(int event);
     // The overload beep: one short beep at a time, never queued.
     void StartOverloadBeep();
+
     bool IsBeepRunning() const { return m_bBeepRunning; }
+    int BeepCount() const { return m_nBeepCount; }
 
     // --- look
     void OnApplicationLook(int id);
@@ -107,6 +114,73 @@ public:
     // Reloads every page, then enables the Capture or Play page by the operating mode.
     void RefreshSettingPages();
     void ShowSettingPage(int page);
+    // --- settings pages: null until the settings dialog exists
+    ISettingPages* SettingPages() const { return m_pSettingPages; }
+    void SetSettingPages(ISettingPages* pages) { m_pSettingPages = pages; }
+
+    // --- live data from the link (MainFrameLiveData.cpp, MainFrameLiveLogs.cpp)
+    void OnPlayState(qrplat::WPARAM state);
+    void OnSpectrumData();
+    void OnPowerData(qrplat::WPARAM subId);
+    void OnGpsData(qrplat::WPARAM subId);
+    void OnFullBandData();
+    void OnDiskInfo();
+    void OnFftReplanned();
+    void OnRecordBwChanged();
+    void OnDeviceError(qrplat::WPARAM code);
+    void OnDataRate(qrplat::WPARAM rate);
+    void OnSampleOverload();
+    void OnUnitChanging();
+    void OnUnitChanged();
+    void OnSettingsApplied();
+    void OnPowerLogBegin();
+    void OnPowerLogEnd();
+    void OnStorageChanged();
+    void OnEchoRequest();
+    void OnPlayEnd();
+    void OnPlayAutostart();
+    void OnFitSpectrumLevel();
+
+    // --- play bar and play list (MainFramePlayBar.cpp)
+    void OnPlayFileSelected();
+    void OnPlayPrevFile();
+    void OnPlayNextFile();
+    void OnPlayRateChanged(qrplat::WPARAM keepData);
+    // Mode entries push the system settings first, by generation.
+    void SendSystemSettings();
+    void SendSystemSettings2();
+
+    // --- spectrum texts and value entry (MainFrameValueEntry.cpp)
+    void OnResetSpectrumAxis();
+    void OnPreAmpTextClick(qrplat::WPARAM on);
+    void OnSpectrumTextEdit(int index, int key);
+    void OnSpectrumTextEdit2(int index, int key);
+
+    // --- operating modes (modes/MainFrameModes.cpp)
+    void OnCaptureMode();
+    void OnPlayMode();
+    void OnFullBandMode();
+    void OnSystemMode(int systemMode);
+    void OnModeCombo();
+    void SetMode(int mode);
+    void SetMode2(int systemMode);
+    void OnSyncModeCombo();
+    void OnSyncModeCombo2();
+
+    // --- menu commands (modes/MainFrameCommands.cpp)
+    void OnPresetSave();
+    void OnPresetLoad();
+    void OnRFTriggerRecording();
+    void OnRFEventRecording();
+    void OnTile();
+    void OnSimultaneousPlayback();
+    void OnAgcToggle();
+    // Where presets are offered first: the user's data folder, made when missing.
+    static QString PresetFolder();
+    // The module calibration tool, made on first use, shown.
+    CDialogModuleCal* OpenModuleCalibration();
+    // Enabling and check mark of a command from the command-state table.
+    void UpdateFromTable(qrplat::UINT id, CCommandMap::UiState& ui) const;
 
     // --- link (MainFrameConnection.cpp)
     static constexpr int kReconnectPauseMs = 500;  // between dropping a link and the next connect
@@ -138,14 +212,16 @@ public:
     int m_bValueEditBusy = 0;
     CToolBarMain* m_wndToolBar = nullptr;
     CQrStatusBar* m_wndStatusBar = nullptr;
-    QDockWidget* m_wndCtrlBar = nullptr;  // control-bar pane (placeholder content)
+    QDockWidget* m_wndCtrlBar = nullptr;  // control-bar pane
+    IControlBarPane* m_pCtrlBarPane = nullptr;  // its record and play bars; null without them
     CDialogWaitMessage* m_dlgWaitMessage = nullptr;
-    QDialog* m_dlgSetValue = nullptr;     // value editor (placeholder)
+    CDialogSetValue* m_dlgSetValue = nullptr;
     std::uint32_t m_dwLastRenderTick = 0;
     std::uint32_t m_dwRenderTick = 0;
     QPixmap m_bmpBackground;
     std::atomic<int> m_bReportIdle{1};
     QDialog* m_dlgEventRecord = nullptr;  // event-recording dialog (placeholder)
+    IRecordingDialogs* m_pRecordingDialogs = nullptr;  // given by the recording side; null: commands off
 
 signals:
     // The bars and the play-folder lists were reset (they listen once they exist).
@@ -166,7 +242,29 @@ private:
     void CreateSettingDialog();
     void RegisterSettingCommands();
     void CreateStatusPanes();
+    void RegisterLiveDataMessages();
+    void RegisterValueEntryMessages();
+    void RegisterPlayBarMessages();
+    // Spectrum step of the spectrum and full-band handlers: shown data, peak marker,
+    // marker readouts, band power and the trigger notifications.
+    void FeedSpectrum(const double* shown, std::int32_t count, std::int32_t binOffset);
+    void FeedSamples(std::int32_t count);
+    void RunValueEditor(int index, int key, const QString& initial, bool second);
+    void ApplyBandwidth(bool second);
     static QPixmap MakeBackgroundBitmap();
+    void RegisterModeCommands();
+    void RegisterMenuCommands();
+    void OnFirstGenerationMode(std::int32_t mode);
+    void SendModeValue(std::uint32_t cmd, std::uint32_t value, int bytes = 4);
+    void StoreAndSend(int slot, std::uint32_t cmd, std::uint32_t value, int bytes = 4);
+    void RestoreResBW(int& saved);
+    void EnterFullBandResBW(int& saved);
+    void SetAverageFromContext();
+    void HidePlayDialogs();
+    void ShowPowerMark(bool shown);
+    void ResetGraphsFor(std::int32_t mode);
+    void RefreshPanelCopy();
+    void SendTriggerOn();
 
     CQuorelExApp& m_App;
     std::unique_ptr<CQtMessageTarget> m_pTarget;
@@ -177,6 +275,14 @@ private:
     QMenu* m_pModeMenu1 = nullptr;
     QMenu* m_pModeMenu2 = nullptr;
     bool m_bBeepRunning = false;
+    int m_nBeepCount = 0;
+    ISettingPages* m_pSettingPages = nullptr;
+    CDialogModuleCal* m_pDlgModuleCal = nullptr;
+    // Kept between spectrum frames for the record bar's elapsed time.
+    std::int32_t m_nLastLogIndex = 0;
+    std::uint32_t m_nLastRunState = 0;
+    // The last valid GPS position, for sentences without a fix.
+    float m_fLastGpsX = 0, m_fLastGpsY = 0;
 };
 
 }  // namespace qrex

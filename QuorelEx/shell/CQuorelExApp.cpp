@@ -13,6 +13,7 @@
 #include "CQtPrompter.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "ShellIds.h"
+#include "views/CSpectrumFrame.h"
 #include "platform/MessageRouter.h"
 
 namespace qrex {
@@ -102,7 +103,8 @@ void CQuorelExApp::PostInitInstance() {
     m_pDesktop->SetScreenSaverActive(false);
     m_bScreenSaverTaken = true;
 
-    // The control-bar pane's record bar is set up here once it exists.
+    // The record bar shows first, in its idle look.
+    if (m_pMainWnd && m_pMainWnd->m_pCtrlBarPane != nullptr) m_pMainWnd->m_pCtrlBarPane->ShowRecordBar();
 
     // The settings pages start from the settings in force, enabled by the mode.
     m_pMainWnd->RefreshSettingPages();
@@ -131,7 +133,8 @@ void CQuorelExApp::RegisterTemplates() {
                           {0},
                           QStringLiteral("Spectrum.dgd"),
                           {&m_bGraphShown[0]},
-                          {}});
+                          {},
+                          [](CQuorelExApp& app, const LiveViewTemplate& kind) { return new CSpectrumFrame(app, kind); }});
     m_Templates.Register({312,
                           QStringLiteral("Power"),
                           QStringLiteral("Power"),
@@ -139,6 +142,7 @@ void CQuorelExApp::RegisterTemplates() {
                           {1},
                           QStringLiteral("Power.dgd"),
                           {&m_bGraphShown[1]},
+                          {},
                           {}});
     m_Templates.Register({313,
                           QStringLiteral("Gps"),
@@ -147,6 +151,7 @@ void CQuorelExApp::RegisterTemplates() {
                           {2},
                           QStringLiteral("GPS.dgd"),
                           {&m_bGraphShown[2]},
+                          {},
                           {}});
     m_Templates.Register({128,
                           QStringLiteral("IQ"),
@@ -155,11 +160,12 @@ void CQuorelExApp::RegisterTemplates() {
                           {3, 4},
                           QStringLiteral("IQData.dgd"),
                           {&m_bGraphShown[3], &m_bGraphShown[4]},
+                          {},
                           {}});
     m_Templates.Register(
-        {115, QStringLiteral("Google Map"), QStringLiteral("Google Map"), 5, {}, QString(), {&m_bGoogleMapShown}, {}});
+        {115, QStringLiteral("Google Map"), QStringLiteral("Google Map"), 5, {}, QString(), {&m_bGoogleMapShown}, {}, {}});
     m_Templates.Register(
-        {118, QStringLiteral("Baidu Map"), QStringLiteral("Baidu Map"), 6, {}, QString(), {&m_bBaiduMapShown}, {}});
+        {118, QStringLiteral("Baidu Map"), QStringLiteral("Baidu Map"), 6, {}, QString(), {&m_bBaiduMapShown}, {}, {}});
 }
 
 void CQuorelExApp::RegisterCommands() {

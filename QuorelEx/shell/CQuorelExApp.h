@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "CCommandMap.h"
+#include "IControlBarPane.h"
 #include "CDravinGraphBinding.h"
 #include "CLiveViewRegistry.h"
 #include "CProfileStore.h"
@@ -74,6 +75,10 @@ public:
     // The kind's one view: created on first use, then shown restored and activated.
     CLiveViewFrame* OpenLiveView(LiveViewTemplate& kind, bool makeVisible);
     CLiveViewRegistry& Templates() { return m_Templates; }
+    // The graph's mode; for the spectrum also `SpectrumMode` and the marker readouts.
+    void SetGraphMode(int graph, std::int32_t mode);
+    // The spectrum's marker count (the link's count is set already) and its readouts.
+    void SetSpectrumMarkerCount(std::int32_t count);
 
     // --- settings
     int PersistSetting(int slot);
@@ -117,6 +122,8 @@ public:
     QrRect m_rcWindow[kWindowRectCount] = {};
     QPointer<CLiveViewFrame> m_pSpectrumFrame, m_pGpsFrame, m_pIQFrame, m_pPowerFrame, m_pGoogleMapFrame,
         m_pBaiduMapFrame;
+    // Makes the control-bar pane when the frame is built; set before InitInstance.
+    ControlBarPaneFactory m_fnCreateControlBar;
 
 private:
     void PostInitInstance();

@@ -12,6 +12,7 @@
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
 #include "IPrompter.h"
+#include "MainFrameGraphSetup.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrBytes.h"
 #include "QuorelMFC/QrMessages.h"
@@ -20,6 +21,7 @@
 #include "connection/CDialogWaitMessage.h"
 #include "toolbar/CIPComboBox.h"
 #include "toolbar/CToolBarMain.h"
+#include "views/CSpectrumView.h"
 
 namespace qrex {
 namespace {
@@ -59,10 +61,9 @@ void CMainFrame::OnMessage(qrplat::UINT msg, std::function<qrplat::LRESULT(qrpla
 }
 
 void CMainFrame::RegisterConnection() {
-    auto linkState = [this] { return m_App.m_pCtrlCtx != nullptr ? m_App.m_pCtrlCtx->LinkState.load() : 0; };
     m_Commands.On(
         ID_CONNECT, [this] { OnConnect(); },
-        [linkState](CCommandMap::UiState& ui) { ui.enabled = linkState() == qr::LINK_OFF; });
+        [this](CCommandMap::UiState& ui) { UpdateFromTable(ID_CONNECT, ui); });
     m_Commands.On(ID_IP_COMBO, [this] { OnIPCombo(); });
 
     OnMessage(qr::WM_LINK_STATE, [this](qrplat::WPARAM w, qrplat::LPARAM) { return OnLinkState(w); });
@@ -246,8 +247,11 @@ void CMainFrame::OnLinkStateCommon(qrplat::WPARAM state) {
 
 void CMainFrame::OnApplyMode() {
     const qr::_QrCtrlCtx_t& c = *m_App.Link().GetQrCCPtr();
-    // The spectrum panel's working copy of the status and the bars' enabling are set
-    // here once the panel and the bars exist.
+    QWidget* view = nullptr;
+    if (GetSpectrumView(m_App, &view) == 1) {
+        if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->Panel().m_DevStatus = c.DevStatus;
+    }
+    // The bars' enabling is set here once the bars exist.
     qrplat::UINT command = 0;
     if (m_App.IsSecondGeneration()) {
         const std::uint32_t mode = c.DevStatus.SystemMode;
@@ -271,8 +275,7 @@ void CMainFrame::OnApplyMode() {
 }
 
 void CMainFrame::OnResetBars() {
-    // The play and record bars and the play-folder lists reset themselves on this signal
-    // once they exist.
+    if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ResetBars();
     emit BarsReset();
 }
 

@@ -2,8 +2,10 @@
 // application's, as MFC routes a command from the frame to the application.
 #include <QAction>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 
+#include "CLiveViewFrame.h"
 #include "CMainFrame.h"
 #include "CQuorelExApp.h"
 #include "QuorelMFC/QrContexts.h"
@@ -105,14 +107,23 @@ void CMainFrame::RegisterCommands() {
     RegisterSettingCommands();
     m_Commands.On(
         ID_DISCONNECT, [this] { DisconnectReceiver(); },
-        [this](CCommandMap::UiState& ui) {
-            const int state = m_App.m_pCtrlCtx != nullptr ? m_App.m_pCtrlCtx->LinkState.load() : 0;
-            ui.enabled = state == qr::LINK_CONNECTING || state == qr::LINK_CONNECTED || state == qr::LINK_LOST;
-        });
+        [this](CCommandMap::UiState& ui) { UpdateFromTable(ID_DISCONNECT, ui); });
+    RegisterModeCommands();
 }
 
+namespace {
+
+// The active live view's own commands, when it has any.
+const CCommandMap* ActiveViewCommands(QMdiArea* area) {
+    auto* frame = area != nullptr ? qobject_cast<CLiveViewFrame*>(area->currentSubWindow()) : nullptr;
+    return frame != nullptr && frame->isVisible() ? frame->Commands() : nullptr;
+}
+
+}  // namespace
+
 bool CMainFrame::OnCommand(qrplat::UINT id) {
-    const bool handled = m_Commands.Run(id) || m_App.Commands().Run(id);
+    const CCommandMap* view = ActiveViewCommands(MdiArea());
+    const bool handled = (view != nullptr && view->Run(id)) || m_Commands.Run(id) || m_App.Commands().Run(id);
     UpdateToolbarUI();
     return handled;
 }
@@ -125,7 +136,9 @@ QAction* CMainFrame::CommandAction(qrplat::UINT id) const {
 void CMainFrame::UpdateCommandUI(QAction* action) {
     const auto id = action->data().toUInt();
     CCommandMap::UiState ui;
-    const bool handled = m_Commands.Update(id, ui) || m_App.Commands().Update(id, ui);
+    const CCommandMap* view = ActiveViewCommands(MdiArea());
+    const bool handled = (view != nullptr && view->Update(id, ui)) || m_Commands.Update(id, ui) ||
+                         m_App.Commands().Update(id, ui);
     action->setEnabled(handled && ui.enabled);
     action->setCheckable(handled && ui.checked);
     action->setChecked(handled && ui.checked);

@@ -94,6 +94,7 @@ void CMainFrame::StartOverloadBeep() {
     // overloads during it from queueing more, so no thread is needed.
     if (m_bBeepRunning) return;
     m_bBeepRunning = true;
+    ++m_nBeepCount;
     QApplication::beep();
     QTimer::singleShot(kBeepMs, this, [this] { m_bBeepRunning = false; });
 }

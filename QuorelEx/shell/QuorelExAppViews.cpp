@@ -60,7 +60,7 @@ CLiveViewFrame* CQuorelExApp::OpenLiveView(LiveViewTemplate& kind, bool makeVisi
     CMainFrame* main = MainFrame();
     if (main == nullptr) return nullptr;
     if (!kind.Frame) {
-        auto* frame = new CLiveViewFrame(*this, kind);
+        auto* frame = kind.MakeFrame ? kind.MakeFrame(*this, kind) : new CLiveViewFrame(*this, kind);
         main->MdiArea()->addSubWindow(frame);
         frame->MoveToStoredRect();
         kind.Frame = frame;

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "CQuorelExApp.h"
+#include "SubsystemInstall.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "platform/MessageRouter.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         QApplication::setOrganizationName(QStringLiteral("Dravinol"));
         {
             qrex::CQuorelExApp app(link);
+            qrex::InstallSubsystems(app);
             if (app.InitInstance()) result = QApplication::exec();
         }
     }

@@ -48,7 +48,7 @@ std::string CSimTrack::PowerLine(std::int32_t index, double powerDbm, double gai
            ",TIME," + std::to_string(index);
 }
 
-std::string CSimTrack::GpsSentence(std::int32_t index) const {
+std::string CSimTrack::GpsSentence(std::int32_t index, bool fix) const {
     const double hours = index / 3600.0;
     const double km = m_Track.speedKmh * hours;
     const double heading = m_Track.headingDegrees * std::numbers::pi / 180;
@@ -58,10 +58,10 @@ std::string CSimTrack::GpsSentence(std::int32_t index) const {
     const std::time_t when = m_Start + index;
     std::tm utc{};
     gmtime_r(&when, &utc);
-    return "$GPRMC," + Two(utc.tm_hour) + Two(utc.tm_min) + Two(utc.tm_sec) + ".000,A," + DegreesMinutes(lat, 2) +
+    return "$GPRMC," + Two(utc.tm_hour) + Two(utc.tm_min) + Two(utc.tm_sec) + (fix ? ".000,A," : ".000,V,") + DegreesMinutes(lat, 2) +
            (lat < 0 ? ",S," : ",N,") + DegreesMinutes(lon, 3) + (lon < 0 ? ",W," : ",E,") +
            Fixed(m_Track.speedKmh / kKmhPerKnot, 1) + "," + Fixed(m_Track.headingDegrees, 1) + "," +
-           Two(utc.tm_mday) + Two(utc.tm_mon + 1) + Two(utc.tm_year) + ",,,A";
+           Two(utc.tm_mday) + Two(utc.tm_mon + 1) + Two(utc.tm_year) + (fix ? ",,,A" : ",,,N");
 }
 
 }  // namespace qrsim

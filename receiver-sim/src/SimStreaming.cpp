@@ -214,7 +214,7 @@ void CReceiverSim::SecondTick() {
     const bool recording = m_Rec.kind != SimRecordKind::None;
     if (recording) index = static_cast<std::int32_t>(m_Rec.seconds + 1);
     const std::string power = m_Track.PowerLine(index, CSimTrack::PowerAt(index), 0.0, agc);
-    const std::string gps = m_Track.GpsSentence(static_cast<std::int32_t>(m_Clock));
+    const std::string gps = m_Track.GpsSentence(static_cast<std::int32_t>(m_Clock), m_GpsFix.load());
     if (recording) RecordSecond(power, gps);
     if (live) {
         SendToHostText(qr::CMD_POWER_LOG, qr::RW_POWER_LIVE, power);

@@ -76,7 +76,7 @@ const char* kHelp =
     "\n"
     "Console (standard input): drop [2|48], echo, error CODE, limit [152|153],\n"
     "rate N, disk TOTAL FREE, overload, trigger, bbend, storage, fail CMD,\n"
-    "malformed on|off, journal, quit\n";
+    "fix on|off, malformed on|off, journal, quit\n";
 
 bool Number(const std::string& text, double& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -229,6 +229,8 @@ void RunCommand(qrsim::CReceiverSim& sim, const std::string& line) {
         sim.SendStorageChanged();
     } else if (word == "fail" && in >> a) {
         sim.InjectFailure(a);
+    } else if (word == "fix" && in >> word) {
+        sim.SetGpsFix(word == "on");
     } else if (word == "malformed" && in >> word) {
         sim.SetMalformed(word == "on");
     } else if (word == "journal") {

@@ -60,4 +60,9 @@ TEST(SimTrack, LinesReadBackThroughTheLinksParsers) {
     EXPECT_NEAR(g.Longitude, -70.25, 1e-4);
     EXPECT_EQ(g.SpeedKmh, 35);  // 36 km/h goes out in knots to one decimal
     EXPECT_EQ(g.Year, 2023);
+
+    // Without a fix the sentence still comes, marked void.
+    qr::GpsInfo_t lost;
+    qr::QrParseGpsSentence(track.GpsSentence(1, false), lost);
+    EXPECT_EQ(lost.Valid, 0);
 }

@@ -19,25 +19,19 @@ void CMainFrame::RegisterSettingCommands() {
     struct SettingCommand {
         qrplat::UINT id;
         int page;
-        int mode;  // the operating mode the page needs, or -1 for any
     };
     static constexpr SettingCommand kCommands[] = {
-        {ID_SETTING_RECORD, CTabCtrl_Setting::kPageCapture, qr::MODE_CAPTURE},
-        {ID_SETTING_PLAY, CTabCtrl_Setting::kPagePlay, qr::MODE_PLAY},
-        {ID_SETTING_VIEWER, CTabCtrl_Setting::kPageViewer, -1},
-        {ID_SETTING_SYSTEM, CTabCtrl_Setting::kPageSystem, -1},
-        {ID_SETTING_GRAPH, CTabCtrl_Setting::kPageGraph, -1},
+        {ID_SETTING_RECORD, CTabCtrl_Setting::kPageCapture},
+        {ID_SETTING_PLAY, CTabCtrl_Setting::kPagePlay},
+        {ID_SETTING_VIEWER, CTabCtrl_Setting::kPageViewer},
+        {ID_SETTING_SYSTEM, CTabCtrl_Setting::kPageSystem},
+        {ID_SETTING_GRAPH, CTabCtrl_Setting::kPageGraph},
     };
     for (const SettingCommand& command : kCommands) {
         const int page = command.page;
-        const int mode = command.mode;
         m_Commands.On(
             command.id, [this, page] { ShowSettingPage(page); },
-            [this, mode](CCommandMap::UiState& ui) {
-                const qr::_QrCtrlCtx_t* c = m_App.m_pCtrlCtx;
-                ui.enabled = c != nullptr && c->LinkState.load() == qr::LINK_CONNECTED &&
-                             (mode < 0 || c->RecordPlayMode.load() == mode);
-            });
+            [this, id = command.id](CCommandMap::UiState& ui) { UpdateFromTable(id, ui); });
     }
 }
 

@@ -115,6 +115,9 @@ public:
     void SetDisk(std::uint32_t totalGB, std::uint32_t freeGB);
     void SendDiskInfo();
     void SetStreaming(bool on);  // frames on or off (on by default while connected)
+    // The GPS fix: lost, the sentences go on with status V; regained, with A again.
+    void SetGpsFix(bool on) { m_GpsFix.store(on); }
+    bool HasGpsFix() const { return m_GpsFix.load(); }
 
     // --- faults, to exercise the host's checks
     void InjectFragmentFault(SimFragmentFault fault);
@@ -249,6 +252,7 @@ private:
     std::atomic<std::uint64_t> m_FramesSent{0};
     std::atomic<int> m_EchoAnswers{0};
     std::atomic<bool> m_Malformed{false};
+    std::atomic<bool> m_GpsFix{true};
     std::atomic<SimRecordKind> m_RecordingKind{SimRecordKind::None};
     std::atomic<SimPlayState> m_PlayState{SimPlayState::Closed};
     CSimLog m_Log;

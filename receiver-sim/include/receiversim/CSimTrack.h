@@ -16,8 +16,8 @@ public:
 
     // "$GAIN,<gain>,POWER,<dBm>,AGC,<agc>,TIME,<index>" for second `index` (1-based).
     std::string PowerLine(std::int32_t index, double powerDbm, double gainDb, bool agc) const;
-    // "$GPRMC,..." for the same second.
-    std::string GpsSentence(std::int32_t index) const;
+    // "$GPRMC,..." for the same second; without a fix its status is V (void).
+    std::string GpsSentence(std::int32_t index, bool fix = true) const;
     // A plausible measured level for a second: a slow swell around -45 dBm.
     static double PowerAt(std::int32_t index);
 

@@ -1,0 +1,202 @@
+#include "CPaneDialogCaptuePlayCtrlBar.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+
+#include "BarIds.h"
+#include "BarLook.h"
+#include "CBitmapSlider.h"
+#include "CDialogPlayFolderList.h"
+#include "CDialogPlayTimeSet.h"
+#include "CDumpPlayBar.h"
+#include "CDumpRecordBar.h"
+#include "CKbcButton.h"
+#include "CMainFrame.h"
+#include "CQuorelExApp.h"
+#include "MainFrameGraphSetup.h"
+#include "QuorelMFC/QrContexts.h"
+
+namespace qrex {
+
+using namespace bars;
+
+CPaneDialogCaptuePlayCtrlBar::CPaneDialogCaptuePlayCtrlBar(CQuorelExApp& app, CMainFrame& frame, QWidget* parent)
+    : QWidget(parent),
+      m_dlgRecordBar(*new CDumpRecordBar(app, this)),
+      m_dlgPlayBar(*new CDumpPlayBar(app, this)),
+      m_App(app),
+      m_bmpTile(TileImage()),
+      m_bmpBar(BackgroundImage()) {
+    setObjectName(QStringLiteral("CtrlBar"));
+    setMinimumHeight(kBarHeight);
+    setMaximumHeight(kBarHeight);
+    // The play-folder dialog belongs to the frame and lives as long as it does.
+    auto* folders = new CDialogPlayFolderList(app, &frame);
+    delete frame.m_pDlgPlayFolderList;
+    frame.m_pDlgPlayFolderList = folders;
+    m_pPlayFolderList = folders;
+    m_dlgRecordBar.SetPlayFolderList(folders);
+    m_dlgPlayBar.SetPlayFolderList(folders);
+
+    m_dlgRecordBar.LoadButtonImages();
+    m_dlgRecordBar.setGeometry(0, 0, kBarWidth, kBarHeight);
+    m_dlgRecordBar.show();
+    m_dlgPlayBar.LoadButtonImages();
+    m_dlgPlayBar.setGeometry(0, 0, kBarWidth, kBarHeight);
+    m_dlgRecordBar.hide();
+    m_dlgPlayBar.hide();
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+CPaneDialogCaptuePlayCtrlBar::~CPaneDialogCaptuePlayCtrlBar() = default;
+
+ControlBarPaneFactory CPaneDialogCaptuePlayCtrlBar::Factory(CQuorelExApp& app) {
+    return [&app](CMainFrame& frame) -> IControlBarPane* { return new CPaneDialogCaptuePlayCtrlBar(app, frame); };
+}
+
+std::vector<int> CPaneDialogCaptuePlayCtrlBar::TilePositions(int width) {
+    std::vector<int> xs;
+    if (width < kBarWidth) return xs;
+    for (int i = 0; i <= (width - kBarWidth) / kTileWidth; ++i) xs.push_back(kBarWidth + i * kTileWidth);
+    return xs;
+}
+
+bool CPaneDialogCaptuePlayCtrlBar::IsConnected() const {
+    return m_App.m_pCtrlCtx != nullptr && m_App.m_pCtrlCtx->LinkState.load() == qr::LINK_CONNECTED;
+}
+
+void CPaneDialogCaptuePlayCtrlBar::ShowRecordBar() {
+    m_dlgRecordBar.show();
+    m_dlgPlayBar.hide();
+    m_dlgRecordBar.SetIdleState();
+    m_dlgRecordBar.setEnabled(IsConnected());
+}
+
+void CPaneDialogCaptuePlayCtrlBar::ShowRecordBarDisabled() {
+    m_dlgRecordBar.show();
+    m_dlgPlayBar.hide();
+    m_dlgRecordBar.SetIdleState();
+    m_dlgRecordBar.setEnabled(false);
+}
+
+void CPaneDialogCaptuePlayCtrlBar::ShowPlayBar() {
+    m_dlgRecordBar.hide();
+    m_dlgPlayBar.show();
+    m_dlgPlayBar.SetNoFileState();
+    m_dlgPlayBar.setEnabled(IsConnected());
+}
+
+void CPaneDialogCaptuePlayCtrlBar::EnterRecordMode(bool secondGeneration) {
+    if (secondGeneration) {
+        m_dlgRecordBar.EnterRecordMode2();
+    } else {
+        m_dlgRecordBar.EnterRecordMode();
+    }
+}
+
+void CPaneDialogCaptuePlayCtrlBar::EnterPlayMode(bool secondGeneration) {
+    if (secondGeneration) {
+        m_dlgPlayBar.EnterPlayMode2();
+    } else {
+        m_dlgPlayBar.EnterPlayMode();
+    }
+}
+
+void CPaneDialogCaptuePlayCtrlBar::HidePlayDialogs() {
+    if (m_pPlayFolderList) m_pPlayFolderList->hide();
+    if (CDialogPlayTimeSet* timeSet = m_dlgPlayBar.TimeSetDialog()) timeSet->hide();
+}
+
+void CPaneDialogCaptuePlayCtrlBar::ForgetPlayFolders() {
+    if (!m_pPlayFolderList) return;
+    m_pPlayFolderList->m_bRootRequested = 0;
+    m_pPlayFolderList->m_nOpenPending = -1;
+    m_pPlayFolderList->m_nCheckedCount = 0;
+    m_pPlayFolderList->ClearPlayList();
+}
+
+void CPaneDialogCaptuePlayCtrlBar::ResetBars() {
+    m_dlgPlayBar.ResetAll();
+    m_dlgRecordBar.ResetButtons();
+    m_dlgRecordBar.setEnabled(false);
+    m_dlgPlayBar.setEnabled(false);
+    ForgetPlayFolders();
+}
+
+void CPaneDialogCaptuePlayCtrlBar::StorageChanged() {
+    ForgetPlayFolders();
+    m_dlgPlayBar.ResetAll();
+}
+
+void CPaneDialogCaptuePlayCtrlBar::SetElapsedTime(std::uint32_t seconds) { m_dlgRecordBar.SetElapsedTime(seconds); }
+
+void CPaneDialogCaptuePlayCtrlBar::SetPlayPosition(std::uint32_t seconds) {
+    m_dlgPlayBar.SetTimeDigits(CDumpPlayBar::kWhichPosition, seconds);
+}
+
+void CPaneDialogCaptuePlayCtrlBar::PlayStopped() { m_dlgPlayBar.OnPlayStopped(); }
+
+void CPaneDialogCaptuePlayCtrlBar::PressNext() { m_dlgPlayBar.OnNext(); }
+
+void CPaneDialogCaptuePlayCtrlBar::PressPlay() {
+    // Posted, as a button command would be.
+    QTimer::singleShot(0, &m_dlgPlayBar, [bar = &m_dlgPlayBar] { bar->OnPlay(); });
+}
+
+void CPaneDialogCaptuePlayCtrlBar::SetDiskSizes(std::uint32_t totalGB, std::uint32_t freeGB, bool playMode) {
+    if (playMode) {
+        m_dlgPlayBar.SetDiskSizes(totalGB, freeGB);
+    } else {
+        m_dlgRecordBar.SetDiskSizes(totalGB, freeGB);
+    }
+}
+
+void CPaneDialogCaptuePlayCtrlBar::PlayFileSelected() {
+    if (!m_pPlayFolderList) return;
+    CDumpPlayBar& bar = m_dlgPlayBar;
+    if (m_pPlayFolderList->m_strChosenName == QLatin1String("None")) {
+        bar.m_strPlayFile.clear();
+        bar.SetNoFileState();
+        bar.SetTimeDigits(CDumpPlayBar::kWhichTotal, m_pPlayFolderList->m_nChosenDuration);
+        bar.SetTimeDigits(CDumpPlayBar::kWhichPosition, 0);
+        return;
+    }
+    bar.SetPlayFile();
+    bar.Button(IDC_PLAY_PLAY)->m_bDisabled = false;
+    bar.Button(IDC_PLAY_PLAY)->update();
+    bar.Button(IDC_PLAY_STOP)->m_bDisabled = true;
+    bar.Button(IDC_PLAY_STOP)->update();
+    bar.FileEdit()->setText(bar.m_strPlayFile);
+    bar.Slider()->m_nMin = 0;
+    bar.Slider()->m_nMax = static_cast<int>(std::min<std::uint32_t>(bar.m_nTotalSec, INT32_MAX));
+    bar.Slider()->SetPos(0);
+    UpdatePowerGraphTitle(m_App, m_App.m_pCtrlCtx->RecordPlayMode.load(), m_App.m_pCtrlCtx->DevStatus.PlayIQRate);
+}
+
+void CPaneDialogCaptuePlayCtrlBar::PlayPrevFile() {
+    if (m_pPlayFolderList) m_pPlayFolderList->PlayPrevFile();
+}
+
+void CPaneDialogCaptuePlayCtrlBar::PlayNextFile() {
+    if (m_pPlayFolderList) m_pPlayFolderList->PlayNextFile();
+}
+
+void CPaneDialogCaptuePlayCtrlBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, m_bmpBar);
+    for (int x : TilePositions(width())) p.drawImage(x, 0, m_bmpTile);
+}
+
+void CPaneDialogCaptuePlayCtrlBar::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return;  // never closes a bar
+    QWidget::keyPressEvent(event);
+}
+
+bool CPaneDialogCaptuePlayCtrlBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qrex

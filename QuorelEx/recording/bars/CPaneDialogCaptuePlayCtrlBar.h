@@ -1,0 +1,74 @@
+// The pane at the bottom of the main frame that holds the record bar and the play bar
+// on top of each other, shows one at a time and paints its own background. It is the
+// frame's way to the bars and to the play list behind them.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+#include "CDialogPlayFolderList.h"
+#include "IControlBarPane.h"
+
+namespace qrex {
+
+class CDumpPlayBar;
+class CDumpRecordBar;
+class CMainFrame;
+class CQuorelExApp;
+
+class CPaneDialogCaptuePlayCtrlBar : public QWidget, public IControlBarPane {
+    Q_OBJECT
+public:
+    CPaneDialogCaptuePlayCtrlBar(CQuorelExApp& app, CMainFrame& frame, QWidget* parent = nullptr);
+    ~CPaneDialogCaptuePlayCtrlBar() override;
+
+    // Where the tiles go right of the bars' background in a pane this wide.
+    static std::vector<int> TilePositions(int width);
+
+    CDumpRecordBar& m_dlgRecordBar;
+    CDumpPlayBar& m_dlgPlayBar;
+    CDialogPlayFolderList* PlayFolderList() const { return m_pPlayFolderList; }
+
+    // IControlBarPane
+    QWidget* Widget() override { return this; }
+    void ShowRecordBar() override;
+    void ShowRecordBarDisabled() override;
+    void ShowPlayBar() override;
+    void EnterRecordMode(bool secondGeneration) override;
+    void EnterPlayMode(bool secondGeneration) override;
+    void HidePlayDialogs() override;
+    void ResetBars() override;
+    void StorageChanged() override;
+    void SetElapsedTime(std::uint32_t seconds) override;
+    void SetPlayPosition(std::uint32_t seconds) override;
+    void PlayStopped() override;
+    void PressNext() override;
+    void PressPlay() override;
+    void SetDiskSizes(std::uint32_t totalGB, std::uint32_t freeGB, bool playMode) override;
+    void PlayFileSelected() override;
+    void PlayPrevFile() override;
+    void PlayNextFile() override;
+
+    // The factory the application object is given.
+    static ControlBarPaneFactory Factory(CQuorelExApp& app);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool IsConnected() const;
+    // The play-folder dialog forgets its folders and files and the play list.
+    void ForgetPlayFolders();
+
+    CQuorelExApp& m_App;
+    QImage m_bmpTile;
+    QImage m_bmpBar;
+    QPointer<CDialogPlayFolderList> m_pPlayFolderList;
+};
+
+}  // namespace qrex

@@ -1,0 +1,154 @@
+#include "BarsTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include "BarLook.h"
+#include "CControlImages.h"
+#include "CDumpPlayBar.h"
+#include "CDumpRecordBar.h"
+#include "CMainFrame.h"
+#include "CPaneDialogCaptuePlayCtrlBar.h"
+#include "QuorelMFC/LinkConfig.h"
+#include "QuorelMFC/QrBytes.h"
+
+namespace qrtest {
+namespace {
+
+constexpr const char* kSimAddress = "127.0.0.2";
+
+}  // namespace
+
+void BarsFixture::SetUp() {
+    ShellFixture::SetUp();
+    // The faces beside the test program, as the build puts them beside QuorelEx.
+    const QString folder = qrex::bars::ImageFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(qrex::CControlImages::WriteButtonFaces(folder));
+    ASSERT_TRUE(drives.isValid());
+}
+
+void BarsFixture::TearDown() {
+    StopApp();
+    if (sim) sim->Stop();
+    sim.reset();
+    ShellFixture::TearDown();
+}
+
+void BarsFixture::StartOffline() {
+    StartApp(RealGraphLibrary(), false);
+    app->m_fnCreateControlBar = qrex::CPaneDialogCaptuePlayCtrlBar::Factory(*app);
+    ASSERT_TRUE(app->InitInstance());
+    ProcessEvents();
+    frame = app->MainFrame();
+}
+
+void BarsFixture::StartConnected(std::uint32_t catalog, double secondMs) {
+    qrsim::SimOptions o;
+    o.bindAddress = kSimAddress;
+    o.deviceName = "SIM-B";
+    o.productCatalog = catalog;
+    o.echoIntervalSeconds = 0;
+    o.secondMs = secondMs;
+    o.drivesFolder = drives.path().toStdString();
+    o.recordIqRate = 20'000;  // small files
+    sim = std::make_unique<qrsim::CReceiverSim>(o);
+    std::string why;
+    ASSERT_TRUE(sim->Start(&why)) << why;
+    StartOffline();
+    qr::_QrCtrlCtx_t* cc = link->GetQrCCPtr();
+    std::uint32_t address = 0;
+    ASSERT_TRUE(qr::ParseIPv4(kSimAddress, address));
+    cc->DeviceIP = address;
+    ASSERT_EQ(link->BeginConnectedUDPThread(), qr::kQrDone);
+    cc->LinkState = qr::LINK_CONNECTING;
+    std::uint8_t port[2];
+    qr::PutLE16(port, link->GetQrUCPtr()->DataPort.load());
+    ASSERT_EQ(app->SendCmdAndPersist(qr::CMD_CONNECT, qr::RW_REQUEST, sizeof port, port, frame->Handle()),
+              qr::kQrDone);
+    ASSERT_TRUE(WaitUntil([&] { return sim->IsConnected(); }));
+    MarkConnected();
+    sim->SetStreaming(false);
+    Wait(50);
+}
+
+qrex::CPaneDialogCaptuePlayCtrlBar& BarsFixture::Pane() {
+    return *dynamic_cast<qrex::CPaneDialogCaptuePlayCtrlBar*>(frame->m_pCtrlBarPane);
+}
+qrex::CDumpRecordBar& BarsFixture::RecordBar() { return Pane().m_dlgRecordBar; }
+qrex::CDumpPlayBar& BarsFixture::PlayBar() { return Pane().m_dlgPlayBar; }
+qrex::CDialogPlayFolderList& BarsFixture::Folders() { return *Pane().PlayFolderList(); }
+
+void BarsFixture::Wait(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool BarsFixture::WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void BarsFixture::Mark() {
+    ProcessEvents();
+    mark = sim->Journal().size();
+}
+
+std::vector<qrsim::SimJournalEntry> BarsFixture::Since() {
+    // Datagrams from one socket arrive in order: once a status request is in, so is
+    // everything queued before it.
+    const std::size_t before = sim->Journal().size();
+    link->QrAddCmd(qr::CMD_STATUS, qr::RW_REQUEST, 0, nullptr, frame->Handle());
+    WaitUntil([&] {
+        const auto j = sim->Journal();
+        for (std::size_t i = before; i < j.size(); ++i)
+            if (j[i].cmd == qr::CMD_STATUS) return true;
+        return false;
+    });
+    std::vector<qrsim::SimJournalEntry> out;
+    const auto j = sim->Journal();
+    for (std::size_t i = mark; i < j.size(); ++i)
+        if (j[i].cmd != qr::CMD_STATUS) out.push_back(j[i]);
+    return out;
+}
+
+std::vector<std::uint32_t> BarsFixture::CommandsSince() {
+    std::vector<std::uint32_t> ids;
+    for (const auto& e : Since()) ids.push_back(e.cmd);
+    return ids;
+}
+
+std::vector<qrsim::SimJournalEntry> BarsFixture::SinceWith(std::uint32_t cmd) {
+    std::vector<qrsim::SimJournalEntry> out;
+    for (const auto& e : Since())
+        if (e.cmd == cmd) out.push_back(e);
+    return out;
+}
+
+std::filesystem::path BarsFixture::RecordFolder() const {
+    return std::filesystem::path(drives.path().toStdString()) / "D" / "QuorelData" / "Record";
+}
+
+std::uint32_t PayloadU32(const qrsim::SimJournalEntry& e) {
+    return e.payload.size() >= 4 ? qr::GetLE32(e.payload.data()) : 0xFFFFFFFFu;
+}
+
+std::uint16_t PayloadU16(const qrsim::SimJournalEntry& e) {
+    return e.payload.size() >= 2 ? qr::GetLE16(e.payload.data()) : 0xFFFFu;
+}
+
+QString PayloadText(const qrsim::SimJournalEntry& e) {
+    QString text;
+    for (std::size_t i = 0; i + 1 < e.payload.size(); i += 2)
+        text.append(QChar(static_cast<char16_t>(e.payload[i] | (e.payload[i + 1] << 8))));
+    return text;
+}
+
+}  // namespace qrtest

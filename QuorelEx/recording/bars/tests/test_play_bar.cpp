@@ -1,0 +1,378 @@
+// The play bar and its play-time entry against the receiver stand-in: what Play sends by
+// run state, Prev and Next, the play rate, the clocks, the button states and both
+// play-mode entries.
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+
+#include "BarIds.h"
+#include "BarsTestSupport.h"
+#include "CBitmapSlider.h"
+#include "CDialogPlayTimeSet.h"
+#include "CDumpPlayBar.h"
+#include "CKbcButton.h"
+#include "CMainFrame.h"
+#include "CPaneDialogCaptuePlayCtrlBar.h"
+#include "CQrStatusBar.h"
+
+namespace qrtest {
+namespace {
+
+using namespace qrex::bars;
+using qrex::CDumpPlayBar;
+
+qrex::PlayListEntry_t Entry(const QString& name, std::uint32_t duration) {
+    qrex::PlayListEntry_t e;
+    e.strName = name;
+    e.strPath = QStringLiteral("D:\\QuorelData\\Record\\") + name;
+    e.nSizeMB = 12;
+    e.nIQRate = 10'000'000;
+    e.nBWType = 0;
+    e.nFreq = 98'000'000;
+    e.nDuration = duration;
+    return e;
+}
+
+class PlayBarTest : public BarsFixture {
+protected:
+    void StartPlay(std::uint32_t catalog = 0) {
+        StartConnected(catalog);
+        Ctx().RecordPlayMode = qr::MODE_PLAY;
+        Pane().ShowPlayBar();
+    }
+    // A play list of `count` entries with the first chosen, as a confirmed open leaves it.
+    void ChooseFirst(int count) {
+        Folders().m_vecPlayList.clear();
+        for (int i = 0; i < count; ++i)
+            Folders().m_vecPlayList.push_back(Entry(QStringLiteral("f%1.qpj").arg(i), 100 + i));
+        Folders().m_nPlayCount = count;
+        Folders().m_nPlayIndex = 0;
+        Folders().m_strChosenName = Folders().m_vecPlayList[0].strName;
+        Folders().m_nChosenDuration = Folders().m_vecPlayList[0].nDuration;
+        Folders().m_nChosenSizeMB = 12;
+        Folders().m_nChosenIQRate = 10'000'000;
+        Folders().m_nChosenFreq = 98'000'000;
+        Ctx().PlayListCount = count;
+        Pane().PlayFileSelected();
+    }
+    std::string Buttons() {
+        std::string s;
+        for (int id : {IDC_PLAY_OPEN, IDC_PLAY_PLAY, IDC_PLAY_STOP, IDC_PLAY_PREV, IDC_PLAY_NEXT, IDC_PLAY_TIMESET})
+            s += PlayBar().IsButtonEnabled(id) ? 'E' : 'D';
+        return s;
+    }
+    std::array<int, 6> Wheels(bool total) {
+        std::array<int, 6> d{};
+        for (int i = 0; i < 6; ++i) d[static_cast<std::size_t>(i)] =
+            (total ? PlayBar().TotalWheel(i) : PlayBar().PositionWheel(i))->GetPos();
+        return d;
+    }
+};
+
+TEST_F(PlayBarTest, PlaySendsByRunStateAndFromTheRepeatStart) {
+    struct Case {
+        std::uint32_t catalog;
+        std::uint32_t runState;
+        std::uint32_t repeatStart;
+        std::vector<std::uint32_t> sent;
+    };
+    const Case cases[] = {
+        {0, kRunPlaying, 0, {qr::CMD_PLAY_PAUSE}},
+        {0, kRunPaused, 7, {qr::CMD_PLAY_RESUME}},
+        {0, kRunPlayStopped, 0, {qr::CMD_PLAY_START}},
+        {0, 13, 7, {qr::CMD_PLAY_SEEK, qr::CMD_PLAY_START}},
+        {9, kRunPlaying, 0, {qr::CMD2_PLAY_PAUSE}},
+        {9, kRunPaused, 0, {qr::CMD2_PLAY_RESUME}},
+        {9, kRunPlayStopped, 3, {qr::CMD2_PLAY_SEEK, qr::CMD2_PLAY_START}},
+    };
+    std::uint32_t started = 99;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "catalog " << c.catalog << ", run state " << c.runState);
+        if (c.catalog != started) {
+            if (sim) {
+                TearDown();
+                SetUp();
+            }
+            StartPlay(c.catalog);
+            started = c.catalog;
+        }
+        ChooseFirst(1);
+        Live().RunState = c.runState;
+        Live().PlayRepeat[1] = c.repeatStart;
+        Mark();
+        PlayBar().OnPlay();
+        const auto sent = Since();
+        std::vector<std::uint32_t> ids;
+        for (const auto& e : sent) ids.push_back(e.cmd);
+        EXPECT_EQ(ids, c.sent);
+        if (ids.size() == 2) {
+            EXPECT_EQ(PayloadU32(sent[0]), c.repeatStart);
+        }
+        EXPECT_EQ(Buttons().substr(0, 3), "DEE");  // Open off, Stop on, Play as it was
+    }
+}
+
+TEST_F(PlayBarTest, NextAndPrevStopWaitAndOpenTheNeighbour) {
+    StartPlay();
+    ChooseFirst(3);
+    struct Case {
+        bool next;
+        std::uint32_t runState;
+        int from;
+        int opened;
+        int pending;
+    };
+    const Case cases[] = {{true, kRunPlaying, 0, 1, 1}, {true, kRunPaused, 2, 0, 1},
+                          {false, kRunPlayStopped, 0, 2, 0}, {false, 5, 2, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.next ? "Next" : "Prev") << " from " << c.from);
+        Folders().m_nPlayIndex = c.from;
+        Live().RunState = c.runState;
+        Ctx().PlayNextPending = 0;
+        Mark();
+        QElapsedTimer t;
+        t.start();
+        if (c.next) {
+            PlayBar().OnNext();
+        } else {
+            PlayBar().OnPrev();
+        }
+        EXPECT_GE(t.elapsed(), CDumpPlayBar::kFileStepWaitMs);
+        EXPECT_EQ(Ctx().PlayNextPending.load(), c.pending);
+        EXPECT_EQ(Live().RunState, kRunPlayStopped);
+        EXPECT_EQ(Folders().m_nPlayIndex, c.opened);
+        EXPECT_EQ(Folders().m_nOpenPending, 1);
+        const auto sent = Since();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front().cmd, qr::CMD_PLAY_STOP);
+        std::vector<QString> opened;
+        for (const auto& e : sent)
+            if (e.cmd == qr::CMD_FILE_OPEN) opened.push_back(PayloadText(e));
+        ASSERT_EQ(opened.size(), 1U);
+        EXPECT_EQ(opened[0], QStringLiteral("D:\\QuorelData\\Record\\f%1.qpj").arg(c.opened));
+        EXPECT_EQ(Buttons().substr(0, 3), "EED");
+    }
+}
+
+TEST_F(PlayBarTest, RateIsClampedReadBackFromItsTextAndApplied) {
+    StartPlay();
+    Live().PlayIQRate = 10'000'000;
+    PlayBar().RateEdit()->setFocus();
+    PlayBar().RateEdit()->setText(QStringLiteral("4.6875"));
+    Mark();
+    QTest::keyClick(PlayBar().RateEdit(), Qt::Key_Return);
+    EXPECT_EQ(PlayBar().RateEdit()->text(), QStringLiteral("4.688"));
+    EXPECT_TRUE(PlayBar().IsRateTimerRunning());
+    ASSERT_TRUE(WaitUntil([&] { return Live().PlayIQRate == 4'688'000; }));
+    auto rates = SinceWith(qr::CMD_PLAY_IQ_RATE);
+    ASSERT_EQ(rates.size(), 1U);
+    EXPECT_EQ(PayloadU32(rates[0]), 4'688'000U);
+
+    // Leaving the edit applies the typed rate, clamped too; the same rate sends nothing.
+    struct Case {
+        QString text;
+        std::uint32_t expected;
+        bool sent;
+    };
+    const Case cases[] = {{QStringLiteral("50"), 30'000'000, true},
+                          {QStringLiteral("30.0000"), 30'000'000, false},
+                          {QStringLiteral("0"), 4'687'502, true},
+                          {QStringLiteral("12,5"), 4'687'502, false}};  // no locale comma: read as nothing
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        PlayBar().RateEdit()->setText(c.text);
+        Mark();
+        PlayBar().ApplyPlayRate();
+        EXPECT_EQ(Live().PlayIQRate, c.expected);
+        rates = SinceWith(qr::CMD_PLAY_IQ_RATE);
+        EXPECT_EQ(rates.size(), c.sent ? 1U : 0U);
+    }
+}
+
+TEST_F(PlayBarTest, TotalTimeFollowsTheRateAndARateOfZeroLeavesItAlone) {
+    StartOffline();
+    PlayBar().m_nSizeMB = 1000;
+    Live().PlayIQRate = 10'000'000;
+    PlayBar().OnPlayRateChanged(0);
+    EXPECT_EQ(PlayBar().m_nTotalSec, 26U);
+    EXPECT_EQ(Wheels(true), (std::array<int, 6>{0, 0, 0, 0, 2, 6}));
+    EXPECT_EQ(PlayBar().Slider()->m_nMax, 26);
+    Live().PlayIQRate = 0;
+    PlayBar().OnPlayRateChanged(0);
+    EXPECT_EQ(PlayBar().m_nTotalSec, 26U);
+}
+
+TEST_F(PlayBarTest, TimeDigitsAndPositionReports) {
+    StartOffline();
+    struct Case {
+        std::uint32_t seconds;
+        std::array<int, 6> digits;
+    };
+    const Case cases[] = {{0, {0, 0, 0, 0, 0, 0}},         {59, {0, 0, 0, 0, 5, 9}},
+                          {3'661, {0, 1, 0, 1, 0, 1}},     {35'999, {0, 9, 5, 9, 5, 9}},
+                          {359'999, {9, 9, 5, 9, 5, 9}},  {360'000, {9, 0, 0, 0, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        PlayBar().SetTimeDigits(CDumpPlayBar::kWhichTotal, c.seconds);
+        EXPECT_EQ(Wheels(true), c.digits);
+        EXPECT_EQ(Wheels(false), (std::array<int, 6>{}));
+    }
+    PlayBar().Slider()->m_nMax = 1000;
+    const_cast<qr::QrUpdateCtx_t*>(app->m_pUpdateCtx)->LogIndex = 75;
+    PlayBar().OnPlayPosition(qr::RW_PLAY_POSITION);
+    EXPECT_EQ(PlayBar().Slider()->GetPos(), 75);
+    EXPECT_EQ(Wheels(false), (std::array<int, 6>{0, 0, 0, 1, 1, 5}));
+    const_cast<qr::QrUpdateCtx_t*>(app->m_pUpdateCtx)->LogIndex = 80;
+    PlayBar().OnPlayPosition(qr::RW_PLAY_POSITION2);
+    EXPECT_EQ(PlayBar().Slider()->GetPos(), 0);
+    EXPECT_EQ(PlayBar().m_nPositionSec, 80U);
+    EXPECT_EQ(Wheels(false), (std::array<int, 6>{0, 0, 0, 1, 2, 0}));
+}
+
+TEST_F(PlayBarTest, TimeSetWheelsClampStepAndSeekOnlyWithinTheFile) {
+    StartPlay();
+    qrex::CDialogPlayTimeSet& t = *PlayBar().TimeSetDialog();
+    PlayBar().OnTimeSet();
+    EXPECT_TRUE(t.isVisible());
+    t.Wheel(0)->setFocus();
+    struct Step {
+        int wheel;
+        int code;
+        int value;
+    };
+    const Step steps[] = {{2, '7', 5}, {4, '7', 5}, {3, '7', 7}, {1, 1, 1}, {0, 0, 0}, {5, 1, 1}, {5, '9', 9}, {5, 1, 9}};
+    for (const Step& s : steps) {
+        t.OnWheelStep(IDC_TIMESET_FIRST + s.wheel, s.code);
+        EXPECT_EQ(t.m_nValue[s.wheel], s.value) << "wheel " << s.wheel << " code " << s.code;
+    }
+    // A typed digit moves on to the next wheel.
+    t.Wheel(2)->setFocus();
+    t.OnWheelStep(IDC_TIMESET_FIRST + 2, '3');
+    EXPECT_EQ(t.focusWidget(), t.Wheel(3));
+    EXPECT_EQ(t.EnteredSeconds(), 3600U + 3 * 600 + 7 * 60 + 5 * 10 + 9);
+
+    // An empty play list: nothing is sent.
+    Mark();
+    t.OnApply();
+    EXPECT_TRUE(Since().empty());
+    // Beyond the chosen file: nothing.
+    ChooseFirst(1);
+    t.ResetWheels();
+    t.OnWheelStep(IDC_TIMESET_FIRST + 3, '2');  // 2 minutes: beyond 100 s
+    Mark();
+    t.OnApply();
+    EXPECT_TRUE(SinceWith(qr::CMD_PLAY_SEEK).empty());
+    t.ResetWheels();
+    t.OnWheelStep(IDC_TIMESET_FIRST + 3, '1');
+    t.OnWheelStep(IDC_TIMESET_FIRST + 4, '3');
+    t.OnWheelStep(IDC_TIMESET_FIRST + 5, '0');
+    Mark();
+    t.OnApply();
+    const auto seeks = SinceWith(qr::CMD_PLAY_SEEK);
+    ASSERT_EQ(seeks.size(), 1U);
+    EXPECT_EQ(PayloadU32(seeks[0]), 90U);
+    EXPECT_EQ(PlayBar().Slider()->GetPos(), 90);
+    // Enter and Escape do not close it; ResetAll hides it.
+    QTest::keyClick(&t, Qt::Key_Escape);
+    EXPECT_TRUE(t.isVisible());
+    PlayBar().ResetAll();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(t.EnteredSeconds(), 0U);
+}
+
+TEST_F(PlayBarTest, ButtonStatesFollowEachSituation) {
+    StartPlay();
+    // Order: Open, Play, Stop, Prev, Next, time set.
+    EXPECT_EQ(Buttons(), "EDDDDE");  // no file
+    ChooseFirst(1);
+    EXPECT_EQ(Buttons(), "EEDDDE");  // a file, one entry
+    ChooseFirst(2);
+    EXPECT_EQ(Buttons(), "EEDEEE");  // a file, two entries
+    EXPECT_EQ(PlayBar().FileEdit()->text(), QStringLiteral("f0.qpj"));
+    Live().RunState = kRunPlayStopped;
+    PlayBar().OnPlay();
+    EXPECT_EQ(Buttons(), "DEEEEE");
+    PlayBar().OnStop();
+    EXPECT_EQ(Buttons(), "EEDEEE");
+    EXPECT_EQ(Live().RunState, kRunPlayStopped);
+    PlayBar().OnPlay();
+    Mark();
+    PlayBar().OnPlayStopped();
+    EXPECT_EQ(Buttons(), "EEDEEE");
+    EXPECT_EQ(PayloadU32(SinceWith(qr::CMD_PLAY_SEEK).at(0)), 0U);
+    PlayBar().ResetAll();
+    EXPECT_EQ(Buttons(), "EDDDDE");
+    PlayBar().OnPlayStopped();  // no file loaded: Play stays off
+    EXPECT_EQ(Buttons(), "EDDDDE");
+    // "None" chosen: no file, the chosen duration on the total wheels.
+    Folders().m_strChosenName = QStringLiteral("None");
+    Folders().m_nChosenDuration = 61;
+    Pane().PlayFileSelected();
+    EXPECT_EQ(Buttons(), "EDDDDE");
+    EXPECT_EQ(Wheels(true), (std::array<int, 6>{0, 0, 0, 1, 0, 1}));
+}
+
+TEST_F(PlayBarTest, SliderSeeksWhenReleasedOnly) {
+    StartPlay();
+    ChooseFirst(1);
+    Mark();
+    PlayBar().OnSliderPosChanging(IDC_PLAY_SLIDER, 65);
+    EXPECT_EQ(Wheels(false), (std::array<int, 6>{0, 0, 0, 1, 0, 5}));
+    EXPECT_TRUE(SinceWith(qr::CMD_PLAY_SEEK).empty());
+    PlayBar().OnSliderPosChanged(IDC_REC_SLIDER, 10);  // another control: ignored
+    PlayBar().OnSliderPosChanged(IDC_PLAY_SLIDER, 66);
+    const auto seeks = SinceWith(qr::CMD_PLAY_SEEK);
+    ASSERT_EQ(seeks.size(), 1U);
+    EXPECT_EQ(PayloadU32(seeks[0]), 66U);
+    EXPECT_EQ(PlayBar().m_nPositionSec, 66U);
+}
+
+TEST_F(PlayBarTest, PlayModeEntriesSendInOrder) {
+    StartPlay(0);
+    Live().PlayFreq = 120'000'000;
+    Live().PlayGain = -30;
+    Mark();
+    Pane().EnterPlayMode(false);
+    const auto sent = Since();
+    std::vector<std::uint32_t> ids;
+    for (const auto& e : sent) ids.push_back(e.cmd);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{qr::CMD_SYSTEM_REF10MHZ, qr::CMD_SYSTEM_TRIGGER, qr::CMD_RES_BW,
+                                                qr::CMD_UPDATE_SPEED, qr::CMD_PLAY_FREQ, qr::CMD_PLAY_GAIN,
+                                                qr::CMD_PLAY_SPECT_INV, qr::CMD_STORAGE, qr::CMD_RECORD_DRIVE}));
+    EXPECT_EQ(PayloadU32(sent[4]), 120'000'000U);
+    EXPECT_EQ(sent[5].payload.size(), 2U);
+    EXPECT_EQ(static_cast<std::int16_t>(PayloadU16(sent[5])), -30);
+    EXPECT_EQ(frame->StatusBar()->PaneText(5), QStringLiteral("D:\\"));
+    TearDown();
+    SetUp();
+
+    StartPlay(9);
+    Live().AwgnEnb = 1;
+    Mark();
+    Pane().EnterPlayMode(true);
+    const auto sent2 = Since();
+    ids.clear();
+    for (const auto& e : sent2) ids.push_back(e.cmd);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{qr::CMD2_SYSTEM_REF10MHZ, qr::CMD2_SYSTEM_TRIGGER, qr::CMD_RES_BW,
+                                                qr::CMD_UPDATE_SPEED, qr::CMD2_PLAY_FREQ, qr::CMD2_PLAY_GAIN,
+                                                qr::CMD2_PLAY_SPECT_INV, qr::CMD_STORAGE, qr::CMD_RECORD_DRIVE,
+                                                qr::CMD_AWGN_LEVEL, qr::CMD_AWGN_ENB}));
+    // 0 dB: 0x4000 below, 4400 above.
+    EXPECT_EQ(PayloadU32(sent2[9]), 0x4000U | (4400U << 16));
+    EXPECT_EQ(PayloadU32(sent2[10]), 1U);
+}
+
+TEST_F(PlayBarTest, ContinuousBoxAndKeys) {
+    StartPlay();
+    PlayBar().ContinuousBox()->setChecked(true);
+    EXPECT_EQ(Ctx().PlayContinuous, 1);
+    PlayBar().ContinuousBox()->setChecked(false);
+    EXPECT_EQ(Ctx().PlayContinuous, 0);
+    PlayBar().RateEdit()->setFocus();
+    QTest::keyClick(PlayBar().RateEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(PlayBar().isVisible());
+}
+
+}  // namespace
+}  // namespace qrtest

@@ -1,0 +1,57 @@
+// What the main frame asks of the control-bar pane at the bottom of its window: the
+// record and play bars and the play list behind them. The recording side fills it
+// (the frame never depends on it); without a pane the frame's calls do nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace qrex {
+
+class CMainFrame;
+
+class IControlBarPane {
+public:
+    virtual ~IControlBarPane() = default;
+
+    // The pane's window, placed in the frame's bottom dock.
+    virtual QWidget* Widget() = 0;
+
+    // Which bar shows; a bar is enabled only while the link is connected.
+    virtual void ShowRecordBar() = 0;
+    virtual void ShowRecordBarDisabled() = 0;
+    virtual void ShowPlayBar() = 0;
+
+    // The mode switches' settings pushes, by generation.
+    virtual void EnterRecordMode(bool secondGeneration) = 0;
+    virtual void EnterPlayMode(bool secondGeneration) = 0;
+
+    // Entering capture or full band: the play-folder dialog and the play-time entry go.
+    virtual void HidePlayDialogs() {}
+
+    // Link lost or disconnected: both bars back to their idle look, the play list gone.
+    virtual void ResetBars() = 0;
+    // The receiver's drive changed: the play list and the play bar start over.
+    virtual void StorageChanged() = 0;
+    // Seconds of the running recording (capture) or the play position (play).
+    virtual void SetElapsedTime(std::uint32_t seconds) = 0;
+    virtual void SetPlayPosition(std::uint32_t seconds) = 0;
+    // Playback stopped on the receiver.
+    virtual void PlayStopped() = 0;
+    // The link asks for the next file (end of file) or for Play (a file opened to go on).
+    virtual void PressNext() = 0;
+    virtual void PressPlay() = 0;
+    // Total and free gigabytes of the record drive, for the bar of the current mode.
+    virtual void SetDiskSizes(std::uint32_t totalGB, std::uint32_t freeGB, bool playMode) = 0;
+    // The play-folder dialog chose a file (or "None"); Prev and Next of the play list.
+    virtual void PlayFileSelected() = 0;
+    virtual void PlayPrevFile() = 0;
+    virtual void PlayNextFile() = 0;
+};
+
+// Made by the frame while it builds its window; null keeps the empty pane.
+using ControlBarPaneFactory = std::function<IControlBarPane*(CMainFrame& frame)>;
+
+}  // namespace qrex

@@ -1,0 +1,176 @@
+// The main frame's handling of the per-second logs: power points and GPS positions,
+// live and replayed, and the unit change that redraws the logged power curve.
+//
+// Log entries are read only within the log the link holds; the map views are fed
+// here once they show their pages.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "CMainFrame.h"
+#include "CQuorelExApp.h"
+#include "MainFrameGraphSetup.h"
+#include "QuorelMFC/CQuorelMFC.h"
+
+namespace qrex {
+
+bool IsStreamingRunState(std::uint32_t state);
+
+namespace {
+
+constexpr int kSpectrum = 0, kPower = 1, kGps = 2;
+constexpr std::int32_t kMsPerSecond = 1000;
+constexpr std::int32_t kPowerLogLength = 1000;
+constexpr double kTenths = 10.0;
+
+bool Exists(const CQuorelExApp& app, int g) { return app.m_bGraphCreated[g] == 1; }
+
+void RenderIfShown(CQuorelExApp& app, int g) {
+    if (app.m_bGraphShown[g] == 1 && app.m_bRenderEnabled == 1) app.Graph().Render(g, 0.0F);
+}
+
+// A power point as the graph takes it: level, then time in ms.
+struct PowerPoint {
+    float level;
+    std::int32_t ms;
+};
+static_assert(sizeof(PowerPoint) == 8);
+
+// A GPS point: x, y, time in ms.
+struct GpsPoint {
+    float x;
+    float y;
+    std::int32_t ms;
+};
+static_assert(sizeof(GpsPoint) == 12);
+
+std::int32_t Ms(std::int32_t seconds) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(seconds) * kMsPerSecond,
+                                                              INT32_MIN, INT32_MAX));
+}
+
+void SetLabel(char (&label)[32], const char* text) {
+    std::memset(label, 0, sizeof label);
+    std::strncpy(label, text, sizeof label - 1);
+}
+
+}  // namespace
+
+void CMainFrame::OnPowerData(qrplat::WPARAM subId) {
+    if (!Exists(m_App, kPower)) return;
+    const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
+    const qr::QrUpdateCtx_t& u = *m_App.m_pUpdateCtx;
+    const CDravinGraphBinding& graph = m_App.Graph();
+    const std::int32_t t = u.LogIndex != 0 ? u.LogIndex : 1;
+    if (subId == qr::RW_PLAY_POSITION2) {
+        graph.ClearData(kPower, 1);
+        graph.ClearData(kPower, 0);
+        GraphDesignInfo_t design{};
+        if (graph.GetDesignInfo(kPower, &design) == dravin::kGraphTrue && design.nFirstPoint != 0) {
+            design.nFirstPoint = 0;
+            design.nLastPoint = kPowerLogLength;
+            graph.SetDesignInfo(kPower, &design);
+        }
+    }
+    if (!IsStreamingRunState(c.DevStatus.RunState) || c.RecordPlayMode.load() == qr::MODE_FULLBAND) return;
+    if (subId == qr::RW_PLAY_POSITION) {
+        // A new file or a jump starts the position trace over.
+        if (u.LogIndex == 1 || u.LogIndex != u.PowerLogCount + 1) graph.ClearData(kPower, 1);
+        graph.TimeMark(kPower, 0, Ms(t));
+        float level = 0;
+        if (graph.GetMarkData(kPower, 0, 0, 1, &level) == dravin::kGraphTrue) {
+            const PowerPoint point{static_cast<float>(level + c.DevStatus.PlayGain / kTenths), Ms(t)};
+            graph.SetData(kPower, 1, &point, 1, sizeof point, 1);
+        }
+    } else if (subId == qr::RW_POWER_LIVE || subId == qr::RW_POWER_LOGGED) {
+        const PowerPoint point{static_cast<float>(u.PowerValue), Ms(t)};
+        graph.SetData(kPower, 0, &point, 1, sizeof point, 1);
+    }
+    if (subId != qr::RW_POWER_LOGGED) RenderIfShown(m_App, kPower);
+}
+
+void CMainFrame::OnGpsData(qrplat::WPARAM subId) {
+    if (!Exists(m_App, kGps)) return;
+    const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
+    const qr::QrUpdateCtx_t& u = *m_App.m_pUpdateCtx;
+    const CDravinGraphBinding& graph = m_App.Graph();
+    const qr::GpsInfo_t gps = u.GpsInfo;
+    const std::int32_t t = u.LogIndex != 0 ? u.LogIndex : 1;
+    if (subId == qr::RW_PLAY_POSITION2) {
+        m_fLastGpsX = m_fLastGpsY = 0;
+        graph.ClearData(kGps, 0);
+        // The map views clear their tracks here once they show their pages.
+    }
+    if (!IsStreamingRunState(c.DevStatus.RunState) || c.RecordPlayMode.load() == qr::MODE_FULLBAND) return;
+    if (subId == qr::RW_PLAY_POSITION) {
+        if (c.RecordPlayMode.load() == qr::MODE_CAPTURE && c.DevStatus.StatusWord == 0) return;
+        graph.TimeMark(kGps, 0, Ms(t));
+        float x = 0, y = 0;
+        if (graph.GetMarkData(kGps, 0, 0, 0, &x) == dravin::kGraphTrue &&
+            graph.GetMarkData(kGps, 0, 0, 1, &y) == dravin::kGraphTrue && std::isfinite(x) && std::isfinite(y)) {
+            graph.IfOutThenToCenter(kGps, x, y);
+            if (t > 0 && static_cast<std::uint32_t>(t) <= c.DevStatus.PlayRepeat[0]) {
+                // Entry t - 1 of each log, read only when the log holds it; the map
+                // views take them once they exist.
+                const auto gpsLog = m_App.Link().CopyGpsLog();
+                const auto powerLog = m_App.Link().CopyPowerLog();
+                const auto entry = static_cast<std::size_t>(t - 1);
+                if (entry < gpsLog.size() && entry < powerLog.size()) {
+                    // The map views take gpsLog[entry] and powerLog[entry] here once they exist.
+                }
+            }
+        }
+    } else if (subId == qr::RW_GPS_LIVE || subId == qr::RW_GPS_LOGGED) {
+        // Without a fix the last known position stands.
+        if (gps.Valid == 1) {
+            m_fLastGpsX = static_cast<float>(gps.Longitude);
+            m_fLastGpsY = static_cast<float>(gps.Latitude);
+        }
+        graph.IfOutThenToCenter(kGps, m_fLastGpsX, m_fLastGpsY);
+        const GpsPoint point{m_fLastGpsX, m_fLastGpsY, Ms(gps.Index)};
+        graph.SetData(kGps, 0, &point, 1, sizeof point, 1);
+        // The map views get the sentence and the power here once they exist.
+    }
+    UpdateGpsHemisphere(m_App, gps);
+    if (subId != qr::RW_GPS_LOGGED) RenderIfShown(m_App, kGps);
+}
+
+void CMainFrame::OnUnitChanging() {
+    if (!Exists(m_App, kSpectrum) || !Exists(m_App, kPower)) return;
+    const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
+    const CDravinGraphBinding& graph = m_App.Graph();
+    const auto req = c.Fft.UnitdBReq.load();
+    const std::int32_t d = qr::CQuorelMFC::GetAverageRelativePowerdB(c.Fft.UnitdB, req);
+    const std::int32_t d0 = qr::CQuorelMFC::GetAverageRelativePowerdB(qr::POWER_UNIT_DBM, req);
+    graph.ClearData(kSpectrum, 0);
+    const std::int32_t mode = c.RecordPlayMode.load();
+    if (mode == qr::MODE_PLAY) {
+        graph.ClearData(kPower, 0);
+        graph.ClearData(kPower, 1);
+        // The play file's length is the receiver's; only entries the log holds are drawn.
+        const auto log = m_App.Link().CopyPowerLog();
+        const std::size_t total = std::min<std::size_t>(c.DevStatus.PlayRepeat[0], log.size());
+        for (std::size_t i = 0; i < total; ++i) {
+            const PowerPoint point{log[i].Power + static_cast<float>(d0), Ms(log[i].Index)};
+            graph.SetData(kPower, 0, &point, 1, sizeof point, 1);
+        }
+    } else if (mode == qr::MODE_CAPTURE) {
+        graph.ClearData(kPower, 0);
+    }
+    const char* unit = req == qr::POWER_UNIT_DBM ? "dBm" : (req == qr::POWER_UNIT_DBMV ? "dBmV" : "dBuV");
+    for (int g : {kSpectrum, kPower}) {
+        GraphDataInfo_t data{};
+        if (graph.GetDataInfo(g, &data) == dravin::kGraphTrue) {
+            data.dYBottom += d;
+            data.dYTop += d;
+            graph.SetDataInfo(g, &data);
+        }
+        GraphDesignInfo_t design{};
+        if (graph.GetDesignInfo(g, &design) == dravin::kGraphTrue) {
+            SetLabel(design.szLabelY, unit);
+            graph.SetDesignInfo(g, &design);
+        }
+    }
+}
+
+}  // namespace qrex

@@ -1,0 +1,142 @@
+#include "LiveSpectrumSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QThread>
+
+#include <thread>
+
+#include "CMainFrame.h"
+#include "QuorelMFC/QrBytes.h"
+#include "views/CSpectrumFrame.h"
+#include "views/CSpectrumView.h"
+
+using namespace std::chrono_literals;
+
+namespace qrtest {
+namespace {
+
+const char* const kSimAddress = "127.0.0.2";
+
+}  // namespace
+
+void LiveSpectrumFixture::TearDown() {
+    ShellFixture::TearDown();
+    sim.reset();
+}
+
+void LiveSpectrumFixture::StartConnected(std::uint32_t catalog, bool streaming, double fps, double secondMs) {
+    qrsim::SimOptions o;
+    o.bindAddress = kSimAddress;
+    o.deviceName = "SIM-S";
+    o.productCatalog = catalog;
+    o.echoIntervalSeconds = 0;
+    o.fps = fps;
+    o.secondMs = secondMs;
+    sim = std::make_unique<qrsim::CReceiverSim>(o);
+    std::string why;
+    ASSERT_TRUE(sim->Start(&why)) << why;
+    StartApp();
+    frame = app->MainFrame();
+    qr::_QrCtrlCtx_t* cc = link->GetQrCCPtr();
+    std::uint32_t address = 0;
+    ASSERT_TRUE(qr::ParseIPv4(kSimAddress, address));
+    cc->DeviceIP = address;
+    ASSERT_EQ(link->BeginConnectedUDPThread(), qr::kQrDone);
+    cc->LinkState = qr::LINK_CONNECTING;
+    std::uint8_t port[2];
+    qr::PutLE16(port, link->GetQrUCPtr()->DataPort.load());
+    ASSERT_EQ(app->SendCmdAndPersist(qr::CMD_CONNECT, qr::RW_REQUEST, sizeof port, port, frame->Handle()),
+              qr::kQrDone);
+    ASSERT_TRUE(WaitUntil([&] { return sim->IsConnected(); }));
+    // What the link-state handling does once the receiver answered.
+    MarkConnected();
+    if (!streaming) sim->SetStreaming(false);
+    Wait(50);
+}
+
+qrex::CSpectrumFrame* LiveSpectrumFixture::OpenSpectrum(QSize size) {
+    app->OnViewSpectrum();
+    spectrum = qobject_cast<qrex::CSpectrumFrame*>(app->m_pSpectrumFrame.data());
+    if (spectrum == nullptr) return nullptr;
+    spectrum->resize(size);
+    WaitUntil([&] { return app->m_bGraphCreated[0] == 1; });
+    ProcessEvents();
+    return spectrum;
+}
+
+qrex::CDumpSpectrumDialog& LiveSpectrumFixture::Panel() { return spectrum->SpectrumView()->Panel(); }
+
+void LiveSpectrumFixture::Wait(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+bool LiveSpectrumFixture::WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+std::vector<qrsim::SimJournalEntry> LiveSpectrumFixture::Received(std::uint32_t cmd) {
+    // Datagrams from one socket arrive in order: once the marker is in, so is the rest.
+    const std::size_t before = sim->Journal().size();
+    link->QrAddCmd(qr::CMD_STATUS, qr::RW_REQUEST, 0, nullptr, frame->Handle());
+    WaitUntil([&] {
+        const auto j = sim->Journal();
+        for (std::size_t i = before; i < j.size(); ++i) {
+            if (j[i].cmd == qr::CMD_STATUS) return true;
+        }
+        return false;
+    });
+    std::vector<qrsim::SimJournalEntry> out;
+    for (const auto& e : sim->Journal()) {
+        if (e.cmd == cmd) out.push_back(e);
+    }
+    return out;
+}
+
+std::optional<QPoint> LiveSpectrumFixture::FindText(int id) {
+    QWidget& panel = Panel();
+    const auto& graph = app->Graph();
+    for (int y = 0; y < panel.height(); y += 2) {
+        for (int x = 0; x < panel.width(); x += 3) {
+            graph.InputUpdate(0, x, y, 0, 0, 0, 1);
+            if (graph.GetFocusedTextIndex(0) == id) return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+void LiveSpectrumFixture::FocusText(int id) {
+    const auto at = FindText(id);
+    ASSERT_TRUE(at.has_value()) << "text " << id << " not found";
+    app->Graph().InputUpdate(0, at->x(), at->y(), 0, 0, 0, 1);
+    ASSERT_EQ(app->Graph().GetFocusedTextIndex(0), id);
+}
+
+GraphDataInfo_t LiveSpectrumFixture::DataInfo(int graph) {
+    GraphDataInfo_t d{};
+    app->Graph().GetDataInfo(graph, &d);
+    return d;
+}
+
+std::int16_t PayloadI16(const qrsim::SimJournalEntry& e) {
+    return e.payload.size() >= 2 ? static_cast<std::int16_t>(qr::GetLE16(e.payload.data())) : 0;
+}
+
+std::uint32_t PayloadU32(const qrsim::SimJournalEntry& e) {
+    return e.payload.size() >= 4 ? qr::GetLE32(e.payload.data()) : 0;
+}
+
+}  // namespace qrtest

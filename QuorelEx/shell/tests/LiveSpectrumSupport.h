@@ -1,0 +1,55 @@
+// A fixture for the live spectrum's tests: the application with the real graph
+// library, connected to a receiver stand-in on loopback, with the spectrum view open.
+#pragma once
+
+#include <QPoint>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "ShellTestSupport.h"
+#include "receiversim/CReceiverSim.h"
+
+namespace qrex {
+class CMainFrame;
+class CSpectrumFrame;
+class CSpectrumView;
+class CDumpSpectrumDialog;
+}  // namespace qrex
+
+namespace qrtest {
+
+class LiveSpectrumFixture : public ShellFixture {
+protected:
+    void TearDown() override;
+
+    // The stand-in (first generation unless a catalog is given), the application and
+    // the link, connected, with the stand-in's frames off.
+    void StartConnected(std::uint32_t catalog = 0, bool streaming = false, double fps = -1, double secondMs = 1000);
+    // Opens the spectrum view and waits until its graph exists.
+    qrex::CSpectrumFrame* OpenSpectrum(QSize size = QSize(900, 500));
+    qrex::CDumpSpectrumDialog& Panel();
+    // Runs the event loop for `ms`.
+    static void Wait(int ms);
+    // Runs the event loop until `done` holds or the time is up.
+    static bool WaitUntil(const std::function<bool()>& done, int ms = 3000);
+    // Every command with this id the stand-in received after all that was sent before
+    // now (a status request marks the end).
+    std::vector<qrsim::SimJournalEntry> Received(std::uint32_t cmd);
+    // A point of the panel where the graph focuses text `id`, if any.
+    std::optional<QPoint> FindText(int id);
+    void FocusText(int id);
+    qr::_QrCtrlCtx_t& Ctx() { return *link->GetQrCCPtr(); }
+    qr::DeviceStatus_t& Live() { return link->GetQrCCPtr()->DevStatus; }
+    GraphDataInfo_t DataInfo(int graph = 0);
+
+    std::unique_ptr<qrsim::CReceiverSim> sim;
+    qrex::CMainFrame* frame = nullptr;
+    qrex::CSpectrumFrame* spectrum = nullptr;
+};
+
+std::int16_t PayloadI16(const qrsim::SimJournalEntry& e);
+std::uint32_t PayloadU32(const qrsim::SimJournalEntry& e);
+
+}  // namespace qrtest
