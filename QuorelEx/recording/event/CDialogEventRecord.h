@@ -100,6 +100,7 @@ public:
     std::uint64_t RequiredBytes() const { return m_nRequiredBytes; }
     std::uint16_t UdpPort() const { return m_nUdpPort; }
     bool IsUdpRunning() const { return m_Server.IsRunning(); }
+    bool IsUdpBound() const { return m_Server.IsBound(); }
 
     std::int32_t m_nRecTimeSel = 0;
     std::int32_t m_nKeepFilesSel = 0;

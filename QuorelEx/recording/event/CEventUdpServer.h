@@ -54,6 +54,8 @@ public:
     // Stops and joins the thread and closes the socket. Nothing when none runs.
     void Stop();
     bool IsRunning() const { return m_Thread.joinable(); }
+    // The socket is bound and datagrams are taken.
+    bool IsBound() const { return m_Socket.load() >= 0; }
 
     // Datagrams received since the last call, oldest first.
     std::vector<EventDatagram_t> Take();

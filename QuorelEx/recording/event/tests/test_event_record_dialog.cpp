@@ -61,7 +61,7 @@ TEST_F(EventRecordDialogTest, EndToEndWithTheStandIn) {
     Live().IQRate = 1000;  // small events: the stand-in's drive has room
     d.InitControls();
     d.show();
-    ASSERT_TRUE(WaitUntil([&] { return d.IsUdpRunning(); }));
+    ASSERT_TRUE(WaitUntil([&] { return d.IsUdpBound(); }));
     EXPECT_EQ(d.LogList()->item(0)->text(), QStringLiteral("Disk(D:\\)"));
     const QString logPath = drives.path() + QStringLiteral("/event.log");
     Ctx().EvtLogPath = logPath.toStdString();
@@ -271,10 +271,10 @@ TEST_F(EventRecordDialogTest, PortRangeBusyPortAndRestart) {
     EXPECT_FALSE(d.IsUdpRunning());
     d.OnUdpEnable();  // on again, the same port
     ProcessEvents();
-    ASSERT_TRUE(WaitUntil([&] { return d.IsUdpRunning(); }));
+    ASSERT_TRUE(WaitUntil([&] { return d.IsUdpBound(); }));
     UdpClient client(50500);
     client.Send("hello");
-    EXPECT_EQ(client.Receive(), "fail(invalid command)");
+    EXPECT_EQ(client.Receive(), "fail(invalid command)") << prompter.texts.join(QStringLiteral("|")).toStdString();
     d.close();
 }
 

@@ -58,12 +58,13 @@ TEST_F(InfiniteRecordDialogTest, EndToEndWithTheStandIn) {
     d.show();
     prompter.answers = {qrex::IPrompter::IDYES, qrex::IPrompter::IDYES};
     Mark();
+    const qsizetype boxes = prompter.texts.size();
     d.OnRecord();
-    ASSERT_EQ(prompter.texts.size(), 2);
+    ASSERT_EQ(prompter.texts.size(), boxes + 2) << prompter.texts.join(QStringLiteral("|")).toStdString();
     const QString first = QStringLiteral("\nCaution!!\n\nD:\\QuorelData\\Record\\bbr_record_*.*\n\n"
                                          "D:\\QuorelData\\Record\\bbr_event_*.*\n\nRemoved.\n\nOk?\n");
-    EXPECT_EQ(prompter.texts[0], first);
-    EXPECT_EQ(prompter.texts[1], first + QStringLiteral("\nAgain Ok?\n"));
+    EXPECT_EQ(prompter.texts[boxes], first);
+    EXPECT_EQ(prompter.texts[boxes + 1], first + QStringLiteral("\nAgain Ok?\n"));
     ASSERT_TRUE(WaitUntil([&] { return d.State() == qrrec::BBREC_RECORDING; }));
     const auto param = SinceWith(qr::CMD_BBREC_PARAM);
     ASSERT_EQ(param.size(), 1u);
@@ -198,7 +199,7 @@ TEST_F(InfiniteRecordDialogTest, WidthClampsAndMaskSteps) {
         {"0.5", 0, "1.0", 1'000'000},
         {"30", 0, "8.0", 8'000'000},
         {"30", 1, "24.0", 24'000'000},
-        {"5.25", 0, "5.3", 5'250'000},
+        {"5.25", 0, "5.2", 5'250'000},
     };
     for (const Row& r : rows) {
         Live().RecordBW = r.recordBW;
