@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "CCommandMap.h"
+#include "ISettingPages.h"
 #include "settings/CDialogSettingTab.h"
 #include "platform/WindowMessages.h"
 
@@ -39,7 +40,7 @@ class CDialogWaitMessage;
 class IRecordingDialogs;
 class CIPComboBox;
 class CMdiClientArea;
-class ISettingPages;
+
 class CQrStatusBar;
 class CToolBarMain;
 class CQtMessageTarget;
@@ -276,6 +277,7 @@ private:
     QMenu* m_pModeMenu2 = nullptr;
     bool m_bBeepRunning = false;
     int m_nBeepCount = 0;
+    std::unique_ptr<ISettingPages> m_pSettingPageReloads;
     ISettingPages* m_pSettingPages = nullptr;
     CDialogModuleCal* m_pDlgModuleCal = nullptr;
     // Kept between spectrum frames for the record bar's elapsed time.

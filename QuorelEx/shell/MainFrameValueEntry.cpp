@@ -8,6 +8,7 @@
 #include "CMainFrame.h"
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
+#include "CSettingPageReloads.h"
 #include "ISettingPages.h"
 #include "MainFrameGraphSetup.h"
 #include "QuorelMFC/CQuorelMFC.h"
@@ -54,6 +55,8 @@ void SendU32(CQuorelExApp& app, std::uint32_t cmd, std::uint32_t value, qrplat::
 }  // namespace
 
 void CMainFrame::RegisterValueEntryMessages() {
+    m_pSettingPageReloads = std::make_unique<CSettingPageReloads>(*this);
+    m_pSettingPages = m_pSettingPageReloads.get();
     m_pTarget->On(WM_RESET_SPECTRUM_AXIS, [this](qrplat::WPARAM, qrplat::LPARAM) -> qrplat::LRESULT {
         OnResetSpectrumAxis();
         return 0;

@@ -7,12 +7,13 @@
 
 #include "DravinGraph/DravinGraphApi.h"
 #include "panels/CDumpSpectrumDialog.h"
+#include "settings/ISpectrumSettingsSnapshot.h"
 
 namespace qrex {
 
 class CQuorelExApp;
 
-class CSpectrumView : public QWidget {
+class CSpectrumView : public QWidget, public ISpectrumSettingsSnapshot {
     Q_OBJECT
 public:
     // Key codes the value entry knows.
@@ -26,6 +27,8 @@ public:
     CDumpSpectrumDialog& Panel() { return *m_pPanel; }
     const GraphDataInfo_t& DataInfoCopy() const { return m_DataInfo; }
     void SetUpGraph();
+    // A settings page changed a live setting: the panel works from the new record.
+    void TakeSettingsSnapshot(const qr::DeviceStatus_t& status) override { m_pPanel->m_DevStatus = status; }
 
     // The key code of a key press: 0 for keys without one here.
     static int KeyCode(int qtKey, Qt::KeyboardModifiers modifiers);

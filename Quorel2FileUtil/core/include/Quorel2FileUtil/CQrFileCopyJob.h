@@ -25,6 +25,7 @@ public:
     bool Start() { return job_.Start(); }
     QrJobResult Run() { return job_.Run(); }
     void RequestStop() { job_.RequestStop(); }
+    bool StopRequested() const { return job_.StopRequested(); }
     QrJobResult Wait() { return job_.Wait(); }
     QrJobResult Stop() { return job_.Stop(); }
 

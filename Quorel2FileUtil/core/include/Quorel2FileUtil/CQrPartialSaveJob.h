@@ -38,6 +38,7 @@ public:
     // On the calling thread; Busy when another partial save is running.
     QrJobResult Run();
     void RequestStop() { job_.RequestStop(); }
+    bool StopRequested() const { return job_.StopRequested(); }
     QrJobResult Wait() { return job_.Wait(); }
     // Requests a stop and waits for the worker; the stop is seen within one copy step.
     QrJobResult Stop() { return job_.Stop(); }
