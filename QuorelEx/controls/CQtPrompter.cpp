@@ -32,6 +32,7 @@ QMessageBox::StandardButtons ToQt(IPrompter::Buttons buttons) {
         case IPrompter::Buttons::OkCancel:
             return QMessageBox::Ok | QMessageBox::Cancel;
         case IPrompter::Buttons::YesNo:
+        case IPrompter::Buttons::YesNoDefaultNo:
             return QMessageBox::Yes | QMessageBox::No;
         case IPrompter::Buttons::YesNoCancel:
             return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -52,6 +53,7 @@ int CQtPrompter::MessageBox(const QString& text, Icon icon, Buttons buttons, QWi
 int CQtPrompter::MessageBoxCaption(const QString& text, const QString& caption, Icon icon, Buttons buttons,
                                    QWidget* parent) {
     QMessageBox box(ToQt(icon), caption, text, ToQt(buttons), Owner(parent));
+    if (buttons == Buttons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
     // A run without a user (the demo) lets a box that only informs close by itself and
     // leaves its text on standard error; a question always waits for its answer.
     bool autoOkSet = false;

@@ -14,7 +14,8 @@ namespace qrex {
 class IPrompter {
 public:
     enum class Icon { None, Information, Warning, Question, Error };
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    // YesNoDefaultNo: Yes and No with No as the default, for questions whose Yes destroys.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
     // The button the user chose, numbered as the Windows message box numbers them.
     enum Result : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 

@@ -12,9 +12,6 @@
 namespace qrex::bars {
 namespace {
 
-constexpr int kRuleY = 4;
-constexpr int kRuleInset = 8;
-
 void FillPanel(QPainter& p, int width) {
     QLinearGradient shade(0, 0, 0, kBarHeight);
     shade.setColorAt(0.0, QColor(58, 58, 62));
@@ -36,14 +33,12 @@ QImage BackgroundImage() {
     FillPanel(p, kBarWidth);
     p.setRenderHint(QPainter::Antialiasing);
     // Recessed wells behind the button row, the file row and the clocks.
-    const QRect wells[] = {{6, 6, 236, 42}, {250, 6, 410, 30}, {250, 42, 410, 34}, {668, 6, 278, 70}};
+    const QRect wells[] = {{6, 6, 236, 70}, {250, 6, 410, 30}, {250, 42, 410, 34}, {668, 6, 278, 70}};
     for (const QRect& r : wells) {
         p.setPen(QPen(QColor(70, 70, 74), 1));
         p.setBrush(QColor(22, 22, 24));
         p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
-    p.setPen(QColor(232, 122, 14, 90));
-    p.drawLine(kRuleInset, kBarHeight - kRuleY - 20, 236, kBarHeight - kRuleY - 20);
     return image;
 }
 

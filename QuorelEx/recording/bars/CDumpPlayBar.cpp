@@ -43,7 +43,7 @@ const int kButtonIds[] = {IDC_PLAY_OPEN, IDC_PLAY_PLAY, IDC_PLAY_STOP, IDC_PLAY_
 const char* const kFaces[] = {"OPEN-2.bmp", "PLAY-2.bmp", "STOP-2.bmp", "PREV-2.bmp", "NEXT-2.bmp", "TIMESET.bmp"};
 constexpr int kButtonX = 12, kButtonY = 10, kButtonStep = 39;
 constexpr int kFileX = 300, kFileY = 11, kFileW = 350, kFileH = 22;
-constexpr int kSliderX = 330, kSliderY = 51;
+constexpr int kSliderX = 325, kSliderY = 51;
 constexpr int kClockX = 730, kTotalY = 10, kPositionY = 46, kWheelGap = 2, kColonGap = 10;
 constexpr int kDiskX = 872;
 constexpr int kRateY = 53;

@@ -33,7 +33,7 @@ constexpr char kExtension[] = "qpj";
 const char* const kFaces[] = {"OPEN-2.bmp", "PLAY-2.bmp", "STOP-2.bmp", "REC-2.bmp"};
 constexpr int kButtonX = 14, kButtonY = 10, kButtonStep = 56;
 constexpr int kNameX = 300, kNameY = 11, kNameW = 350, kNameH = 22;
-constexpr int kSliderX = 330, kSliderY = 51;
+constexpr int kSliderX = 325, kSliderY = 51;
 constexpr int kWheelX = 700, kWheelY = 12, kWheelGap = 2, kColonGap = 12;
 constexpr int kDiskX = 700, kDiskY = 48;
 
@@ -219,7 +219,8 @@ qrplat::LRESULT CDumpRecordBar::OnRecordNameReply(qrplat::WPARAM reply, qrplat::
     switch (reply) {
         case qr::RW_RECORD_FILE_EXISTS: {
             const int answer = m_App.Prompter().MessageBox(QStringLiteral("File Exist! Delete File?"),
-                                                           IPrompter::Icon::Question, IPrompter::Buttons::YesNo, this);
+                                                           IPrompter::Icon::Question,
+                                                           IPrompter::Buttons::YesNoDefaultNo, this);
             if (answer != IPrompter::IDYES) break;
             const QChar drive(static_cast<char16_t>(u'A' + m_App.m_pCtrlCtx->DevStatus.RecordDrive));
             const QString path = QStringLiteral("%1:\\QuorelData\\Record\\%2.%3")

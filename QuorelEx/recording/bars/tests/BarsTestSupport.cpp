@@ -52,7 +52,7 @@ void BarsFixture::StartConnected(std::uint32_t catalog, double secondMs) {
     o.echoIntervalSeconds = 0;
     o.secondMs = secondMs;
     o.drivesFolder = drives.path().toStdString();
-    o.recordIqRate = 20'000;  // small files
+    o.recordIqRate = recordIqRate;
     sim = std::make_unique<qrsim::CReceiverSim>(o);
     std::string why;
     ASSERT_TRUE(sim->Start(&why)) << why;

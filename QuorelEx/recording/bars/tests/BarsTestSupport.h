@@ -60,6 +60,8 @@ protected:
     std::unique_ptr<qrsim::CReceiverSim> sim;
     qrex::CMainFrame* frame = nullptr;
     std::size_t mark = 0;
+    // IQ samples a second the stand-in writes to recordings: small, so files stay small.
+    std::uint32_t recordIqRate = 20'000;
 };
 
 std::uint32_t PayloadU32(const qrsim::SimJournalEntry& e);

@@ -7,6 +7,7 @@
 #include "BarIds.h"
 #include "BarLook.h"
 #include "BarsTestSupport.h"
+#include "CBitmapSlider.h"
 #include "CDumpPlayBar.h"
 #include "CDumpRecordBar.h"
 #include "CMainFrame.h"
@@ -120,6 +121,39 @@ TEST_F(PaneTest, FrameHandsOnResetsStorageChangesAndDiskSizes) {
     frame->OnDiskInfo();
     EXPECT_EQ(pane.m_dlgPlayBar.DiskFree()->text(), QStringLiteral("399"));
     EXPECT_EQ(pane.m_dlgRecordBar.DiskFree()->text(), QStringLiteral("400"));
+}
+
+}  // namespace
+}  // namespace qrtest
+
+namespace qrtest {
+namespace {
+
+// Pictures of both bars in the pane, connected, a file loaded in the play bar; saved
+// beside the test program for a look.
+TEST_F(PaneTest, PicturesOfBothBars) {
+    StartOffline();
+    MarkConnected();
+    CPaneDialogCaptuePlayCtrlBar& pane = Pane();
+    pane.resize(1000, kBarHeight);
+    pane.ShowRecordBar();
+    pane.m_dlgRecordBar.NameEdit()->setText(QStringLiteral("harbour survey"));
+    pane.m_dlgRecordBar.SetElapsedTime(3'725);
+    pane.m_dlgRecordBar.SetDiskSizes(931, 512);
+    const QImage record = pane.grab().toImage();
+    EXPECT_TRUE(record.save(QStringLiteral("record-bar.png")));
+    pane.ShowPlayBar();
+    qrex::CDumpPlayBar& play = pane.m_dlgPlayBar;
+    play.m_strPlayFile = QStringLiteral("harbour survey.qpj");
+    play.FileEdit()->setText(play.m_strPlayFile);
+    play.SetTimeDigits(qrex::CDumpPlayBar::kWhichTotal, 754);
+    play.SetTimeDigits(qrex::CDumpPlayBar::kWhichPosition, 211);
+    play.Slider()->m_nMax = 754;
+    play.Slider()->SetPos(211);
+    play.SetDiskSizes(931, 512);
+    const QImage playImage = pane.grab().toImage();
+    EXPECT_TRUE(playImage.save(QStringLiteral("play-bar.png")));
+    EXPECT_NE(record, playImage);
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ protected:
         Ctx().PlayListCount = count;
         Pane().PlayFileSelected();
     }
+    // Lets every answer of the stand-in arrive, so that nothing it reports overwrites a
+    // run state the test sets next.
+    void Settle() {
+        Since();
+        Wait(150);
+    }
     std::string Buttons() {
         std::string s;
         for (int id : {IDC_PLAY_OPEN, IDC_PLAY_PLAY, IDC_PLAY_STOP, IDC_PLAY_PREV, IDC_PLAY_NEXT, IDC_PLAY_TIMESET})
@@ -98,9 +104,10 @@ TEST_F(PlayBarTest, PlaySendsByRunStateAndFromTheRepeatStart) {
             started = c.catalog;
         }
         ChooseFirst(1);
+        Settle();
+        Mark();
         Live().RunState = c.runState;
         Live().PlayRepeat[1] = c.repeatStart;
-        Mark();
         PlayBar().OnPlay();
         const auto sent = Since();
         std::vector<std::uint32_t> ids;
@@ -128,9 +135,10 @@ TEST_F(PlayBarTest, NextAndPrevStopWaitAndOpenTheNeighbour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.next ? "Next" : "Prev") << " from " << c.from);
         Folders().m_nPlayIndex = c.from;
+        Settle();
+        Mark();
         Live().RunState = c.runState;
         Ctx().PlayNextPending = 0;
-        Mark();
         QElapsedTimer t;
         t.start();
         if (c.next) {

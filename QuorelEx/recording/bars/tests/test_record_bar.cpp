@@ -89,7 +89,7 @@ TEST_F(RecordBarTest, FileExistsYesDeletesTheOldFileAndNamesAgain) {
     RecordBar().OnRecord();
     ASSERT_TRUE(WaitUntil([&] { return StopEnabled(); }));
     ASSERT_EQ(prompter.texts, QStringList{QStringLiteral("File Exist! Delete File?")});
-    EXPECT_EQ(prompter.buttons.back(), qrex::IPrompter::Buttons::YesNo);
+    EXPECT_EQ(prompter.buttons.back(), qrex::IPrompter::Buttons::YesNoDefaultNo);
     const auto deletes = SinceWith(qr::CMD_FILE_DELETE);
     ASSERT_EQ(deletes.size(), 1U);
     EXPECT_EQ(PayloadText(deletes[0]), QStringLiteral("D:\\QuorelData\\Record\\abc.qpj"));
