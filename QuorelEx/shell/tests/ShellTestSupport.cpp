@@ -73,6 +73,7 @@ void ShellFixture::StartApp(const QString& graphLibrary, bool init) {
     options.prompter = &prompter;
     options.desktop = &desktop;
     app = std::make_unique<qrex::CQuorelExApp>(*link, options);
+    if (beforeInit) beforeInit(*app);
     if (init) {
         ASSERT_TRUE(app->InitInstance());
         ProcessEvents();

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -61,6 +62,8 @@ protected:
     void MarkConnected();
 
     std::unique_ptr<qr::CQuorelMFC> link;
+    // Runs on the application object before it starts (to hand it parts of the program).
+    std::function<void(qrex::CQuorelExApp&)> beforeInit;
     RecordingPrompter prompter;
     FakeDesktop desktop;
     std::unique_ptr<qrex::CQuorelExApp> app;

@@ -1,0 +1,235 @@
+// Mode switches against the receiver stand-in: what reaches it and in which order,
+// what is stored, the resolution bandwidth kept across full band, and the stand-in's
+// stream following every menu mode of both generations.
+#include <QAction>
+#include <QMdiArea>
+
+#include "CMainFrame.h"
+#include "ModesTestSupport.h"
+#include "QuorelMFC/QrBytes.h"
+#include "ShellIds.h"
+#include "toolbar/CSelectModeComboBox.h"
+#include "toolbar/CToolBarMain.h"
+
+using namespace qrex;
+using namespace qrtest;
+
+namespace {
+
+class ModesTest : public ModesFixture {
+protected:
+    bool Checked(UINT id) {
+        QAction* a = frame->CommandAction(id);
+        frame->UpdateCommandUI(a);
+        return a->isChecked();
+    }
+};
+
+std::vector<std::uint32_t> Ids(const std::vector<qrsim::SimJournalEntry>& sent) {
+    std::vector<std::uint32_t> ids;
+    for (const auto& e : sent) ids.push_back(e.cmd);
+    return ids;
+}
+
+TEST_F(ModesTest, FirstGenerationFullBandSendsItsSequenceAndCaptureRestoresTheResolutionBandwidth) {
+    qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
+    s.RecordRange = -300;
+    s.RecordBW = 0;
+    s.RecordPlayBack = 1;
+    s.RecordAGCEnb = 1;
+    s.ViewerResBW = 1;
+    StartWithBars(kFirstGeneration, &s);
+
+    frame->SetMode(qr::MODE_FULLBAND);
+    const auto sent = SettledSent();
+    ASSERT_EQ(Ids(sent), (std::vector<std::uint32_t>{qr::CMD_RECORD_PLAY_MODE, qr::CMD_RECORD_RANGE, qr::CMD_RECORD_BW,
+                                                     qr::CMD_RES_BW, qr::CMD_RECORD_PLAYBACK, qr::CMD_RECORD_AGC,
+                                                     qr::CMD_FULLBAND_STEP}));
+    EXPECT_EQ(PayloadU32(sent[0]), 3u);
+    ASSERT_EQ(sent[1].payload.size(), 2u);  // the range travels as two bytes
+    EXPECT_EQ(PayloadI16(sent[1]), -300);
+    EXPECT_EQ(PayloadU32(sent[2]), 0u);
+    EXPECT_EQ(PayloadU32(sent[3]), 3u);
+    EXPECT_EQ(PayloadU32(sent[4]), 0u);
+    EXPECT_EQ(PayloadU32(sent[5]), 0u);
+    EXPECT_EQ(PayloadU32(sent[6]), 0u);
+    EXPECT_EQ(g_nSavedResBW, 1);
+    EXPECT_EQ(Status().ViewerResBW, 3u);
+    EXPECT_EQ(Status().RecordPlayBack, 0u);
+    EXPECT_EQ(Status().RecordAGCEnb, 0u);
+    EXPECT_EQ(sim->Stream(), qrsim::SimStream::FullBand);
+    // A plain SetMode does not store the mode; the resolution bandwidth is stored.
+    EXPECT_EQ(Stored("QrViewerResBW"), 3);
+
+    MarkJournal();
+    frame->SetMode(qr::MODE_CAPTURE);
+    const auto back = SettledSent();
+    ASSERT_GE(back.size(), 2u);
+    EXPECT_EQ(back[0].cmd, qr::CMD_RES_BW);
+    EXPECT_EQ(PayloadU32(back[0]), 1u);
+    EXPECT_EQ(back[1].cmd, qr::CMD_RECORD_PLAY_MODE);
+    EXPECT_EQ(PayloadU32(back[1]), 1u);
+    EXPECT_EQ(Status().ViewerResBW, 1u);
+    EXPECT_EQ(sim->Stream(), qrsim::SimStream::Capture);
+    // The record bar pushed the capture settings after the mode.
+    EXPECT_GE(CountSent(qr::CMD_RECORD_FREQ), 1);
+}
+
+TEST_F(ModesTest, LeavingFullBandKeepsTheFullBandResolutionWhenFourWasSaved) {
+    qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
+    s.ViewerResBW = 4;
+    StartWithBars(kFirstGeneration, &s);
+    frame->SetMode(qr::MODE_FULLBAND);
+    EXPECT_EQ(g_nSavedResBW, 4);
+    SettleSends();
+    MarkJournal();
+    frame->SetMode(qr::MODE_PLAY);
+    const auto sent = SettledSent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].cmd, qr::CMD_RECORD_PLAY_MODE) << "nothing restored before the mode";
+    EXPECT_EQ(Status().ViewerResBW, 3u);
+    EXPECT_EQ(sim->Stream(), qrsim::SimStream::Play);
+}
+
+TEST_F(ModesTest, MenuFullBandStoresTheModeAndTheComboDoesNot) {
+    StartWithBars(kFirstGeneration);
+    frame->CommandAction(ID_MODE_FULL_BAND)->trigger();
+    Pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(Stored("QrRecordPlayMode"), 3);
+    EXPECT_EQ(frame->ToolBar()->ModeCombo()->currentIndex(), 2) << "the combo follows the menu";
+    EXPECT_TRUE(Checked(ID_MODE_FULL_BAND));
+    EXPECT_FALSE(Checked(ID_MODE_CAPTURE));
+
+    frame->CommandAction(ID_MODE_CAPTURE)->trigger();
+    Pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(Stored("QrRecordPlayMode"), 1);
+    EXPECT_EQ(frame->ToolBar()->ModeCombo()->currentIndex(), 0);
+
+    SettleSends();
+    MarkJournal();
+    frame->ToolBar()->ModeCombo()->setCurrentIndex(2);
+    frame->OnCommand(ID_MODE_COMBO);
+    SettleSends();
+    EXPECT_EQ(PayloadU32(First(qr::CMD_RECORD_PLAY_MODE)), 3u);
+    EXPECT_EQ(link->GetQrCCPtr()->RecordPlayMode.load(), qr::MODE_FULLBAND);
+    EXPECT_EQ(Stored("QrRecordPlayMode"), 1) << "the combo's full band is not stored";
+    EXPECT_EQ(sim->Stream(), qrsim::SimStream::FullBand);
+}
+
+TEST_F(ModesTest, SecondGenerationLfAmSelectsItsCommandIds) {
+    StartWithBars(kSecondGeneration);
+    frame->CommandAction(ID_MODE2_LF_AM)->trigger();
+    const auto sent = SettledSent();
+    EXPECT_EQ(link->GetQrCCPtr()->Cmd2Base, 3);
+    EXPECT_EQ(Status().SystemMode, 4u);
+    EXPECT_EQ(Stored("Qr2SystemMode"), 4);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].cmd, qr::CMD_SYSTEM_MODE);
+    EXPECT_EQ(PayloadU32(sent[0]), 4u);
+    EXPECT_EQ(CountSent(qr::CMD2_FREQ + 3), 1);
+    EXPECT_EQ(CountSent(qr::CMD2_RANGE + 3), 1);
+    EXPECT_EQ(CountSent(qr::CMD2_IQ_RATE + 3), 1);
+    EXPECT_EQ(CountSent(qr::CMD2_FREQ), 0);
+    EXPECT_EQ(sim->Status().SystemMode, 4u);
+    Pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(frame->ToolBar()->ModeCombo()->currentIndex(), 3);
+}
+
+TEST_F(ModesTest, SecondGenerationFullBandSendsItsRangeThenTheFirstStep) {
+    qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
+    s.ViewerResBW = 2;
+    StartWithBars(kSecondGeneration, &s);
+    frame->OnSystemMode(5);
+    const auto sent = SettledSent();
+    const qr::_QrCtrlCtx_t& c = *link->GetQrCCPtr();
+    EXPECT_EQ(c.RecordPlayMode.load(), qr::MODE_FULLBAND);
+    EXPECT_EQ(g_nSavedResBW2, 2);
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[sent.size() - 1].cmd, qr::CMD2_FULLBAND_STEP);
+    const auto& range = sent[sent.size() - 2];
+    ASSERT_EQ(range.cmd, qr::CMD_FULLBAND_RANGE);
+    ASSERT_EQ(range.payload.size(), 8u);
+    EXPECT_EQ(qr::GetLE32(range.payload.data()), c.FullBandStart);
+    EXPECT_EQ(qr::GetLE32(range.payload.data() + 4), c.FullBandEnd);
+    EXPECT_EQ(sim->Stream(), qrsim::SimStream::FullBand);
+
+    MarkJournal();
+    frame->OnSystemMode(1);
+    const auto back = SettledSent();
+    ASSERT_GE(back.size(), 2u);
+    EXPECT_EQ(back[0].cmd, qr::CMD_SYSTEM_MODE);
+    EXPECT_EQ(back[1].cmd, qr::CMD_RES_BW);
+    EXPECT_EQ(PayloadU32(back[1]), 2u);
+}
+
+TEST_F(ModesTest, ModesOutsideTheirRangeChangeNothing) {
+    StartWithBars(kFirstGeneration);
+    qr::_QrCtrlCtx_t& c = *link->GetQrCCPtr();
+    const qr::DeviceStatus_t before = c.DevStatus;
+    frame->SetMode(2);
+    frame->SetMode2(0);
+    frame->SetMode2(7);
+    EXPECT_TRUE(SettledSent().empty());
+    EXPECT_EQ(c.RecordPlayMode.load(), qr::MODE_CAPTURE);
+    EXPECT_EQ(c.DevStatus.SystemMode, before.SystemMode);
+    EXPECT_EQ(c.DevStatus.ViewerResBW, before.ViewerResBW);
+}
+
+struct MenuStep {
+    UINT id;
+    qrsim::SimStream stream;
+    std::int32_t mode;
+};
+
+TEST_F(ModesTest, EveryMenuModeOfTheFirstGenerationReachesTheStandIn) {
+    StartWithBars(kFirstGeneration);
+    sim->SetStreaming(true);
+    const MenuStep steps[] = {{ID_MODE_FULL_BAND, qrsim::SimStream::FullBand, qr::MODE_FULLBAND},
+                              {ID_MODE_PLAY, qrsim::SimStream::Play, qr::MODE_PLAY},
+                              {ID_MODE_CAPTURE, qrsim::SimStream::Capture, qr::MODE_CAPTURE},
+                              {ID_MODE_FULL_BAND, qrsim::SimStream::FullBand, qr::MODE_FULLBAND},
+                              {ID_MODE_CAPTURE, qrsim::SimStream::Capture, qr::MODE_CAPTURE}};
+    for (const MenuStep& step : steps) {
+        QAction* a = frame->CommandAction(step.id);
+        frame->UpdateCommandUI(a);
+        ASSERT_TRUE(a->isEnabled()) << step.id;
+        a->trigger();
+        EXPECT_TRUE(WaitFor([&] { return sim->Stream() == step.stream; })) << step.id;
+        EXPECT_EQ(link->GetQrCCPtr()->RecordPlayMode.load(), step.mode);
+        EXPECT_TRUE(Checked(step.id));
+        if (step.stream != qrsim::SimStream::Play) {
+            const auto frames = sim->FramesSent();
+            EXPECT_TRUE(WaitFor([&] { return sim->FramesSent() > frames + 2; })) << "no frames after " << step.id;
+        }
+    }
+}
+
+TEST_F(ModesTest, EveryMenuModeOfTheSecondGenerationReachesTheStandIn) {
+    StartWithBars(kSecondGeneration);
+    sim->SetStreaming(true);
+    const MenuStep steps[] = {
+        {ID_MODE2_HF_LOW_NOISE, qrsim::SimStream::Capture, qr::MODE_CAPTURE},
+        {ID_MODE2_LF_NORMAL, qrsim::SimStream::Capture, qr::MODE_CAPTURE},
+        {ID_MODE2_LF_AM, qrsim::SimStream::Capture, qr::MODE_CAPTURE},
+        {ID_MODE2_FULL_BAND, qrsim::SimStream::FullBand, qr::MODE_FULLBAND},
+        {ID_MODE2_PLAY, qrsim::SimStream::Play, qr::MODE_PLAY},
+        {ID_MODE2_HF_NORMAL, qrsim::SimStream::Capture, qr::MODE_CAPTURE},
+    };
+    for (const MenuStep& step : steps) {
+        QAction* a = frame->CommandAction(step.id);
+        frame->UpdateCommandUI(a);
+        ASSERT_TRUE(a->isEnabled()) << step.id;
+        a->trigger();
+        EXPECT_TRUE(WaitFor([&] { return sim->Stream() == step.stream; })) << step.id;
+        EXPECT_TRUE(WaitFor([&] { return sim->Status().SystemMode == Status().SystemMode; })) << step.id;
+        EXPECT_EQ(link->GetQrCCPtr()->RecordPlayMode.load(), step.mode);
+        EXPECT_TRUE(Checked(step.id));
+        if (step.stream != qrsim::SimStream::Play) {
+            const auto frames = sim->FramesSent();
+            EXPECT_TRUE(WaitFor([&] { return sim->FramesSent() > frames + 2; })) << "no frames after " << step.id;
+        }
+    }
+    EXPECT_EQ(Status().SystemMode, 1u);
+}
+
+}  // namespace
