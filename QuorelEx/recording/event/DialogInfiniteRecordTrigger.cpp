@@ -1,5 +1,6 @@
 // The RF-trigger dialog's ring list, its events and its mask and band-power settings.
 #include <QCheckBox>
+#include <QDebug>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +35,11 @@ constexpr double kMaskStepDb = 1.0;
 
 void CDialogInfiniteRecord::ShowRingStatus(const BBRecRing_t& ring) {
     const CBBRecRingList::Change_e change = m_Ring.ShowRingStatus(ring);
-    if (change == CBBRecRingList::Change_e::Ignored) return;  // no ring has that many units
+    if (change == CBBRecRingList::Change_e::Ignored) {
+        // No ring has that many units: the report is dropped, the list stays.
+        qWarning("RF trigger recording: ring report with %u units ignored", ring.Count);
+        return;
+    }
     MirrorRows();
     if (change == CBBRecRingList::Change_e::Rebuilt || change == CBBRecRingList::Change_e::Marked) MarkCurrentRow();
 }
