@@ -115,6 +115,7 @@ public:
     // Reloads every page, then enables the Capture or Play page by the operating mode.
     void RefreshSettingPages();
     void ShowSettingPage(int page);
+
     // --- settings pages: null until the settings dialog exists
     ISettingPages* SettingPages() const { return m_pSettingPages; }
     void SetSettingPages(ISettingPages* pages) { m_pSettingPages = pages; }

@@ -128,9 +128,10 @@ TEST_F(FrameConnectTest, ConnectThroughTheAddressComboAppliesTheStoredMode) {
         if (c.command != 0) {
             EXPECT_EQ(Commanded(c.command), 1);
         }
-        // The second generation's modes, in the combo and the menu bar.
+        // The second generation's modes, in the combo (showing the applied one) and the menu bar.
         EXPECT_EQ(toolbar->ModeCombo()->count(), 6);
-        EXPECT_EQ(toolbar->ModeCombo()->currentText(), QStringLiteral("Capture (HF Normal)"));
+        EXPECT_EQ(toolbar->ModeCombo()->currentText(),
+                  c.command != 0 ? QStringLiteral("Play") : QStringLiteral("Capture (HF Normal)"));
         EXPECT_TRUE(frame->ModeMenu(true)->menuAction()->isVisible());
         EXPECT_FALSE(frame->ModeMenu(false)->menuAction()->isVisible());
         EXPECT_EQ(frame->m_lstIPHistory, QStringList{QStringLiteral("127.0.0.2")});

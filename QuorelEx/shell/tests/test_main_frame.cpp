@@ -239,8 +239,9 @@ TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabled) {
         {ID_DISCONNECT, qr::LINK_CONNECTED, true},
         {ID_DISCONNECT, qr::LINK_LOST, true},
         {ID_SETTING_VIEWER, qr::LINK_OFF, false},
-        {ID_MODE_CAPTURE, qr::LINK_CONNECTED, false},
-        {ID_PRESET_SAVE, qr::LINK_CONNECTED, false},
+        {ID_MODE_CAPTURE, qr::LINK_OFF, false},
+        {ID_MODE_CAPTURE, qr::LINK_CONNECTED, true},
+        {ID_BACKUP, qr::LINK_CONNECTED, false},
     };
     for (const auto& row : rows) {
         link->GetQrCCPtr()->LinkState = row.linkState;

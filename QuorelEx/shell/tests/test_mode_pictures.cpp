@@ -28,6 +28,7 @@ TEST_F(ModePicturesTest, PresetCalibrationAndFullBand) {
     s.RecordFreq = 474'000'000;
     s.RecordRange = -255;
     s.IQRate = 25'000'000;
+    s.RunState = 5;  // idle in preview: the data is drawn
     StartWithBars(kSecondGeneration, &s);
 
     CDialogPreSet preset(*app, frame);

@@ -18,6 +18,19 @@ namespace {
 
 class ModesTest : public ModesFixture {
 protected:
+    // The host answers each full-band step with a request for the next one.
+    void ExpectSweepGoesOn() {
+        SettleSends();
+        MarkJournal();
+        EXPECT_TRUE(WaitFor([&] {
+            const auto journal = sim->Journal();
+            for (std::size_t k = mark; k < journal.size(); ++k) {
+                const auto& e = journal[k];
+                if ((e.cmd == qr::CMD_FULLBAND_STEP || e.cmd == qr::CMD2_FULLBAND_STEP) && PayloadU32(e) == 1) return true;
+            }
+            return false;
+        })) << "the sweep stopped";
+    }
     bool Checked(UINT id) {
         QAction* a = frame->CommandAction(id);
         frame->UpdateCommandUI(a);
@@ -182,7 +195,9 @@ struct MenuStep {
 };
 
 TEST_F(ModesTest, EveryMenuModeOfTheFirstGenerationReachesTheStandIn) {
-    StartWithBars(kFirstGeneration);
+    qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
+    s.RunState = 5;  // idle in preview: spectra are taken
+    StartWithBars(kFirstGeneration, &s);
     sim->SetStreaming(true);
     const MenuStep steps[] = {{ID_MODE_FULL_BAND, qrsim::SimStream::FullBand, qr::MODE_FULLBAND},
                               {ID_MODE_PLAY, qrsim::SimStream::Play, qr::MODE_PLAY},
@@ -201,11 +216,14 @@ TEST_F(ModesTest, EveryMenuModeOfTheFirstGenerationReachesTheStandIn) {
             const auto frames = sim->FramesSent();
             EXPECT_TRUE(WaitFor([&] { return sim->FramesSent() > frames + 2; })) << "no frames after " << step.id;
         }
+        if (step.stream == qrsim::SimStream::FullBand) ExpectSweepGoesOn();
     }
 }
 
 TEST_F(ModesTest, EveryMenuModeOfTheSecondGenerationReachesTheStandIn) {
-    StartWithBars(kSecondGeneration);
+    qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
+    s.RunState = 5;  // idle in preview: spectra are taken
+    StartWithBars(kSecondGeneration, &s);
     sim->SetStreaming(true);
     const MenuStep steps[] = {
         {ID_MODE2_HF_LOW_NOISE, qrsim::SimStream::Capture, qr::MODE_CAPTURE},
@@ -228,8 +246,26 @@ TEST_F(ModesTest, EveryMenuModeOfTheSecondGenerationReachesTheStandIn) {
             const auto frames = sim->FramesSent();
             EXPECT_TRUE(WaitFor([&] { return sim->FramesSent() > frames + 2; })) << "no frames after " << step.id;
         }
+        if (step.stream == qrsim::SimStream::FullBand) ExpectSweepGoesOn();
     }
     EXPECT_EQ(Status().SystemMode, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModesTest, CaptureAndFullBandHideThePlayFolderListAndPlayLeavesIt) {
+    StartWithBars(kFirstGeneration);
+    ASSERT_NE(frame->m_pDlgPlayFolderList, nullptr);
+    frame->m_pDlgPlayFolderList->show();
+    frame->SetMode(qr::MODE_PLAY);
+    EXPECT_TRUE(frame->m_pDlgPlayFolderList->isVisible());
+    frame->SetMode(qr::MODE_FULLBAND);
+    EXPECT_FALSE(frame->m_pDlgPlayFolderList->isVisible());
+    frame->m_pDlgPlayFolderList->show();
+    frame->SetMode(qr::MODE_CAPTURE);
+    EXPECT_FALSE(frame->m_pDlgPlayFolderList->isVisible());
 }
 
 }  // namespace
