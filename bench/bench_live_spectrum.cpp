@@ -57,6 +57,7 @@ public:
     bool GetScreenSaverActive() override { return false; }
     void SetScreenSaverActive(bool) override {}
     bool CheckConnection(const std::string&) override { return false; }
+    bool OpenFile(const std::string&) override { return false; }
 };
 
 double ThreadCpuSeconds() {

@@ -1,5 +1,7 @@
 #include "CDesktopServices.h"
 
+#include <QDesktopServices>
+
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
@@ -85,6 +87,10 @@ bool CDesktopServices::CheckConnection(const std::string& url) {
     }
     ::freeaddrinfo(found);
     return reached;
+}
+
+bool CDesktopServices::OpenFile(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 }  // namespace qrex

@@ -20,6 +20,7 @@ public:
     bool GetScreenSaverActive() override;
     void SetScreenSaverActive(bool active) override;
     bool CheckConnection(const std::string& url) override;
+    bool OpenFile(const std::string& path) override;
 
 private:
     std::optional<std::uint32_t> m_InhibitCookie;

@@ -115,7 +115,6 @@ public:
     // Reloads every page, then enables the Capture or Play page by the operating mode.
     void RefreshSettingPages();
     void ShowSettingPage(int page);
-
     // --- settings pages: null until the settings dialog exists
     ISettingPages* SettingPages() const { return m_pSettingPages; }
     void SetSettingPages(ISettingPages* pages) { m_pSettingPages = pages; }
@@ -177,6 +176,8 @@ public:
     void OnTile();
     void OnSimultaneousPlayback();
     void OnAgcToggle();
+    void OnBackup();
+    void OnLogToExcel();
     // Where presets are offered first: the user's data folder, made when missing.
     static QString PresetFolder();
     // The module calibration tool, made on first use, shown.
@@ -210,7 +211,7 @@ public:
     QString m_strPendingIP;
     CDialogSettingTab* m_pDlgSetting = nullptr;  // settings dialog, hidden until a Setting command
     QStringList m_lstIPHistory;
-    QDialog* m_pDlgPlayFolderList = nullptr;  // play-folder dialog (placeholder)
+    QDialog* m_pDlgPlayFolderList = nullptr;  // play-folder dialog, made with the control-bar pane
     int m_bValueEditBusy = 0;
     CToolBarMain* m_wndToolBar = nullptr;
     CQrStatusBar* m_wndStatusBar = nullptr;

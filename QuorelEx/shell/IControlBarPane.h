@@ -49,6 +49,12 @@ public:
     virtual void PlayFileSelected() = 0;
     virtual void PlayPrevFile() = 0;
     virtual void PlayNextFile() = 0;
+
+    // The play-folder dialog in its backup role; false without one.
+    virtual bool ShowBackupFolders() { return false; }
+    // Starts the spreadsheet report of the chosen play file: the checks, the file
+    // dialog, then the worker. False when nothing was started (the frame is idle again).
+    virtual bool StartReport() { return false; }
 };
 
 // Made by the frame while it builds its window; null keeps the empty pane.

@@ -1,5 +1,6 @@
 // What the application asks of the desktop session besides windows: the screen
-// saver, which it keeps off while it runs, and whether the two map sites answer.
+// saver, which it keeps off while it runs, whether the two map sites answer, and
+// opening a written file with the desktop's application for it.
 #pragma once
 
 #include <string>
@@ -14,6 +15,8 @@ public:
     virtual void SetScreenSaverActive(bool active) = 0;
     // Tries to reach the site; true when it answered.
     virtual bool CheckConnection(const std::string& url) = 0;
+    // Opens a file with the desktop's application for its type; false when none took it.
+    virtual bool OpenFile(const std::string& path) = 0;
 };
 
 }  // namespace qrex

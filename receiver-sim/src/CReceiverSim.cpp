@@ -18,6 +18,7 @@ constexpr std::size_t kReceiveBuffer = 2048;
 constexpr std::size_t kMaxJournal = 100'000;
 constexpr std::size_t kMaxInbox = 10'000;  // commands waiting for the engine  // entries kept; the oldest tenth goes beyond it
 constexpr std::uint64_t kBytesPerGB = 1ull << 30;
+constexpr double kBytesPerMB = 1 << 20;
 
 // Replies sent while the engine handles one command, for its log line.
 thread_local std::vector<CSimLog::Packet>* t_Capture = nullptr;
@@ -83,6 +84,9 @@ bool CReceiverSim::Start(std::string* error) {
             SendU32(qr::CMD_DEVICE_ERROR, qr::RW_REQUEST, kErrCreateExtFile);
             Event("copy of " + job.label + " failed: " + why + " -> 45 (" + std::to_string(kErrCreateExtFile) + ")");
         });
+    if (m_Options.copyMBPerSecond > 0 && m_Options.secondMs > 0) {
+        m_Copier->SetPace(m_Options.copyMBPerSecond * kBytesPerMB / m_Options.secondMs);
+    }
     m_Stop.store(false);
     m_RxThread = std::thread([this] { RunReceive(); });
     m_EngineThread = std::thread([this] { RunEngine(); });

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -36,9 +37,12 @@ void CSimCopier::Add(Job job) {
 }
 
 void CSimCopier::Cancel() {
-    std::lock_guard lock(mutex_);
-    jobs_.clear();
-    ++generation_;
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.clear();
+        ++generation_;
+    }
+    wake_.notify_all();
 }
 
 bool CSimCopier::Busy() const {
@@ -76,7 +80,9 @@ std::string CSimCopier::Copy(const Job& job, std::uint64_t generation) {
     }
     std::error_code ec;
     std::vector<std::unique_ptr<qr::CQrTempFile>> temps;
-    std::vector<char> buffer(kChunkBytes);
+    const bool paced = pace_ > 0;
+    std::vector<char> buffer(paced ? kPacedChunkBytes : kChunkBytes);
+    const auto started = std::chrono::steady_clock::now();
     std::uint64_t done = 0;
     std::uint32_t reported = 0;
     for (const auto& [source, target] : job.files) {
@@ -95,6 +101,12 @@ std::string CSimCopier::Copy(const Job& job, std::uint64_t generation) {
                 return "cannot write " + target.filename().string() + ": " + std::strerror(e);
             }
             done += static_cast<std::uint64_t>(got);
+            if (paced) {
+                // Waits until the pace allows what was copied; a cancel ends the wait.
+                const auto due = started + std::chrono::microseconds(static_cast<std::int64_t>(done / pace_ * 1000));
+                std::unique_lock lock(mutex_);
+                wake_.wait_until(lock, due, [&] { return stop_ || generation != generation_.load(); });
+            }
             const auto percent = static_cast<std::uint32_t>(total == 0 ? 0 : done * 100 / total);
             if (percent < 100 && percent >= reported + kStepPercent) {
                 reported = percent;

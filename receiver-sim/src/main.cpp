@@ -59,6 +59,7 @@ const char* kHelp =
     "  --fps N              frames per second (default by the host's update speed:\n"
     "                       40, 25, 10, 5, 2); 0 sends as fast as possible\n"
     "  --second-ms MS       real milliseconds per receiver second (default 1000)\n"
+    "  --copy-pace MB       copy speed to another drive, MB per receiver second (0: full)\n"
     "  --echo SECONDS       echo request interval, 0 for none (default 5)\n"
     "  --track LAT:LON:HEADING:KMH  the GPS track (default 48.1173:11.5167:45:36)\n"
     "  --no-preview         do not report idle capture after a connect\n"
@@ -165,6 +166,8 @@ bool ParseArgs(int argc, char** argv, qrsim::SimOptions& o, bool& help, bool& qu
             o.channel.enabled = false;
         } else if (arg == "--fps" && Fields(value(), 1, v) && v[0] >= 0) {
             o.fps = v[0];
+        } else if (arg == "--copy-pace" && Fields(value(), 1, v) && v[0] >= 0) {
+            o.copyMBPerSecond = v[0];
         } else if (arg == "--second-ms" && Fields(value(), 1, v) && v[0] >= 1) {
             o.secondMs = v[0];
         } else if (arg == "--echo" && Fields(value(), 1, v) && v[0] >= 0) {

@@ -1,10 +1,14 @@
-// The play-folder dialog: here the play list and the chosen play file that the play bar
-// and the main frame use, and the receiver's file-open reply. The folder tree, file list
-// and buttons join it later; until then RefreshIfNeeded and the button calls do nothing.
+// The play-folder dialog: browses the recordings on the receiver's drives (folder tree,
+// file list with check boxes, splitter, buttons), builds the play list from the checked
+// files and keeps the chosen play file that the play bar, the main frame and the report
+// read. It deletes, renames and (through its Copy dialog) copies files on the receiver
+// and filters the list through its Find dialog.
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -12,10 +16,19 @@
 
 #include "platform/WindowMessages.h"
 
+class QLabel;
+class QPushButton;
+class QTreeWidgetItem;
+
 namespace qrex {
 
+class CDialogCopyDrive;
+class CDialogPlayFileSorting;
+class CFolderFileListCtrl;
 class CQtMessageTarget;
 class CQuorelExApp;
+class CSplitterControl;
+class CTreeFolderListCtrl;
 
 // One checked file at Open Files time.
 struct PlayListEntry_t {
@@ -57,11 +70,53 @@ public:
     // With no entry: "None" is chosen and the frame told.
     void ChooseNone();
 
-    // Later with the folder tree and file list.
+    // The first time the drives, later the files again when a recording was made.
     void RefreshIfNeeded();
+    void OnBnClickedUpdate();
     void DisableFileButtons();
     void EnableFileButtons();
     void ShowOpenFilesButton(bool show);
+    // The receiver's drive changed: tree and list emptied, the drives asked again later.
+    void ForgetFolders();
+
+    // Buttons and notifications, as the user's actions run them.
+    void OnOpenFiles();
+    void OnDelete();
+    void OnSelectAll();
+    void OnUnselectAll();
+    void OnCopy();
+    void OnFindFiles();
+    void OnTreeSelChanged();
+    void OnListClick(int row, int x);
+    void OnNameEdited(int row, const QString& text);
+    void OnFolderListDone();
+    void OnFileListDone();
+    void OnFileRenameDone(qrplat::WPARAM reply);
+    void OnPlaylistSelChange();
+
+    // The selected folder, each level followed by a backslash; "\" with none selected.
+    QString GetSelectedFolderPath() const;
+    static QString FolderPathOf(const QStringList& textsTopDown);
+    QStringList TopLevelFolderTexts() const;
+    QStringList CheckedNames() const;
+    int RowCount() const;
+    // The tree id of an item (0xFFFF0000 for the root) and the item of an id.
+    std::uint32_t ItemId(QTreeWidgetItem* item);
+    QTreeWidgetItem* ItemOf(std::uint32_t id) const;
+
+    CTreeFolderListCtrl* m_pTree = nullptr;
+    CFolderFileListCtrl* m_pList = nullptr;
+    CSplitterControl* m_pSplitter = nullptr;
+    QPushButton* m_pUpdate = nullptr;
+    QPushButton* m_pOpenFiles = nullptr;
+    QPushButton* m_pUnselectAll = nullptr;
+    QPushButton* m_pSelectAll = nullptr;
+    QPushButton* m_pDelete = nullptr;
+    QPushButton* m_pCopy = nullptr;
+    QPushButton* m_pFindFiles = nullptr;
+    QLabel* m_pTotal = nullptr;
+    CDialogPlayFileSorting* m_pDlgSorting = nullptr;
+    CDialogCopyDrive* m_pDlgCopy = nullptr;
 
     // The chosen play file.
     QString m_strChosenName;
@@ -73,6 +128,8 @@ public:
 
     int m_nOpenPending = -1;
     int m_nCheckedCount = 0;
+    int m_nRenameRow = -1;
+    QString m_strRenameTo;
     int m_bRootRequested = 0;
     int m_nRole = kRoleOpen;
     int m_bRefreshFiles = 0;
@@ -81,8 +138,26 @@ public:
     int m_nPlayIndex = 0;
     int m_nPlayCount = 0;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void OnFileOpened(qrplat::WPARAM reply);
+    void Layout();
+    void SetFileButtons(bool enabled);
+    void SetTotal(std::uint64_t megabytes);
+    std::uint64_t CheckedSizeMB() const;
+    void ForgetIds(QTreeWidgetItem* item);
+    void DeleteChildren(QTreeWidgetItem* item);
+    void SendListRequest(std::uint32_t cmd, std::uint32_t item, const QString& path);
+    void SendPath(std::uint32_t cmd, const QString& path);
+    PlayListEntry_t EntryOfRow(int row, const QString& folder) const;
+
+    QHash<std::uint32_t, QTreeWidgetItem*> m_Items;
+    std::uint32_t m_nNextItemId = 1;
+    int m_nSplitShift = 0;  // how far the splitter was moved
 
     CQuorelExApp& m_App;
     std::unique_ptr<CQtMessageTarget> m_pTarget;

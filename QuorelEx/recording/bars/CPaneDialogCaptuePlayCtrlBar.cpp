@@ -9,6 +9,7 @@
 #include "BarLook.h"
 #include "CBitmapSlider.h"
 #include "CDialogPlayFolderList.h"
+#include "CReportRun.h"
 #include "CDialogPlayTimeSet.h"
 #include "CDumpPlayBar.h"
 #include "CDumpRecordBar.h"
@@ -39,6 +40,8 @@ CPaneDialogCaptuePlayCtrlBar::CPaneDialogCaptuePlayCtrlBar(CQuorelExApp& app, CM
     m_pPlayFolderList = folders;
     m_dlgRecordBar.SetPlayFolderList(folders);
     m_dlgPlayBar.SetPlayFolderList(folders);
+    m_pReport = std::make_unique<CReportRun>(app, frame);
+    m_pReport->SetPlayFolderList(folders);
 
     m_dlgRecordBar.LoadButtonImages();
     m_dlgRecordBar.setGeometry(0, 0, kBarWidth, kBarHeight);
@@ -127,6 +130,7 @@ void CPaneDialogCaptuePlayCtrlBar::ResetBars() {
 
 void CPaneDialogCaptuePlayCtrlBar::StorageChanged() {
     ForgetPlayFolders();
+    if (m_pPlayFolderList) m_pPlayFolderList->ForgetFolders();
     m_dlgPlayBar.ResetAll();
 }
 
@@ -198,5 +202,16 @@ bool CPaneDialogCaptuePlayCtrlBar::eventFilter(QObject* watched, QEvent* event) 
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
     return QWidget::eventFilter(watched, event);
 }
+
+bool CPaneDialogCaptuePlayCtrlBar::ShowBackupFolders() {
+    if (!m_pPlayFolderList) return false;
+    m_pPlayFolderList->show();
+    m_pPlayFolderList->RefreshIfNeeded();
+    m_pPlayFolderList->m_nRole = CDialogPlayFolderList::kRoleBackup;
+    m_pPlayFolderList->ShowOpenFilesButton(false);
+    return true;
+}
+
+bool CPaneDialogCaptuePlayCtrlBar::StartReport() { return m_pReport->Start(); }
 
 }  // namespace qrex

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 #include "CDialogPlayFolderList.h"
@@ -18,6 +19,7 @@ class CDumpPlayBar;
 class CDumpRecordBar;
 class CMainFrame;
 class CQuorelExApp;
+class CReportRun;
 
 class CPaneDialogCaptuePlayCtrlBar : public QWidget, public IControlBarPane {
     Q_OBJECT
@@ -51,6 +53,9 @@ public:
     void PlayFileSelected() override;
     void PlayPrevFile() override;
     void PlayNextFile() override;
+    bool ShowBackupFolders() override;
+    bool StartReport() override;
+    CReportRun& Report() { return *m_pReport; }
 
     // The factory the application object is given.
     static ControlBarPaneFactory Factory(CQuorelExApp& app);
@@ -69,6 +74,7 @@ private:
     QImage m_bmpTile;
     QImage m_bmpBar;
     QPointer<CDialogPlayFolderList> m_pPlayFolderList;
+    std::unique_ptr<CReportRun> m_pReport;
 };
 
 }  // namespace qrex

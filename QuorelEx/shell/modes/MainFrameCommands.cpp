@@ -10,6 +10,7 @@
 #include "CMainFrame.h"
 #include "CQuorelExApp.h"
 #include "IPrompter.h"
+#include "IControlBarPane.h"
 #include "IRecordingDialogs.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrBytes.h"
@@ -56,6 +57,26 @@ void CMainFrame::RegisterMenuCommands() {
     m_Commands.On(ID_TILE_HORIZONTAL, [this] { OnTile(); }, table(ID_TILE_HORIZONTAL));
     m_Commands.On(ID_SIMULTANEOUS, [this] { OnSimultaneousPlayback(); }, table(ID_SIMULTANEOUS));
     m_Commands.On(ID_AGC, [this] { OnAgcToggle(); }, table(ID_AGC));
+    // Backup and the report need the play-folder dialog of the control-bar pane.
+    auto withPane = [this, table](UINT id) {
+        return [this, rule = table(id)](CCommandMap::UiState& ui) {
+            rule(ui);
+            ui.enabled = ui.enabled && m_pCtrlBarPane != nullptr;
+        };
+    };
+    m_Commands.On(ID_BACKUP, [this] { OnBackup(); }, withPane(ID_BACKUP));
+    m_Commands.On(ID_LOG_TO_EXCEL, [this] { OnLogToExcel(); }, withPane(ID_LOG_TO_EXCEL));
+}
+
+void CMainFrame::OnBackup() {
+    if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowBackupFolders();
+}
+
+void CMainFrame::OnLogToExcel() {
+    // One report at a time: a second command while one runs does nothing.
+    if (m_bReportIdle != 1 || m_pCtrlBarPane == nullptr) return;
+    m_bReportIdle = 0;
+    if (!m_pCtrlBarPane->StartReport()) m_bReportIdle = 1;
 }
 
 void CMainFrame::UpdateFromTable(UINT id, CCommandMap::UiState& ui) const {

@@ -31,10 +31,15 @@ public:
         checkedUrls.push_back(url);
         return reachable;
     }
+    bool OpenFile(const std::string& path) override {
+        openedFiles.push_back(path);
+        return true;
+    }
 
     bool saverActive = true;
     bool reachable = true;
     std::vector<std::string> checkedUrls;
+    std::vector<std::string> openedFiles;
 };
 
 // The Qt application of the test process, created once with its settings under a

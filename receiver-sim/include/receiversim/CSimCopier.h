@@ -36,6 +36,10 @@ public:
     CSimCopier(const CSimCopier&) = delete;
     CSimCopier& operator=(const CSimCopier&) = delete;
 
+    static constexpr std::size_t kPacedChunkBytes = 64u << 10;
+
+    // Bytes per real millisecond at most; 0 or less: no limit. Set before the first job.
+    void SetPace(double bytesPerMs) { pace_ = bytesPerMs; }
     void Add(Job job);
     // Stops the job being copied and drops the waiting ones.
     void Cancel();
@@ -54,6 +58,7 @@ private:
     std::deque<std::pair<Job, std::uint64_t>> jobs_;
     bool running_ = false;
     bool stop_ = false;
+    double pace_ = 0;
     std::atomic<std::uint64_t> generation_{0};
     std::thread thread_;  // last: it uses the members above
 };

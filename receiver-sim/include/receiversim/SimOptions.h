@@ -78,6 +78,9 @@ struct SimOptions {
     // Tests set a small rate so that files stay small.
     std::uint32_t recordIqRate = 0;
     std::uint32_t blackBoxUnits = 10;  // ring units of the black box
+    // Copy speed to another drive in MB per receiver second; 0: as fast as the disk.
+    // A slow copy reports its progress in steps and can be cancelled halfway.
+    double copyMBPerSecond = 0;
 
     // Malformed output: names without terminators, counts beyond their records.
     bool malformed = false;

@@ -53,6 +53,7 @@ void BarsFixture::StartConnected(std::uint32_t catalog, double secondMs) {
     o.secondMs = secondMs;
     o.drivesFolder = drives.path().toStdString();
     o.recordIqRate = recordIqRate;
+    o.copyMBPerSecond = copyMBPerSecond;
     sim = std::make_unique<qrsim::CReceiverSim>(o);
     std::string why;
     ASSERT_TRUE(sim->Start(&why)) << why;

@@ -62,6 +62,8 @@ protected:
     std::size_t mark = 0;
     // IQ samples a second the stand-in writes to recordings: small, so files stay small.
     std::uint32_t recordIqRate = 20'000;
+    // Copy speed of the stand-in, MB per its second; 0: full speed.
+    double copyMBPerSecond = 0;
 };
 
 std::uint32_t PayloadU32(const qrsim::SimJournalEntry& e);

@@ -1,0 +1,281 @@
+// The play-folder list against the receiver stand-in, whose drives C:, D: and E: hold
+// recordings written by the file-pair test kit: browsing, opening a play list, Next
+// and Prev, deleting, renaming, copying to another drive and cancelling a copy, and the
+// spreadsheet report of the opened recording.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <filesystem>
+
+#include "BarsTestSupport.h"
+#include "CDialogCopyDrive.h"
+#include "CDumpPlayBar.h"
+#include "CFolderFileListCtrl.h"
+#include "CMainFrame.h"
+#include "CPaneDialogCaptuePlayCtrlBar.h"
+#include "CReportRun.h"
+#include "CTreeFolderListCtrl.h"
+#include "CWorkbookReader.h"
+#include "PlayFolderRecords.h"
+#include "QrTestKit/QrTestProject.h"
+#include "QuorelMFC/CQuorelMFC.h"
+#include "QuorelMFC/QrProtocol.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qrex;
+
+constexpr std::uint32_t kRate = 20'000;
+constexpr std::uint32_t kCenter = 98'500'000;
+
+class PlayFolderEndToEnd : public qrtest::BarsFixture {
+protected:
+    fs::path Drive(char letter) const { return fs::path(drives.path().toStdString()) / std::string(1, letter); }
+    fs::path Record(char letter) const { return Drive(letter) / "QuorelData" / "Record"; }
+
+    void SeedAndConnect(int seconds) {
+        for (char d : {'C', 'D', 'E'}) fs::create_directories(Record(d));
+        qrtest::QrWriteTestPair(Record('C'), "c_only", kRate, kCenter, 2);
+        for (const char* base : {"rec_a", "rec_b", "rec_c", "rec_d"}) {
+            qrtest::QrWriteTestPair(Record('D'), base, kRate, kCenter, seconds);
+        }
+        StartConnected();
+    }
+
+    // Selects the tree item of that text under the current one (or at the top) and
+    // waits for its children or files.
+    QTreeWidgetItem* Open(QTreeWidgetItem* parent, const QString& text) {
+        CDialogPlayFolderList& f = Folders();
+        QTreeWidgetItem* found = nullptr;
+        WaitUntil([&] {
+            const int n = parent != nullptr ? parent->childCount() : f.m_pTree->topLevelItemCount();
+            for (int i = 0; i < n; ++i) {
+                QTreeWidgetItem* item = parent != nullptr ? parent->child(i) : f.m_pTree->topLevelItem(i);
+                if (item->text(0) == text) found = item;
+            }
+            return found != nullptr;
+        });
+        if (found != nullptr) f.m_pTree->setCurrentItem(found);
+        return found;
+    }
+
+    void OpenRecordFolder() {
+        Folders().show();
+        Folders().RefreshIfNeeded();
+        QTreeWidgetItem* d = Open(nullptr, QStringLiteral("D:\\"));
+        ASSERT_NE(d, nullptr);
+        QTreeWidgetItem* data = Open(d, QStringLiteral("QuorelData"));
+        ASSERT_NE(data, nullptr);
+        ASSERT_NE(Open(data, QStringLiteral("Record")), nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return Folders().m_pList->RowCount() == 4; }));
+    }
+
+    int Row(const QString& name) {
+        for (int r = 0; r < Folders().m_pList->RowCount(); ++r)
+            if (Folders().m_pList->Text(r, COL_NAME) == name) return r;
+        return -1;
+    }
+
+    void Check(const QStringList& names) {
+        Folders().OnUnselectAll();
+        for (const QString& n : names) Folders().m_pList->SetChecked(Row(n), true);
+        Folders().OnPlaylistSelChange();
+    }
+
+    int Count(std::uint32_t cmd) {
+        int n = 0;
+        for (const auto& e : Since()) n += e.cmd == cmd ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(PlayFolderEndToEnd, BrowseOpenStepDeleteAndRename) {
+    SeedAndConnect(3);
+    CDialogPlayFolderList& f = Folders();
+    Mark();
+    OpenRecordFolder();
+    EXPECT_EQ(f.TopLevelFolderTexts(), (QStringList{"C:\\", "D:\\", "E:\\"}));
+    EXPECT_EQ(f.GetSelectedFolderPath(), QStringLiteral("D:\\QuorelData\\Record\\"));
+    EXPECT_EQ(f.m_pList->Text(0, COL_NAME), QStringLiteral("rec_a.qpj"));
+    EXPECT_EQ(f.m_pList->Text(0, COL_SECONDS), QStringLiteral("3"));
+    EXPECT_EQ(f.m_pList->Text(0, COL_CENTER), QStringLiteral("98500000"));
+    // Selecting the folder again lists its subfolders without doubles.
+    const auto requests = SinceWith(qr::CMD_FOLDER_LIST);
+    ASSERT_GE(requests.size(), 4u);
+    EXPECT_EQ(qrtest::PayloadU32(requests.front()), kTreeRootItem);
+
+    Check({"rec_a.qpj", "rec_c.qpj"});
+    Mark();
+    f.OnOpenFiles();
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("rec_a.qpj"); }));
+    EXPECT_FALSE(f.isVisible());
+    const auto sent = Since();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0].cmd, qr::CMD_PLAY_GAIN);
+    EXPECT_EQ(qrtest::PayloadU16(sent[0]), 0u);
+    EXPECT_EQ(sent[1].cmd, qr::CMD_FILE_OPEN);
+    EXPECT_EQ(qrtest::PayloadText(sent[1]), QStringLiteral("D:\\QuorelData\\Record\\rec_a.qpj"));
+    EXPECT_EQ(f.m_nPlayCount, 2);
+    EXPECT_EQ(Ctx().PlayListCount, 2);
+    EXPECT_EQ(Live().PlayRepeat[0], 3u);
+
+    f.PlayNextFile();
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("rec_c.qpj"); }));
+    f.PlayNextFile();  // after the last: the first
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("rec_a.qpj"); }));
+    f.PlayPrevFile();  // before the first: the last
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("rec_c.qpj"); }));
+
+    // Delete removes the pair on the receiver's drive.
+    f.show();
+    Check({"rec_b.qpj"});
+    prompter.answers.push_back(IPrompter::IDYES);
+    f.OnDelete();
+    EXPECT_EQ(prompter.texts.back(), QStringLiteral("Delete File?"));
+    EXPECT_EQ(Row(QStringLiteral("rec_b.qpj")), -1);
+    ASSERT_TRUE(WaitUntil([&] { return !fs::exists(Record('D') / "rec_b.qpj"); }));
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Record('D') / "rec_b.iqq"); }));
+
+    // A plain new name renames the pair; one that leaves the folder sends nothing.
+    Mark();
+    f.OnNameEdited(Row(QStringLiteral("rec_d.qpj")), QStringLiteral("..\\x.qpj"));
+    f.OnNameEdited(Row(QStringLiteral("rec_d.qpj")), QStringLiteral("x*.qpj"));
+    EXPECT_EQ(Count(qr::CMD_RENAME_FROM) + Count(qr::CMD_RENAME_TO), 0);
+    f.OnNameEdited(Row(QStringLiteral("rec_d.qpj")), QStringLiteral("renamed.qpj"));
+    ASSERT_TRUE(WaitUntil([&] { return Row(QStringLiteral("renamed.qpj")) >= 0; }));
+    EXPECT_TRUE(fs::exists(Record('D') / "renamed.qpj"));
+    EXPECT_FALSE(fs::exists(Record('D') / "rec_d.qpj"));
+    EXPECT_EQ(f.m_nRenameRow, -1);
+
+    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("play_folder_list.png"));
+    EXPECT_TRUE(f.grab().save(shot));
+}
+
+TEST_F(PlayFolderEndToEnd, CopyToAnotherDriveShowsProgressAndCancelLeavesNothing) {
+    recordIqRate = kRate;
+    copyMBPerSecond = 0.2;  // 2 MB a real second at 100 ms a receiver second
+    SeedAndConnect(12);     // 12 s x 20,000 x 4 bytes: nearly 1 MB each
+    CDialogPlayFolderList& f = Folders();
+    OpenRecordFolder();
+    CDialogCopyDrive& copy = *f.m_pDlgCopy;
+    std::vector<int> steps;
+    QObject::connect(copy.m_pFileProgress, &QProgressBar::valueChanged, [&](int v) { steps.push_back(v); });
+
+    Check({"rec_a.qpj", "rec_b.qpj"});
+    Mark();
+    copy.InitCopyDialog();
+    copy.show();
+    copy.m_pDrive->setCurrentText(QStringLiteral("E:\\"));
+    QString seenDone;
+    QObject::connect(copy.m_pDone, &QObject::objectNameChanged, [] {});
+    copy.OnCopy();
+    ASSERT_TRUE(WaitUntil([&] {
+        if (copy.m_pDone->text() != QStringLiteral("0/2")) seenDone = copy.m_pDone->text();
+        return !copy.isVisible();
+    }, 15000));
+    EXPECT_EQ(seenDone, QStringLiteral("2/2"));
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](int v) { return v > 0 && v < 100; }));
+    for (const char* name : {"rec_a.qpj", "rec_a.iqq", "rec_b.qpj", "rec_b.iqq"}) {
+        EXPECT_TRUE(fs::exists(Record('E') / name)) << name;
+    }
+    const auto sent = Since();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& e) { return e.cmd == qr::CMD_COPY_TO_DRIVE; }), 1);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& e) { return e.cmd == qr::CMD_COPY_FILE; }), 2);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& e) { return e.cmd == qr::CMD_COPY_CANCEL; }), 1);
+
+    // Cancel halfway: the cancel goes twice and the target keeps nothing of it.
+    Check({"rec_c.qpj", "rec_d.qpj"});
+    Mark();
+    steps.clear();
+    copy.InitCopyDialog();
+    copy.show();
+    copy.m_pDrive->setCurrentText(QStringLiteral("E:\\"));
+    copy.OnCopy();
+    ASSERT_TRUE(WaitUntil([&] { return !steps.empty() && steps.back() > 0; }, 10000));
+    copy.m_pCancel->click();
+    ASSERT_TRUE(WaitUntil([&] { return !copy.isVisible(); }));
+    EXPECT_EQ(Count(qr::CMD_COPY_CANCEL), 2);
+    Wait(1500);
+    for (const char* name : {"rec_c.qpj", "rec_c.iqq", "rec_d.qpj", "rec_d.iqq"}) {
+        EXPECT_FALSE(fs::exists(Record('E') / name)) << name;
+    }
+    std::size_t left = 0;
+    for (const auto& e : fs::directory_iterator(Record('E'))) left += e.path().filename().string().front() == '.' ? 1 : 0;
+    EXPECT_EQ(left, 0u);
+
+    // "Select" and the source's own drive are refused.
+    for (const char* target : {"Select", "D:\\"}) {
+        copy.InitCopyDialog();
+        copy.show();
+        copy.m_pDrive->setCurrentText(QString::fromLatin1(target));
+        copy.OnCopy();
+        EXPECT_FALSE(copy.isVisible());
+    }
+    EXPECT_EQ(prompter.texts.mid(prompter.texts.size() - 2),
+              (QStringList{"Invalid!\n(Select Disk!)", "Invalid!\n(Disk is the same!)"}));
+}
+
+TEST_F(PlayFolderEndToEnd, ReportOfTheOpenedRecording) {
+    SeedAndConnect(5);
+    CDialogPlayFolderList& f = Folders();
+    CReportRun& report = Pane().Report();
+    report.m_nPauseMs = 0;
+    report.m_fnNow = [] { return QDateTime(QDate(2026, 12, 11), QTime(9, 30, 0)); };
+    app->m_bGraphCreated[CReportRun::kPowerGraph] = 1;
+    app->m_bGraphCreated[CReportRun::kGpsGraph] = 1;
+
+    // Nothing chosen yet ("None" is no file either).
+    prompter.texts.clear();
+    frame->OnLogToExcel();
+    f.ChooseNone();
+    frame->OnLogToExcel();
+    EXPECT_EQ(prompter.texts, (QStringList{"Select Play File.", "Select Play File."}));
+    EXPECT_EQ(frame->m_bReportIdle.load(), 1);
+
+    OpenRecordFolder();
+    Check({"rec_a.qpj"});
+    f.OnOpenFiles();
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("rec_a.qpj"); }));
+    ASSERT_TRUE(WaitUntil([&] { return report.TakeInput().seconds.size() == 5; }));
+
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("play_report.xlsx"));
+    QFile::remove(path);
+    prompter.fileAnswers.push_back(path);
+    frame->OnLogToExcel();
+    frame->OnLogToExcel();  // a second one while the first runs does nothing
+    ASSERT_TRUE(WaitUntil([&] { return frame->m_bReportIdle.load() == 1 && !report.Running(); }));
+    EXPECT_EQ(prompter.dialogs.size(), 1);
+    EXPECT_TRUE(prompter.dialogs.front().contains(QStringLiteral("Report_20261211_093000.xlsx")));
+    EXPECT_TRUE(prompter.dialogs.front().contains(QStringLiteral("Excel file (*.xlsx)")));
+    ASSERT_EQ(desktop.openedFiles.size(), 1u);
+    EXPECT_EQ(desktop.openedFiles[0], path.toStdString());
+
+    CWorkbookReader r;
+    ASSERT_TRUE(r.Read(path)) << r.Error().toStdString();
+    ASSERT_EQ(r.Sheets().size(), 1u);
+    EXPECT_EQ(r.Sheets()[0].name, QStringLiteral("20261211_093000"));
+    int rows = 0;
+    for (const auto& c : r.Sheets()[0].cells) rows += (c.column == 0 && c.row >= 9) ? 1 : 0;
+    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(r.Sheets()[0].cells.front().text, QStringLiteral("FileName:rec_a.qpj"));
+
+    // A workbook it cannot carry is left whole and the failure shown.
+    QFile bad(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("not_a_book.xlsx")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("text");
+    bad.close();
+    prompter.fileAnswers.push_back(bad.fileName());
+    frame->OnLogToExcel();
+    ASSERT_TRUE(WaitUntil([&] { return frame->m_bReportIdle.load() == 1 && !report.Running(); }));
+    EXPECT_EQ(prompter.texts.back(), QStringLiteral("Excel File Create Fail"));
+    EXPECT_EQ(desktop.openedFiles.size(), 1u);
+}
+
+}  // namespace
