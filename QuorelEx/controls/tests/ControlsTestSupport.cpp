@@ -33,8 +33,8 @@ void SendWheel(QWidget* widget, QPoint pos, int delta) {
 }
 
 QString TempFolder() {
-    static QTemporaryDir* folder = new QTemporaryDir();
-    return folder->path();
+    static QTemporaryDir folder;  // removed when the test program ends
+    return folder.path();
 }
 
 }  // namespace qrtest

@@ -18,12 +18,12 @@ char* g_argv[8] = {};
 }  // namespace
 
 void EnsureQtTestEnvironment() {
-    static QTemporaryDir* config = nullptr;
+    // Removed when the test program ends.
+    static QTemporaryDir config;
     static QApplication* application = nullptr;
     if (application != nullptr) return;
     // The settings of the tests never touch the user's own.
-    config = new QTemporaryDir();
-    qputenv("XDG_CONFIG_HOME", config->path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     qputenv("QUOREL_MAP_SITES", "http://127.0.0.1:9/,http://127.0.0.1:9/");
     // Tests that show a real map page may run as root, where the browser's sandbox
     // cannot start; the page's views share the application's GL context.
