@@ -44,7 +44,7 @@ TEST(ReceiverVersionGate, Table) {
         {0, "2.1.2.1", "N/A", "N/A", {}},
         {0, "2.1.2.0", "N/A", "N/A", zidiri},
         {0, "2.1.10.0", "N/A", "N/A", {}},  // numbers, not text: 10 is above 2
-        {0, "10.0.0.0", "N/A", "N/A", {}},
+        {0, "11.0.0.0", "N/A", "N/A", {}},
         {1, "2.1.1.9", "N/A", "N/A", {}},
         {1, "2.1.1.8", "N/A", "N/A", QStringLiteral("Quorel is not compatible(Upgrade QuorelPlayer SW !!) ")},
         {26, "2.2.0.0", "0.0.0.0", "0.0.0.0", {}},
