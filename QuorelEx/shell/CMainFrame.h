@@ -268,6 +268,14 @@ private:
     void EnterFullBandResBW(int& saved);
     void SetAverageFromContext();
     void HidePlayDialogs();
+    // A receiver setting: its settings slot and the command that sends it.
+    struct SlotCommand {
+        int slot;
+        std::uint32_t cmd;
+    };
+    // The full-band view of both generations: simultaneous playback and AGC switched
+    // off (each only when on), play dialogs hidden, pages refreshed, the graphs reset.
+    void EnterFullBandView(SlotCommand playback, SlotCommand agc);
     void ShowPowerMark(bool shown);
     void ResetGraphsFor(std::int32_t mode);
     void RefreshPanelCopy();

@@ -78,6 +78,24 @@ void CMainFrame::HidePlayDialogs() {
     if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->HidePlayDialogs();
 }
 
+void CMainFrame::EnterFullBandView(SlotCommand playback, SlotCommand agc) {
+    qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
+    if (s.RecordPlayBack == 1) {
+        s.RecordPlayBack = 0;
+        StoreAndSend(playback.slot, playback.cmd, 0);
+    }
+    if (s.RecordAGCEnb == 1) {
+        s.RecordAGCEnb = 0;
+        StoreAndSend(agc.slot, agc.cmd, 0);
+        UpdatePreAmpText(m_App, 0, static_cast<int>(s.RecordPreAmp));
+    }
+    HidePlayDialogs();
+    RefreshSettingPages();
+    ShowPowerMark(false);
+    SetFullBandAxis(m_App, static_cast<std::int32_t>(s.RecordBW));
+    ClearAllGraphs(m_App);
+}
+
 void CMainFrame::ShowPowerMark(bool shown) {
     SetPowerGraphLength(m_App, kPowerGraphSeconds);
     if (m_App.m_bGraphCreated[kPowerGraph] == 1)
@@ -196,20 +214,7 @@ void CMainFrame::SetMode(int mode) {
             StoreAndSend(SLOT_RECORD_BW, qr::CMD_RECORD_BW, s.RecordBW);
             EnterFullBandResBW(g_nSavedResBW);
             SetAverageFromContext();
-            if (s.RecordPlayBack == 1) {
-                s.RecordPlayBack = 0;
-                StoreAndSend(SLOT_RECORD_PLAYBACK, qr::CMD_RECORD_PLAYBACK, 0);
-            }
-            if (s.RecordAGCEnb == 1) {
-                s.RecordAGCEnb = 0;
-                StoreAndSend(SLOT_RECORD_AGC_ENB, qr::CMD_RECORD_AGC, 0);
-                UpdatePreAmpText(m_App, 0, static_cast<int>(s.RecordPreAmp));
-            }
-            HidePlayDialogs();
-            RefreshSettingPages();
-            ShowPowerMark(false);
-            SetFullBandAxis(m_App, static_cast<std::int32_t>(s.RecordBW));
-            ClearAllGraphs(m_App);
+            EnterFullBandView({SLOT_RECORD_PLAYBACK, qr::CMD_RECORD_PLAYBACK}, {SLOT_RECORD_AGC_ENB, qr::CMD_RECORD_AGC});
             SendModeValue(qr::CMD_FULLBAND_STEP, 0);
             break;
         case qr::MODE_CAPTURE:
@@ -262,20 +267,7 @@ void CMainFrame::SetMode2(int systemMode) {
         StoreAndSend(SLOT2_RANGE, qr::CMD2_RANGE, static_cast<std::uint16_t>(s.RecordRange), kRangeBytes);
         EnterFullBandResBW(g_nSavedResBW2);
         SetAverageFromContext();
-        if (s.RecordPlayBack == 1) {
-            s.RecordPlayBack = 0;
-            StoreAndSend(SLOT2_RECORD_PLAYBACK, qr::CMD2_RECORD_PLAYBACK, 0);
-        }
-        if (s.RecordAGCEnb == 1) {
-            s.RecordAGCEnb = 0;
-            StoreAndSend(SLOT2_RECORD_AGC, qr::CMD2_RECORD_AGC, 0);
-            UpdatePreAmpText(m_App, 0, static_cast<int>(s.RecordPreAmp));
-        }
-        HidePlayDialogs();
-        RefreshSettingPages();
-        ShowPowerMark(false);
-        SetFullBandAxis(m_App, static_cast<std::int32_t>(s.RecordBW));
-        ClearAllGraphs(m_App);
+        EnterFullBandView({SLOT2_RECORD_PLAYBACK, qr::CMD2_RECORD_PLAYBACK}, {SLOT2_RECORD_AGC, qr::CMD2_RECORD_AGC});
         m_App.PersistSetting(SLOT2_FULL_BAND_START);
         m_App.PersistSetting(SLOT2_FULL_BAND_END);
         std::uint8_t range[8];
