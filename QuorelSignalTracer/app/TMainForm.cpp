@@ -114,6 +114,7 @@ TMainForm::TMainForm(TDeps Deps, QWidget* Parent)
 }
 
 TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
     // The replay timer's thread ends before anything it reaches goes.
     fPlayTimer->SetOnTimer(nullptr);
     fPlayTimer->SetEnabled(false);
