@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -39,8 +40,14 @@ CQuorelFileUtilDlg::CQuorelFileUtilDlg(qrex::IPrompter& prompter, const QString&
     m_pCopyFolder = new QPushButton(QStringLiteral("Copy Folder"), this);
     m_pOpenPath = new QLineEdit(this);
     m_pCopyPath = new QLineEdit(this);
-    m_pOpenPath->setReadOnly(true);
-    m_pCopyPath->setReadOnly(true);
+    // The folders are chosen with their buttons only: the fields show them and take no
+    // typing, so they wear the read-only look (the dialog's face, not a writing field's).
+    for (QLineEdit* path : {m_pOpenPath, m_pCopyPath}) {
+        path->setReadOnly(true);
+        QPalette look = path->palette();
+        look.setColor(QPalette::Base, look.color(QPalette::Window));
+        path->setPalette(look);
+    }
     m_ctrlFileList = new qrex::CFileUtilListCtrl(this);
     m_pSpectrum = new QPushButton(QStringLiteral("Spectrum"), this);
     m_pRename = new QPushButton(QStringLiteral("Rename"), this);

@@ -71,6 +71,9 @@ public:
     QPushButton* RemoveButton() const { return m_pRemove; }
     QPushButton* CopyButton() const { return m_pCopy; }
     QPushButton* SpectrumButton() const { return m_pSpectrum; }
+    QPushButton* CopyFolderButton() const { return m_pCopyFolder; }
+    QLineEdit* OpenPathEdit() const { return m_pOpenPath; }
+    QLineEdit* CopyPathEdit() const { return m_pCopyPath; }
     QString OpenPathText() const;
     QString CopyPathText() const;
     bool IsRowChecked(int row) const;

@@ -66,6 +66,7 @@ TEST(ProjectHeader, Table) {
         {"AGC key without value", ex.substr(0, ex.size() - 2), k2GiB, false},
         {"a repeated accepted pair", ex + ",AGC,1", k2GiB, false},
         {"a repeated version", "$Ver,1," + ex, k2GiB, false},
+        {"six pairs of one key are not six keys", "$Ver,1,$Ver,1,$Ver,1,$Ver,1,$Ver,1,$Ver,1", k2GiB, false},
         {"a rejected pair then an accepted one", "AGC,2," + ex, k2GiB, true, {}, {}, {}, {}, 1},
         {"unknown pair between known ones", "$Ver,1,Gain Mode,auto,IQ FileName,rec.iqq,IQ Rate,30000000,"
                                             "Center,2400000000,Tracking,1,AGC,1", k2GiB, true},

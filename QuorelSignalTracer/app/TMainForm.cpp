@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -82,10 +84,12 @@ TMainForm::TMainForm(TDeps Deps, QWidget* Parent)
     fPlayTimer->SetInterval(TTimerBase::kDefaultInterval);
     fPlayTimer->SetOnTimer([this](TTimerBase*, int) { PlayTimerTimer(); });
 
+    // The examples shipped beside the program, else the user's home: the program's own
+    // folder is no place to look for recordings or to put a CSV file.
     const QString appDir = QString::fromStdString(Fnc::GetAppDir());
     const QString example = QDir::cleanPath(appDir + "../example") + '/';
-    fPath_Example = QFileInfo(example).isDir() ? example : appDir;
-    fOpenDir = fSaveDir = fPath_Example;
+    fPath_Example = QFileInfo(example).isDir() ? example : QDir::homePath() + '/';
+    fOpenDir = fPath_Example;
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -104,9 +108,13 @@ TMainForm::TMainForm(TDeps Deps, QWidget* Parent)
     fSlowTimer.start();
 
     PlaySpeedEditBoxChange();
+    // The wheel reaches the widget under the pointer; while the speed box has the focus,
+    // a wheel anywhere over the window steps it, so the filter sits on the application.
+    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
     // The replay timer's thread ends before anything it reaches goes.
     fPlayTimer->SetOnTimer(nullptr);
     fPlayTimer->SetEnabled(false);
@@ -142,6 +150,14 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Wheel && fPlaySpeedEditBox->hasFocus()) {
+        const auto* widget = qobject_cast<const QWidget*>(Watched);
+        const int delta = static_cast<const QWheelEvent*>(Event)->angleDelta().y();
+        if (widget != nullptr && widget->window() == this && delta != 0) {
+            FormMouseWheel(delta);
+            return true;
+        }
+    }
     if (Watched == fTrackBar && Event->type() == QEvent::MouseButtonPress) Pause();
     if (Watched == fPlaySpeedEditBox) {
         // The wheel steps the speed only while the box has the focus.
@@ -257,10 +273,11 @@ void TMainForm::OpenBtnClick() {
 void TMainForm::SaveToCSVBtnClick() {
     Pause();
     if (fPrompter == nullptr) return;
-    QString proposal = fSaveDir;
+    const QString folder = SaveDialogFolder();
+    QString proposal = folder;
     if (!fQPJ.FileName().empty()) {
         const QString base = QString::fromStdString(Fnc::ExtractFileNameWithoutExt(fQPJ.FileName()));
-        proposal = QDir(fSaveDir).filePath(base + '.' + kSaveDefaultExt);
+        proposal = QDir(folder).filePath(base + '.' + kSaveDefaultExt);
     }
     QString name = fPrompter->GetSaveFileName(kSaveCaption, proposal, DialogFilter(kSaveFilter), this);
     if (name.isEmpty()) return;
@@ -271,6 +288,13 @@ void TMainForm::SaveToCSVBtnClick() {
     } else {
         Log("File save failed.", true);
     }
+}
+
+QString TMainForm::SaveDialogFolder() const {
+    if (!fSaveDir.isEmpty()) return fSaveDir;
+    // Until a CSV file has been saved, beside the loaded recording.
+    if (!fQPJ.FileName().empty()) return QFileInfo(QString::fromStdString(fQPJ.FileName().string())).absolutePath();
+    return fPath_Example;
 }
 
 void TMainForm::PlayBtnClick() {
@@ -298,6 +322,11 @@ void TMainForm::DataPositionEditChange() { fTrackBar->setValue(fDataPositionEdit
 
 void TMainForm::PlaySpeedEditBoxChange() {
     fPlayTimer->SetInterval(PlayIntervalMs(fPlaySpeedEditBox->value()));
+}
+
+void TMainForm::FormMouseWheel(int Delta) {
+    // One step per wheel event, whatever its size; the box keeps its limits.
+    fPlaySpeedEditBox->stepBy(Delta > 0 ? 1 : -1);
 }
 
 void TMainForm::PlaySpeedEditBoxExit() {

@@ -88,6 +88,8 @@ public:
     void DataPositionEditChange();
     void PlaySpeedEditBoxChange();
     void PlaySpeedEditBoxExit();
+    // A wheel event over the window while the speed box has the focus.
+    void FormMouseWheel(int Delta);
     void CleanBtnClick();
     void WebGMaps1MarkerClick(const QString& MarkerTitle);
     void WebGMaps1WebGMapsError();
@@ -130,6 +132,8 @@ private:
     void FormShow();
     void OnMapLaunched(bool Road, bool Ok);
     void ShowHint(const QString& S);
+    // Where the save dialog starts: the last save's folder, else the loaded file's.
+    QString SaveDialogFolder() const;
     bool Loaded() const { return fRecords && !fRecords->empty(); }
     int Count() const { return fRecords ? static_cast<int>(fRecords->size()) : 0; }
 
@@ -149,7 +153,7 @@ private:
     std::vector<bool> fMarkerAdded;
     QString fPath_Example;
     QString fOpenDir;
-    QString fSaveDir;
+    QString fSaveDir;  // the folder of the last CSV saved
     TChartRanges fRanges;
     bool fShown = false;
     QString fLastHint;

@@ -136,10 +136,13 @@ bool CQrFileManage::ReadProjectHeader(const path& projectPath, std::int32_t inde
             break;
         }
     }
-    // From the final values, whatever order the keys came in.
+    // From the final values, whatever order the keys came in: a "Tracking" or "IQ Rate"
+    // pair written before the pairs it depends on still gives the file's own class and length.
     const std::uint64_t seconds = QrTotalSeconds(info.nIQFileSize, info.nIQRate);
     info.nTotalSeconds = static_cast<std::uint32_t>(std::min<std::uint64_t>(seconds, std::numeric_limits<std::uint32_t>::max()));
     info.nRateClass = QrRateClassOf(info.nIQRate);
+    // Each of the six keys exactly once: a plain count of six would take six pairs of one
+    // key as a whole header and list a pair whose rate and centre are only defaults.
     return std::all_of(accepted.begin(), accepted.end(), [](int n) { return n == 1; });
 }
 

@@ -135,6 +135,8 @@ bool QrIsWritableFile(const std::filesystem::path& path) {
 bool QrFreeBytes(const std::filesystem::path& path, std::uint64_t& bytes) {
     struct statvfs vfs {};
     if (::statvfs(path.c_str(), &vfs) != 0) return false;
+    // The blocks this user may write, not the volume's free total: the part kept for
+    // root would let a copy or partial save start that then runs out of space half-way.
     bytes = static_cast<std::uint64_t>(vfs.f_bavail) * static_cast<std::uint64_t>(vfs.f_frsize);
     return true;
 }

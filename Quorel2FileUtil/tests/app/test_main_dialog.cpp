@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 
@@ -199,6 +201,35 @@ TEST_F(MainDialogTest, CopyRefusesOneFolderHoweverItIsSpelled) {
     // Cancelling the browser keeps the folder chosen before.
     dialog->OnBnClickedCopyFolder();
     EXPECT_EQ(dialog->m_strCopyFolder, Q(Folder() / "."));
+}
+
+TEST_F(MainDialogTest, FolderFieldsShowTheChosenFoldersAndTakeNoTyping) {
+    WritePairs({"a"});
+    fs::create_directory(dir_ / "copy");
+    auto dialog = Open();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const QLineEdit writable;
+    for (QLineEdit* field : {dialog->OpenPathEdit(), dialog->CopyPathEdit()}) {
+        EXPECT_TRUE(field->isReadOnly());
+        // Drawn on the dialog's face, not as a field to write in.
+        EXPECT_EQ(field->palette().color(QPalette::Base), dialog->palette().color(QPalette::Window));
+        EXPECT_NE(field->palette().color(QPalette::Base), writable.palette().color(QPalette::Base));
+    }
+
+    // Typing into the copy field changes nothing; the button is the way to choose.
+    QLineEdit* copy = dialog->CopyPathEdit();
+    QTest::mouseClick(copy, Qt::LeftButton);
+    QTest::keyClicks(copy, "/tmp/typed");
+    EXPECT_EQ(copy->text(), QString());
+    prompter_.fileAnswers = {Q(dir_ / "copy")};
+    QTest::mouseClick(dialog->CopyFolderButton(), Qt::LeftButton);
+    EXPECT_EQ(prompter_.dialogs.last(), QStringLiteral("folder|Select Copy Folder|"));
+    EXPECT_EQ(copy->text(), Q(dir_ / "copy"));
+
+    // A small pair's size keeps the one-decimal gigabytes.
+    EXPECT_EQ(dialog->RowTexts(0)[2], QStringLiteral("5000000(0.0 GB)"));
+    dialog->grab().save("/tmp/wt30b_fileutil_folders.png");
 }
 
 TEST_F(MainDialogTest, ActionsWithoutACheckedRowAnswerNoSelected) {

@@ -69,14 +69,22 @@ var tracer = (function () {
   layer.addTo(map);
 
   // The top-most marker within reach of the click, if any.
-  map.on('click', function (e) {
+  function markerAt(point) {
     for (var i = markers.length - 1; i >= 0; i--) {
       var p = map.latLngToContainerPoint([markers[i].lat, markers[i].lng]);
-      if (p.distanceTo(e.containerPoint) <= kHitRadius) {
-        if (bridge) bridge.markerClicked(markers[i].title);
-        return;
-      }
+      if (p.distanceTo(point) <= kHitRadius) return markers[i];
     }
+    return null;
+  }
+
+  // A clicked marker zooms the map in on itself, one level closer, then is reported.
+  map.on('click', function (e) {
+    var mk = markerAt(e.containerPoint);
+    if (!mk) return;
+    map.setView([mk.lat, mk.lng], Math.min(map.getZoom() + 1, map.getMaxZoom()), { animate: false });
+    centred = true;
+    layer.redraw();
+    if (bridge) bridge.markerClicked(mk.title);
   });
 
   window.onerror = function (message) {
@@ -128,25 +136,21 @@ var tracer = (function () {
       layer.redraw();
       return 0;
     },
-    // What the page shows, as JSON text: count, zoom and each marker's title and place.
+    // What the page shows, as JSON text: count, zoom, centre and each marker's title and place.
     markerInfo: function () {
-      return JSON.stringify({ count: markers.length, zoom: map.getZoom(), markers: markers });
+      var c = map.getCenter();
+      return JSON.stringify({ count: markers.length, zoom: map.getZoom(), center: { lat: c.lat, lng: c.lng },
+                              markers: markers });
     },
-    // Clicks the map where a marker is drawn, as a user would; false when not in view.
-    clickMarker: function (title) {
+    // Where a marker is drawn in the view, as JSON text {x, y}; null when there is none.
+    markerPoint: function (title) {
       for (var i = 0; i < markers.length; i++) {
         if (markers[i].title !== String(title)) continue;
         var p = map.latLngToContainerPoint([markers[i].lat, markers[i].lng]);
         var box = map.getContainer().getBoundingClientRect();
-        var x = box.left + p.x, y = box.top + p.y;
-        var target = document.elementFromPoint(x, y) || map.getContainer();
-        var init = { bubbles: true, cancelable: true, clientX: x, clientY: y, button: 0, view: window };
-        target.dispatchEvent(new MouseEvent('mousedown', init));
-        target.dispatchEvent(new MouseEvent('mouseup', init));
-        target.dispatchEvent(new MouseEvent('click', init));
-        return true;
+        return JSON.stringify({ x: box.left + p.x, y: box.top + p.y });
       }
-      return false;
+      return null;
     }
   };
 })();

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSlider>
+#include <QTest>
 
 #include "CDemoTileServer.h"
 #include "QrTestKit/QrTestDir.h"
@@ -20,16 +21,21 @@ namespace {
 constexpr int kLoadTimeoutMs = 60000;
 constexpr int kScriptTimeoutMs = 10000;
 
-// The page's own account of its markers.
-QJsonObject MarkerInfo(qst::TWebTracerMap& map) {
-    QString json;
+// A page script's text answer.
+QString RunForText(qst::TWebTracerMap& map, const QString& script) {
+    QString text;
     bool done = false;
-    map.RunScript("tracer.markerInfo()", [&](const QVariant& v) {
-        json = v.toString();
+    map.RunScript(script, [&](const QVariant& v) {
+        text = v.toString();
         done = true;
     });
     qsttest::WaitFor([&] { return done; }, kScriptTimeoutMs);
-    return QJsonDocument::fromJson(json.toUtf8()).object();
+    return text;
+}
+
+// The page's own account of its markers.
+QJsonObject MarkerInfo(qst::TWebTracerMap& map) {
+    return QJsonDocument::fromJson(RunForText(map, "tracer.markerInfo()").toUtf8()).object();
 }
 
 }  // namespace
@@ -66,18 +72,23 @@ TEST(MapPage, ShowsTheWindowsMarkersAndReportsClicks) {
     EXPECT_EQ(moving["count"].toInt(), 1);
     EXPECT_NEAR(moving["markers"].toArray()[0].toObject()["lng"].toDouble(), 127.0, 1e-6);
 
-    // A click on marker 5 through the page moves the replay to record 4.
+    // A user's click on marker 5 in the view zooms the map in on it and moves the
+    // replay to record 4.
     w.form->TrackBar()->setValue(5);
-    bool clicked = false;
-    bool answered = false;
-    roadMap.RunScript("tracer.clickMarker('5')", [&](const QVariant& v) {
-        clicked = v.toBool();
-        answered = true;
-    });
-    // The script's answer and the click's report come back by different roads.
-    ASSERT_TRUE(qsttest::WaitFor([&] { return answered && w.form->TrackBar()->value() == 4; }, kScriptTimeoutMs))
-        << "answered: " << answered << ", clicked: " << clicked;
-    EXPECT_TRUE(clicked);
+    const QString pointJson = RunForText(roadMap, "tracer.markerPoint('5')");
+    const QJsonObject point = QJsonDocument::fromJson(pointJson.toUtf8()).object();
+    ASSERT_FALSE(point.isEmpty()) << pointJson.toStdString();
+    QWidget* surface = roadMap.View()->focusProxy() != nullptr ? roadMap.View()->focusProxy() : roadMap.View();
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(qRound(point["x"].toDouble()), qRound(point["y"].toDouble())));
+    ASSERT_TRUE(qsttest::WaitFor([&] { return w.form->TrackBar()->value() == 4; }, kScriptTimeoutMs))
+        << "the click did not reach the window";
+    EXPECT_FALSE(w.form->Playing());
+    const QJsonObject zoomed = MarkerInfo(roadMap);
+    EXPECT_EQ(zoomed["zoom"].toInt(), 17);
+    EXPECT_NEAR(zoomed["center"].toObject()["lat"].toDouble(), 37.5, 1e-4);
+    EXPECT_NEAR(zoomed["center"].toObject()["lng"].toDouble(), 127.0, 1e-4);
+    w.form->grab().save("/tmp/wt30b_tracer_marker_click.png");
 
     // The tiles came from the loopback server, and the page asked for nothing else.
     EXPECT_TRUE(qsttest::WaitFor([&] { return tiles.RequestCount() > 0; }, kScriptTimeoutMs));

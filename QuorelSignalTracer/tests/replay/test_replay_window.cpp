@@ -11,6 +11,10 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QWheelEvent>
 
 #include "QrTestKit/QrTestDir.h"
 #include "QrTestKit/QrTestProject.h"
@@ -137,21 +141,38 @@ TEST(ReplayWindow, SavesTheCoreCsvThroughTheDialog) {
     w.prompter.fileAnswers.push_back(QString::fromStdString(csv.string()));
     w.form->SaveToCSVBtnClick();
     ASSERT_EQ(w.prompter.dialogs.size(), 2);
-    // It proposes the loaded file's name in the save folder.
-    EXPECT_TRUE(w.prompter.dialogs[1].startsWith("save|Save to CSV|" + w.form->PathExample()));
-    EXPECT_TRUE(w.prompter.dialogs[1].endsWith("/rec.csv|CSV Files (*.csv);;All formats (*.*)"));
+    // Before any save it proposes the loaded file's name beside the loaded file.
+    EXPECT_EQ(w.prompter.dialogs[1], QStringLiteral("save|Save to CSV|%1|CSV Files (*.csv);;All formats (*.*)")
+                                         .arg(QString::fromStdString((dir / "rec.csv").string())));
     EXPECT_EQ(w.form->LastHint(), "File save succeeded.");
     EXPECT_EQ(qrtest::QrReadFileBytes(dir / "out.csv"), w.form->QPJ().CsvText());
-    // The next save starts where this one went.
+    // The next save starts where this one went, even after a file from elsewhere is opened.
+    qrtest::QrTestDir other("tracer-window-other");
+    std::filesystem::create_directory(dir / "csv");
+    w.prompter.fileAnswers.push_back(QString::fromStdString((dir / "csv" / "first.csv").string()));
     w.form->SaveToCSVBtnClick();
-    EXPECT_EQ(w.prompter.dialogs[2], QStringLiteral("save|Save to CSV|%1|CSV Files (*.csv);;All formats (*.*)")
-                                         .arg(QString::fromStdString((dir / "rec.csv").string())));
+    ASSERT_TRUE(w.Open(WriteFixture(other, 5, "late")));
+    w.form->SaveToCSVBtnClick();
+    EXPECT_EQ(w.prompter.dialogs.last(), QStringLiteral("save|Save to CSV|%1|CSV Files (*.csv);;All formats (*.*)")
+                                             .arg(QString::fromStdString((dir / "csv" / "late.csv").string())));
 
     // A folder in the way: the save fails and says so.
     std::filesystem::create_directory(dir / "taken.csv");
     w.prompter.fileAnswers.push_back(QString::fromStdString((dir / "taken.csv").string()));
     w.form->SaveToCSVBtnClick();
     EXPECT_EQ(w.form->LastHint(), "File save failed.");
+}
+
+TEST(ReplayWindow, OpenStartsAtHomeThenBesideTheLastFileOpened) {
+    qrtest::QrTestDir dir("tracer-window");
+    ReplayWindow w;
+    // No example folder beside the test program: the user's home, not the program's folder.
+    EXPECT_EQ(w.form->PathExample(), QDir::homePath() + '/');
+    ASSERT_TRUE(w.Open(WriteFixture(dir)));
+    EXPECT_EQ(w.prompter.dialogs[0].section('|', 2, 2), QDir::homePath() + '/');
+    w.prompter.fileAnswers.push_back(QString());  // cancelled
+    w.form->OpenBtnClick();
+    EXPECT_EQ(w.prompter.dialogs[1].section('|', 2, 2), QString::fromStdString(dir.Path().string()));
 }
 
 TEST(ReplayWindow, SpeedBoxSetsTheReplayInterval) {
@@ -163,6 +184,53 @@ TEST(ReplayWindow, SpeedBoxSetsTheReplayInterval) {
         box->setValue(speed);
         EXPECT_EQ(w.form->PlayTimer().Interval(), interval) << speed;
     }
+}
+
+TEST(ReplayWindow, WheelOverTheWindowStepsTheFocusedSpeedBox) {
+    qrtest::QrTestDir dir("tracer-window");
+    ReplayWindow w;
+    ASSERT_TRUE(w.Open(WriteFixture(dir)));
+    w.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+    QDoubleSpinBox* box = w.form->PlaySpeedEditBox();
+    QWidget* chart = w.form->GraphPaintBox();
+    QSlider* track = w.form->TrackBar();
+    QLineEdit* fileName = w.form->findChild<QLineEdit*>("FileNameEdit");
+    const auto wheel = [](QWidget* widget, int delta) {
+        const QPoint at = widget->rect().center();
+        QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &event);
+    };
+
+    // Without the focus the box is not stepped, not even under the pointer.
+    fileName->setFocus();
+    wheel(chart, 120);
+    wheel(box, 120);
+    EXPECT_DOUBLE_EQ(box->value(), 1.0);
+
+    // With it, any wheel over the window steps it, one step per event; nothing else moves.
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    wheel(chart, 120);
+    EXPECT_DOUBLE_EQ(box->value(), 1.1);
+    EXPECT_EQ(w.form->PlayTimer().Interval(), 909);
+    wheel(track, -120);
+    wheel(track, -15);  // a small step of a fine wheel is still one step
+    EXPECT_DOUBLE_EQ(box->value(), 0.9);
+    EXPECT_EQ(track->value(), 0);
+    wheel(box, 120);
+    EXPECT_DOUBLE_EQ(box->value(), 1.0);
+    box->setValue(20);
+    wheel(fileName, 120);
+    EXPECT_DOUBLE_EQ(box->value(), 20.0);  // the box keeps its limits
+
+    // A wheel over another window is not the replay window's.
+    box->setValue(1);
+    w.logForm.show();
+    box->setFocus();
+    wheel(w.logForm.LogMemo(), 120);
+    EXPECT_DOUBLE_EQ(box->value(), 1.0);
 }
 
 TEST(ReplayWindow, ReplaysToTheEndWithAndWithoutLoop) {
