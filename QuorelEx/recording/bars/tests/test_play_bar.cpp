@@ -1,9 +1,11 @@
 // The play bar and its play-time entry against the receiver stand-in: what Play sends by
 // run state, Prev and Next, the play rate, the clocks, the button states and both
 // play-mode entries.
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "BarIds.h"
@@ -289,6 +291,29 @@ TEST_F(PlayBarTest, TimeSetWheelsClampStepAndSeekOnlyWithinTheFile) {
     EXPECT_EQ(t.EnteredSeconds(), 0U);
 }
 
+TEST_F(PlayBarTest, TimeSetArrowKeysMoveAlongTheWheelsAndFromApplyToTheFirst) {
+    StartOffline();
+    qrex::CDialogPlayTimeSet& t = *PlayBar().TimeSetDialog();
+    PlayBar().OnTimeSet();
+    t.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    struct Case {
+        int from;  // a wheel's index, or -1 for Apply
+        Qt::Key key;
+        int to;
+    };
+    const Case cases[] = {{-1, Qt::Key_Left, 0}, {-1, Qt::Key_Right, 0}, {0, Qt::Key_Left, 0}, {3, Qt::Key_Left, 2},
+                          {2, Qt::Key_Right, 3}, {5, Qt::Key_Right, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "from " << c.from << " key " << c.key);
+        QWidget* from = c.from < 0 ? static_cast<QWidget*>(t.ApplyButton()) : t.Wheel(c.from);
+        from->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), from);
+        QTest::keyClick(from, c.key);
+        EXPECT_EQ(QApplication::focusWidget(), t.Wheel(c.to));
+    }
+}
+
 TEST_F(PlayBarTest, ButtonStatesFollowEachSituation) {
     StartPlay();
     // Order: Open, Play, Stop, Prev, Next, time set.
@@ -347,7 +372,8 @@ TEST_F(PlayBarTest, PlayModeEntriesSendInOrder) {
     for (const auto& e : sent) ids.push_back(e.cmd);
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{qr::CMD_SYSTEM_REF10MHZ, qr::CMD_SYSTEM_TRIGGER, qr::CMD_RES_BW,
                                                 qr::CMD_UPDATE_SPEED, qr::CMD_PLAY_FREQ, qr::CMD_PLAY_GAIN,
-                                                qr::CMD_PLAY_SPECT_INV, qr::CMD_STORAGE, qr::CMD_RECORD_DRIVE}));
+                                                qr::CMD_PLAY_SPECT_INV, qr::CMD_STORAGE, qr::CMD_RECORD_DRIVE,
+                                                qr::CMD_STORAGE}));
     EXPECT_EQ(PayloadU32(sent[4]), 120'000'000U);
     EXPECT_EQ(sent[5].payload.size(), 2U);
     EXPECT_EQ(static_cast<std::int16_t>(PayloadU16(sent[5])), -30);
@@ -365,21 +391,61 @@ TEST_F(PlayBarTest, PlayModeEntriesSendInOrder) {
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{qr::CMD2_SYSTEM_REF10MHZ, qr::CMD2_SYSTEM_TRIGGER, qr::CMD_RES_BW,
                                                 qr::CMD_UPDATE_SPEED, qr::CMD2_PLAY_FREQ, qr::CMD2_PLAY_GAIN,
                                                 qr::CMD2_PLAY_SPECT_INV, qr::CMD_STORAGE, qr::CMD_RECORD_DRIVE,
-                                                qr::CMD_AWGN_LEVEL, qr::CMD_AWGN_ENB}));
+                                                qr::CMD_STORAGE, qr::CMD_AWGN_LEVEL, qr::CMD_AWGN_ENB}));
+    EXPECT_EQ(PayloadU32(sent2[7]), 0U);
+    EXPECT_EQ(PayloadU32(sent2[8]), 3U);
+    EXPECT_EQ(PayloadU32(sent2[9]), 0U);
     // 0 dB: 0x4000 below, 4400 above.
-    EXPECT_EQ(PayloadU32(sent2[9]), 0x4000U | (4400U << 16));
-    EXPECT_EQ(PayloadU32(sent2[10]), 1U);
+    EXPECT_EQ(PayloadU32(sent2[10]), 0x4000U | (4400U << 16));
+    EXPECT_EQ(PayloadU32(sent2[11]), 1U);
 }
+
+// Counts the key presses that reach a widget itself, as a child passes on what it ignores.
+class KeySpy : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) ++presses;
+        return false;
+    }
+};
 
 TEST_F(PlayBarTest, ContinuousBoxAndKeys) {
     StartPlay();
+    frame->show();
     PlayBar().ContinuousBox()->setChecked(true);
     EXPECT_EQ(Ctx().PlayContinuous, 1);
     PlayBar().ContinuousBox()->setChecked(false);
     EXPECT_EQ(Ctx().PlayContinuous, 0);
-    PlayBar().RateEdit()->setFocus();
-    QTest::keyClick(PlayBar().RateEdit(), Qt::Key_Escape);
-    EXPECT_TRUE(PlayBar().isVisible());
+
+    // Escape and Enter neither close nor press anything; the bar keeps them.
+    ChooseFirst(2);
+    Live().PlayIQRate = 10'000'000;
+    PlayBar().RateEdit()->setText(QStringLiteral("10.000"));
+    Settle();
+    KeySpy spy;
+    Pane().installEventFilter(&spy);
+    QWidget* const targets[] = {PlayBar().Button(IDC_PLAY_PLAY), PlayBar().Button(IDC_PLAY_NEXT), PlayBar().ContinuousBox(),
+                                PlayBar().RateEdit()};
+    Mark();
+    for (QWidget* target : targets) {
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(::testing::Message() << target->metaObject()->className() << " key " << key);
+            target->setFocus();
+            QTest::keyClick(target, key);
+            EXPECT_EQ(spy.presses, 0);
+            EXPECT_TRUE(PlayBar().isVisible());
+            EXPECT_TRUE(frame->isVisible());
+        }
+    }
+    EXPECT_FALSE(PlayBar().ContinuousBox()->isChecked());
+    EXPECT_EQ(Buttons(), "EEDEEE");  // neither Play nor Next was pressed
+    // Enter in the rate edit confirms its rate; an unchanged rate sends nothing either.
+    EXPECT_TRUE(PlayBar().IsRateTimerRunning());
+    Wait(CDumpPlayBar::kRateDelayMs + 100);
+    EXPECT_TRUE(Since().empty());
 }
 
 }  // namespace
