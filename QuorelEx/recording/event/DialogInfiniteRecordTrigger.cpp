@@ -15,6 +15,7 @@
 #include "event/CDialogInfiniteRecord.h"
 #include "event/EventLogText.h"
 #include "event/EventRecMessages.h"
+#include "settings/CSpinButtons.h"
 
 namespace qrrec {
 namespace {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "BarIds.h"
 #include "BarsTestSupport.h"
@@ -295,8 +296,9 @@ TEST_F(PlayBarTest, TimeSetArrowKeysMoveAlongTheWheelsAndFromApplyToTheFirst) {
     StartOffline();
     qrex::CDialogPlayTimeSet& t = *PlayBar().TimeSetDialog();
     PlayBar().OnTimeSet();
-    t.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    // The keys go to the dialog's own window, as when the user works in it.
+    t.windowHandle()->requestActivate();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &t; }));
     struct Case {
         int from;  // a wheel's index, or -1 for Apply
         Qt::Key key;
@@ -344,6 +346,49 @@ TEST_F(PlayBarTest, ButtonStatesFollowEachSituation) {
     Pane().PlayFileSelected();
     EXPECT_EQ(Buttons(), "EDDDDE");
     EXPECT_EQ(Wheels(true), (std::array<int, 6>{0, 0, 0, 1, 0, 1}));
+}
+
+// The chosen file sets the play settings: the rate by the file's bandwidth type, and the
+// slots of that generation are stored.
+TEST_F(PlayBarTest, ChosenFileSetsThePlaySettingsAndStoresTheirSlots) {
+    StartOffline();
+    struct Case {
+        std::uint32_t catalog;
+        std::uint32_t bwType;
+        std::uint32_t fileRate;
+        std::uint32_t liveRate;
+    };
+    const Case cases[] = {{0, 0, 20'000'000, 10'000'000},
+                          {0, 1, 20'000'000, 30'000'000},
+                          {0, 2, 12'500'000, 12'500'000},
+                          {9, 1, 12'500'000, 30'000'000}};
+    auto stored = [&](const char* name) {
+        return app->Profile().GetProfileInt(app->ReceiverSection(), QString::fromLatin1(name), -12345);
+    };
+    std::int32_t gain = -3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "catalog " << c.catalog << ", bandwidth type " << c.bwType);
+        Live().ProductCatalog = c.catalog;
+        Live().PlayGain = --gain;
+        Folders().m_strChosenName = QStringLiteral("20261212_210223.qpj");
+        Folders().m_nChosenBWType = c.bwType;
+        Folders().m_nChosenIQRate = c.fileRate;
+        Folders().m_nChosenFreq = 433'000'000 + c.bwType;
+        Folders().m_nChosenDuration = 30;
+        Folders().m_nChosenSizeMB = 5;
+        const int bwBefore = stored("QrPlayBW");
+        PlayBar().SetPlayFile();
+        EXPECT_EQ(Live().PlayBW, c.bwType);
+        EXPECT_EQ(Live().PlayIQRate, c.liveRate);
+        EXPECT_EQ(Live().PlayFreq, 433'000'000 + c.bwType);
+        // The rate edit shows the file's own rate.
+        EXPECT_EQ(PlayBar().RateEdit()->text(), QString::number(c.fileRate / 1e6, 'f', 3));
+        const bool second = c.catalog >= 2;
+        EXPECT_EQ(stored(second ? "Qr2PlayFreq" : "QrPlayFreq"), static_cast<int>(433'000'000 + c.bwType));
+        EXPECT_EQ(stored(second ? "Qr2PlayIQRate" : "QrPlayIQRate"), static_cast<int>(c.liveRate));
+        EXPECT_EQ(stored(second ? "Qr2PlayGain" : "QrPlayGain"), gain);
+        EXPECT_EQ(stored("QrPlayBW"), second ? bwBefore : static_cast<int>(c.bwType));  // a first-generation slot only
+    }
 }
 
 TEST_F(PlayBarTest, SliderSeeksWhenReleasedOnly) {
