@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <array>
+#include <iterator>
 
 namespace qrex {
 namespace {
@@ -162,10 +163,59 @@ QImage Strip(Glyph glyph) {
     return strip;
 }
 
+// A dark rounded tile with an orange spectrum trace over a grid: the receiver's view.
+QImage ApplicationIcon() {
+    const int size = CControlImages::kIconSize;
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(20, 20, 20), 1.0));
+    painter.setBrush(QColor(40, 40, 40));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1.0, size - 1.0), 5, 5);
+    painter.setPen(QPen(QColor(70, 70, 70), 1.0));
+    for (int i = 1; i < 4; ++i) {
+        const qreal at = size * i / 4.0;
+        painter.drawLine(QPointF(4, at), QPointF(size - 4, at));
+        painter.drawLine(QPointF(at, 4), QPointF(at, size - 4));
+    }
+    const QPointF trace[] = {{4, 25},  {8, 24},  {11, 22}, {13, 14}, {15, 7},  {17, 7},
+                             {19, 14}, {21, 22}, {24, 24}, {28, 23}};
+    painter.setPen(QPen(kSegmentOn, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(trace, static_cast<int>(std::size(trace)));
+    return image;
+}
+
 }  // namespace
+
+QImage CControlImages::FolderImage() {
+    const int size = kFolderImageSize;
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor edge(150, 110, 20);
+    // The tab behind, then the front of the folder a shade lighter.
+    painter.setPen(QPen(edge, 1.0));
+    painter.setBrush(QColor(222, 176, 62));
+    QPainterPath back;
+    back.moveTo(1.5, 3.5);
+    back.lineTo(6.5, 3.5);
+    back.lineTo(8.0, 5.0);
+    back.lineTo(14.5, 5.0);
+    back.lineTo(14.5, 13.5);
+    back.lineTo(1.5, 13.5);
+    back.closeSubpath();
+    painter.drawPath(back);
+    painter.setBrush(QColor(250, 212, 100));
+    painter.drawRect(QRectF(1.5, 6.5, 13.0, 7.0));
+    return image;
+}
 
 QImage CControlImages::Image(int resourceId) {
     switch (resourceId) {
+        case kApplicationIcon:
+            return ApplicationIcon();
         case kChannel:
             return Channel(false);
         case kChannelActive:

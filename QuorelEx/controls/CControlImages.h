@@ -32,8 +32,16 @@ public:
     static constexpr QRgb kFaceKey = 0xFFFEFEFE;
     static constexpr int kFaceSize = 32;
 
+    // The program's icon, also the play-folder dialog's.
+    static constexpr int kApplicationIcon = 108;
+    static constexpr int kIconSize = 32;
+    // The folder image of the play-folder tree's items.
+    static constexpr int kFolderImageSize = 16;
+
     // The image of a resource id; a null image for an id that has none.
     static QImage Image(int resourceId);
+
+    static QImage FolderImage();
 
     // The bars' button faces: four-frame strips named as the bars load them.
     static QStringList ButtonFaceNames();

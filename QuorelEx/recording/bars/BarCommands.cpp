@@ -57,18 +57,17 @@ void ChooseModeEntryDrive(CQuorelExApp& app, qrplat::WndHandle reply) {
     qr::DeviceStatus_t& s = app.m_pCtrlCtx->DevStatus;
     std::uint8_t data[4];
     s.RecordStorage = 0;
-    CMainFrame* frame = app.MainFrame();
-    if (frame != nullptr && frame->SettingPages() != nullptr) {
-        // The System page sends it, so the drive list the receiver answers reaches the page.
-        frame->SettingPages()->ChooseStorage(0, static_cast<int>(kModeEntryDrive));
-    } else {
-        qr::PutLE32(data, 0);
-        app.Link().QrAddCmd(qr::CMD_STORAGE, qr::RW_REQUEST, sizeof data, data, reply);
-    }
+    qr::PutLE32(data, 0);
+    app.Link().QrAddCmd(qr::CMD_STORAGE, qr::RW_REQUEST, sizeof data, data, reply);
     s.RecordDrive = kModeEntryDrive;
     qr::PutLE32(data, kModeEntryDrive);
     app.Link().QrAddCmd(qr::CMD_RECORD_DRIVE, qr::RW_REQUEST, sizeof data, data, reply);
-    if (frame != nullptr) frame->SetStatusPane(kStatusDrivePane, static_cast<int>(kModeEntryDrive));
+    CMainFrame* frame = app.MainFrame();
+    if (frame == nullptr) return;
+    frame->SetStatusPane(kStatusDrivePane, static_cast<int>(kModeEntryDrive));
+    // The System page shows the choice and sends the storage once more, after the drive,
+    // with itself as the reply window: the receiver's drive list then reaches the page.
+    if (frame->SettingPages() != nullptr) frame->SettingPages()->ChooseStorage(0, static_cast<int>(kModeEntryDrive));
 }
 
 void ResetSpectrumInput(CQuorelExApp& app) {

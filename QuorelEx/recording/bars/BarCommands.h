@@ -26,7 +26,8 @@ unsigned SendValue(CQuorelExApp& app, std::uint32_t cmd, std::uint32_t value, st
                    qrplat::WndHandle reply);
 unsigned SendEmpty(CQuorelExApp& app, std::uint32_t cmd, qrplat::WndHandle reply);
 
-// Both mode entries record to drive D: of the receiver's own storage.
+// Both mode entries record to drive D: of the receiver's own storage: storage 0, drive 3,
+// then the System page's own storage send.
 void ChooseModeEntryDrive(CQuorelExApp& app, qrplat::WndHandle reply);
 
 // Second generation only: hides the spectrum's text 10 and feeds graph 0 its input again.

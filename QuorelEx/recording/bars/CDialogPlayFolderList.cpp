@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <climits>
 #include <limits>
 
+#include "CControlImages.h"
 #include "CDialogCopyDrive.h"
 #include "CDialogPlayFileSorting.h"
 #include "CFolderFileListCtrl.h"
@@ -56,6 +58,11 @@ T ParseText(const QString& text) {
                                                                                : static_cast<T>(v);
 }
 
+const QIcon& FolderIcon() {
+    static const QIcon icon(QPixmap::fromImage(CControlImages::FolderImage()));
+    return icon;
+}
+
 QPushButton* MakeButton(const char* text, QWidget* parent) {
     auto* b = new QPushButton(QString::fromLatin1(text), parent);
     b->setAutoDefault(false);
@@ -66,6 +73,7 @@ QPushButton* MakeButton(const char* text, QWidget* parent) {
 
 CDialogPlayFolderList::CDialogPlayFolderList(CQuorelExApp& app, QWidget* parent) : QDialog(parent), m_App(app) {
     setWindowTitle(QStringLiteral("Play Folder List"));
+    setWindowIcon(QIcon(QPixmap::fromImage(CControlImages::Image(CControlImages::kApplicationIcon))));
     m_pTarget = std::make_unique<CQtMessageTarget>();
     auto on = [this](qrplat::UINT msg, auto handler) {
         m_pTarget->On(msg, [handler](qrplat::WPARAM w, qrplat::LPARAM) -> qrplat::LRESULT {
@@ -379,6 +387,7 @@ void CDialogPlayFolderList::OnFolderListDone() {
         QTreeWidgetItem* parent = ItemOf(r.nParent);
         if (parent == nullptr) continue;  // the item went meanwhile
         last = new QTreeWidgetItem(parent, QStringList{r.strName});
+        last->setIcon(0, FolderIcon());
     }
     if (last != nullptr) m_pTree->scrollToItem(last);
 }
@@ -419,6 +428,7 @@ void CDialogPlayFolderList::OnFileListDone() {
     for (const FileRecordBytes& bytes : m_pDlgSorting->m_vecFiltered) {
         m_pList->AddRow(FileRecordTexts(DecodeFileRecord(bytes)));
     }
+    m_pList->FitColumnsToContents();
     m_pList->blockSignals(false);
 }
 

@@ -54,6 +54,8 @@ CDialogPlayTimeSet::CDialogPlayTimeSet(QWidget* parent, std::function<void(std::
     m_pApply = new QPushButton(QStringLiteral("Apply"), this);
     m_pApply->setGeometry(x + kMargin, kMargin, kApplyWidth, CControlImages::kDigitHeight);
     m_pApply->setAutoDefault(false);
+    // Left and Right on Apply lead to the wheels, not along the dialog's buttons.
+    m_pApply->installEventFilter(this);
     connect(m_pApply, &QPushButton::clicked, this, &CDialogPlayTimeSet::OnApply);
     setFixedSize(x + 2 * kMargin + kApplyWidth, CControlImages::kDigitHeight + 2 * kMargin);
     hide();
@@ -116,7 +118,7 @@ void CDialogPlayTimeSet::MoveFocus(int step) {
     QWidget* focus = QApplication::focusWidget();
     for (int i = 0; i < kWheels; ++i)
         if (m_Wheels[static_cast<std::size_t>(i)] == focus) index = i + step;
-    // Apply comes before the wheels: both keys lead to the first wheel.
+    // Apply's id comes before the wheels': both keys lead to the first wheel.
     if (focus == m_pApply) index = 0;
     m_Wheels[static_cast<std::size_t>(std::clamp(index, 0, kWheels - 1))]->setFocus();
 }

@@ -82,6 +82,14 @@ void CFolderFileListCtrl::EditName(int row) {
     if (QTreeWidgetItem* item = topLevelItem(row)) editItem(item, COL_NAME);
 }
 
+void CFolderFileListCtrl::FitColumnsToContents() {
+    for (int i = 0; i < COL_COUNT; ++i) {
+        resizeColumnToContents(i);
+        const int least = kFileColumns[static_cast<std::size_t>(i)].width;
+        if (columnWidth(i) < least) setColumnWidth(i, least);
+    }
+}
+
 void CFolderFileListCtrl::mouseReleaseEvent(QMouseEvent* e) {
     QTreeWidget::mouseReleaseEvent(e);
     const QModelIndex index = indexAt(e->position().toPoint());

@@ -24,6 +24,8 @@ public:
     void DeleteRow(int row);
     // Starts the in-place edit of a row's name.
     void EditName(int row);
+    // Each column as wide as its widest text, never narrower than its first width.
+    void FitColumnsToContents();
 
 signals:
     // An edit of row's name ended with this text (not when it was cancelled).

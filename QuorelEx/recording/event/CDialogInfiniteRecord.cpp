@@ -4,13 +4,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTimer>
 
 #include "CComboListCtrl.h"
@@ -22,6 +22,7 @@
 #include "QuorelMFC/QrBytes.h"
 #include "QuorelMFC/QrMessages.h"
 #include "SettingKeys.h"
+#include "settings/CSpinButtons.h"
 #include "ShellIds.h"
 #include "event/EventLogText.h"
 #include "event/EventRecMessages.h"
@@ -37,7 +38,6 @@ constexpr std::int32_t kAverageType = 1;
 constexpr std::int32_t kAverageCount = 10;
 constexpr qrplat::WPARAM kRecordStarted = 1;
 constexpr qrplat::WPARAM kRecordStopped = 3;
-constexpr int kShiftRange = 1'000'000;
 
 QString RemovalText(QChar drive) {
     const QString line = QStringLiteral("\n%1:\\QuorelData\\Record\\%2_*.*\n");
@@ -91,6 +91,9 @@ void CDialogInfiniteRecord::BuildControls() {
     rg->addWidget(m_cmbKeepUnits, 1, 1);
     rg->addWidget(m_btnRecord, 2, 0);
     rg->addWidget(m_btnSendEvent, 2, 1);
+    m_lblEventStatus = new QLabel(rec);
+    m_lblEventStatus->setWordWrap(true);
+    rg->addWidget(m_lblEventStatus, 3, 0, 1, 2);
     grid->addWidget(rec, 0, 1);
 
     auto* trig = new QGroupBox(QStringLiteral("Trigger"), this);
@@ -98,10 +101,14 @@ void CDialogInfiniteRecord::BuildControls() {
     m_chkMask = new QCheckBox(QStringLiteral("Mask"), trig);
     m_cmbStandard = new QComboBox(trig);
     m_cmbMaskBW = new QComboBox(trig);
-    m_spinShift = new QSpinBox(trig);
-    m_spinShift->setRange(-kShiftRange, kShiftRange);
-    m_spinShift->setToolTip(QStringLiteral("Mask Up-Down"));
-    m_spinShift->setFixedWidth(22);
+    // The up-down pair shows no value of its own: each press moves the mask by 1 dB.
+    auto* shiftBox = new QWidget(trig);
+    auto* shiftRow = new QHBoxLayout(shiftBox);
+    shiftRow->setContentsMargins(0, 0, 0, 0);
+    m_pMaskShift = new qrex::CSpinButtons(shiftBox);
+    m_pMaskShift->setToolTip(QStringLiteral("Mask Up-Down"));
+    shiftRow->addWidget(m_pMaskShift);
+    shiftRow->addWidget(new QLabel(QStringLiteral("Mask Up-Down"), shiftBox));
     m_lblMaskHit = new QLabel(trig);
     m_chkBWPower = new QCheckBox(QStringLiteral("BW Power(dBm)"), trig);
     m_editWidth = new QLineEdit(trig);
@@ -114,7 +121,7 @@ void CDialogInfiniteRecord::BuildControls() {
     tg->addWidget(m_chkMask, 0, 0);
     tg->addWidget(m_cmbStandard, 0, 1);
     tg->addWidget(m_cmbMaskBW, 1, 1);
-    tg->addWidget(m_spinShift, 1, 2);
+    tg->addWidget(shiftBox, 1, 2);
     tg->addWidget(m_lblMaskHit, 1, 0);
     tg->addWidget(m_chkBWPower, 2, 0, 1, 2);
     tg->addWidget(new QLabel(QStringLiteral("BW(MHz)"), trig), 3, 0);
@@ -136,7 +143,7 @@ void CDialogInfiniteRecord::BuildControls() {
     connect(m_chkMask, &QCheckBox::clicked, this, [this](bool on) {
         ShowMask(on);
         m_cmbMaskBW->setEnabled(on);
-        m_spinShift->setEnabled(on);
+        m_pMaskShift->setEnabled(on);
         m_App.Link().SetRFTriggerMaskEnb(on ? 1 : 0);
     });
     connect(m_chkBWPower, &QCheckBox::clicked, this, [this](bool on) {
@@ -145,12 +152,8 @@ void CDialogInfiniteRecord::BuildControls() {
     });
     connect(m_cmbStandard, &QComboBox::activated, this, [this](int i) { OnStandardSelected(i); });
     connect(m_cmbMaskBW, &QComboBox::activated, this, [this](int i) { OnMaskBWSelected(i); });
-    connect(m_spinShift, &QSpinBox::valueChanged, this, [this](int value) {
-        // The arrow up raises the mask: a negative position change.
-        const int delta = m_nShiftPos - value;
-        m_nShiftPos = value;
-        ShiftMask(delta);
-    });
+    // The up arrow raises the mask: a negative position change.
+    connect(m_pMaskShift, &qrex::CSpinButtons::stepped, this, [this](int direction) { ShiftMask(-direction); });
     connect(m_editWidth, &QLineEdit::editingFinished, this, [this] { StartTimer(kTimerWidth, kFieldApplyMs); });
     connect(m_editMax, &QLineEdit::editingFinished, this, [this] { StartTimer(kTimerMax, kFieldApplyMs); });
     connect(m_editMin, &QLineEdit::editingFinished, this, [this] { StartTimer(kTimerMin, kFieldApplyMs); });
@@ -237,7 +240,7 @@ QWidget* CDialogInfiniteRecord::Control(int id) const {
     case IDC_BW_MIN: return m_editMin;
     case IDC_BW_WIDTH: return m_editWidth;
     case IDC_MASK_BW: return m_cmbMaskBW;
-    case IDC_MASK_SHIFT: return m_spinShift;
+    case IDC_MASK_SHIFT: return m_pMaskShift;
     case IDC_MASK: return m_chkMask;
     case IDC_BW_POWER: return m_chkBWPower;
     case IDC_MASK_TRIGGERED: return m_lblMaskHit;
@@ -248,7 +251,7 @@ QWidget* CDialogInfiniteRecord::Control(int id) const {
 
 void CDialogInfiniteRecord::SetSettingControls(bool enabled) {
     for (QWidget* w : std::initializer_list<QWidget*>{m_cmbUnitTime, m_cmbKeepUnits, m_chkMask, m_cmbStandard, m_cmbMaskBW,
-                                                      m_spinShift, m_chkBWPower, m_editWidth, m_editMax, m_editMin}) {
+                                                      m_pMaskShift, m_chkBWPower, m_editWidth, m_editMax, m_editMin}) {
         w->setEnabled(enabled);
     }
 }
@@ -317,7 +320,7 @@ void CDialogInfiniteRecord::InitTriggerDialog() {
 
     ShowMask(false);
     m_cmbMaskBW->setEnabled(false);
-    m_spinShift->setEnabled(false);
+    m_pMaskShift->setEnabled(false);
     ShowBandPower(false);
     m_cmbStandard->clear();
     m_cmbStandard->addItems({QStringLiteral("UNKNOWN"), QStringLiteral("ATSC"), QStringLiteral("DVB-T"),
@@ -331,6 +334,7 @@ void CDialogInfiniteRecord::InitTriggerDialog() {
     m_editMin->setText(QString::fromStdString(FormatOneDecimal(link.GetRFTriggerBWPowerMin())));
     m_lblMaskHit->clear();
     m_lblPowerHit->clear();
+    m_lblEventStatus->clear();
     StartTimer(kTimerInitial, kInitialDelayMs);
 }
 
@@ -360,6 +364,7 @@ void CDialogInfiniteRecord::OnRecord() {
             return;
         }
         ShowRingStatus({kBBRecNone, kBBRecNone, kBBRecNone});
+        m_lblEventStatus->clear();
         m_nState = BBREC_START_SENT;
         m_App.Link().QrSetWindowHandleFromCmd(qr::CMD_RECORD_NAME, Handle());
         const auto param = EncodeBBRecParam(Param());

@@ -21,11 +21,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTimer;
 
 namespace qrex {
 class CComboListCtrl;
+class CSpinButtons;
 class CQtMessageTarget;
 class CQuorelExApp;
 }  // namespace qrex
@@ -84,6 +84,8 @@ public:
 
     QWidget* Control(int id) const;
     qrex::CComboListCtrl* RingList() const { return m_listRing; }
+    // Why the last Send Event press was refused, or that it went.
+    QLabel* EventStatus() const { return m_lblEventStatus; }
     const CBBRecRingList& Ring() const { return m_Ring; }
     BBRecState_e State() const { return m_nState; }
     BBRecParam_t Param() const { return {m_nUnitSeconds, m_nKeepUnits}; }
@@ -129,7 +131,6 @@ private:
     bool m_bClosing = false;
     bool m_bEventEndPending = false;
     std::chrono::steady_clock::time_point m_EventEndDeadline{};
-    int m_nShiftPos = 0;
 
     qrex::CComboListCtrl* m_listRing = nullptr;
     QComboBox* m_cmbUnitTime = nullptr;
@@ -140,13 +141,14 @@ private:
     QCheckBox* m_chkBWPower = nullptr;
     QComboBox* m_cmbStandard = nullptr;
     QComboBox* m_cmbMaskBW = nullptr;
-    QSpinBox* m_spinShift = nullptr;
+    qrex::CSpinButtons* m_pMaskShift = nullptr;
     QLineEdit* m_editWidth = nullptr;
     QLineEdit* m_editMax = nullptr;
     QLineEdit* m_editCurr = nullptr;
     QLineEdit* m_editMin = nullptr;
     QLabel* m_lblMaskHit = nullptr;
     QLabel* m_lblPowerHit = nullptr;
+    QLabel* m_lblEventStatus = nullptr;
     std::map<int, QTimer*> m_Timers;
 };
 

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QTimer>
 
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "event/CDialogInfiniteRecord.h"
 #include "event/EventLogText.h"
 #include "event/EventRecMessages.h"
+#include "settings/CSpinButtons.h"
 
 namespace qrrec {
 namespace {
@@ -94,7 +94,24 @@ bool CDialogInfiniteRecord::TryEvent(std::uint32_t type, const double values[3],
     return true;
 }
 
-void CDialogInfiniteRecord::OnSendEvent() { TryEvent(BBREC_EVENT_BUTTON, nullptr, false); }
+void CDialogInfiniteRecord::OnSendEvent() {
+    if (TryEvent(BBREC_EVENT_BUTTON, nullptr, false)) {
+        m_lblEventStatus->setText(QStringLiteral("Event sent."));
+        return;
+    }
+    // The event is refused as the receiver's own rules want it, but the user is told why.
+    const BBRecRing_t ring = ReadBBRecRing(*m_App.m_pUpdateCtx);
+    const std::uint32_t recorded = ring.Recorded == kBBRecNone ? 0 : ring.Recorded;
+    QString why;
+    if (m_nState != BBREC_RECORDING) {
+        why = QStringLiteral("Event not sent: the recording is stopping.");
+    } else if (m_App.Link().GetRFTriggerEventProcessing() != 0) {
+        why = QStringLiteral("Event not sent: the last event is still being saved.");
+    } else {
+        why = QStringLiteral("Event not sent: %1 of %2 units recorded.").arg(recorded).arg(m_nKeepUnits + 1);
+    }
+    m_lblEventStatus->setText(why);
+}
 
 void CDialogInfiniteRecord::OnEventEnd() {
     const BBRecRing_t ring = ReadBBRecRing(*m_App.m_pUpdateCtx);
@@ -143,7 +160,7 @@ void CDialogInfiniteRecord::ApplyInitialTrigger() {
     m_chkBWPower->setChecked(m_nSavedBWPowerEnb == 1);
     ShowMask(m_nSavedMaskEnb == 1);
     m_cmbMaskBW->setEnabled(m_nSavedMaskEnb == 1 && m_nState == BBREC_IDLE);
-    m_spinShift->setEnabled(m_nSavedMaskEnb == 1 && m_nState == BBREC_IDLE);
+    m_pMaskShift->setEnabled(m_nSavedMaskEnb == 1 && m_nState == BBREC_IDLE);
     ShowBandPower(m_nSavedBWPowerEnb == 1);
     link.SetRFTriggerMaskEnb(m_nSavedMaskEnb);
     link.SetRFTriggerBWPowerEnb(m_nSavedBWPowerEnb);

@@ -111,6 +111,8 @@ bool CReportWriter::Write(const QString& path, const QString& sheetName, const R
     lxw_format* degrees = formatOf(QString::fromLatin1(kFormatDegrees));
     const std::uint32_t rows = static_cast<std::uint32_t>(std::min<std::size_t>(in.duration, in.seconds.size()));
     for (std::uint32_t t = 1; t <= rows && ok; ++t) {
+        // Asked before every row, so that a stop before the first row writes none.
+        if (keepGoing && !keepGoing(t - 1)) break;
         const ReportSecond& s = in.seconds[t - 1];
         const auto row = static_cast<lxw_row_t>(kReportTitleRow - 1 + t);
         check(worksheet_write_number(ws, row, kColTime, t, whole));
@@ -119,7 +121,6 @@ bool CReportWriter::Write(const QString& path, const QString& sheetName, const R
         check(worksheet_write_number(ws, row, kColLatitude, RoundTo(s.latitude, kDegreeDecimals), degrees));
         check(worksheet_write_number(ws, row, kColSpeed, s.speedKmh, whole));
         m_nRows = t;
-        if (keepGoing && !keepGoing(t)) break;
     }
     const lxw_error closed = workbook_close(guard.release());
     if (!ok) {

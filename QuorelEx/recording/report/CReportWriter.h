@@ -15,8 +15,8 @@ namespace qrex {
 
 class CReportWriter {
 public:
-    // Called after each data row with the rows written; false stops the rows (the
-    // workbook is still saved).
+    // Asked before each data row with the rows written so far; false ends the rows (the
+    // workbook is still saved with the rows it has).
     using KeepGoing = std::function<bool(std::uint32_t rows)>;
 
     // False when the workbook could not be read back, written or saved.

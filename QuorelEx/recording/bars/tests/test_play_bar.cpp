@@ -1,10 +1,13 @@
 // The play bar and its play-time entry against the receiver stand-in: what Play sends by
 // run state, Prev and Next, the play rate, the clocks, the button states and both
 // play-mode entries.
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "BarIds.h"
 #include "BarsTestSupport.h"
@@ -289,6 +292,30 @@ TEST_F(PlayBarTest, TimeSetWheelsClampStepAndSeekOnlyWithinTheFile) {
     EXPECT_EQ(t.EnteredSeconds(), 0U);
 }
 
+TEST_F(PlayBarTest, TimeSetArrowKeysMoveAlongTheWheelsAndFromApplyToTheFirst) {
+    StartOffline();
+    qrex::CDialogPlayTimeSet& t = *PlayBar().TimeSetDialog();
+    PlayBar().OnTimeSet();
+    // The keys go to the dialog's own window, as when the user works in it.
+    t.windowHandle()->requestActivate();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &t; }));
+    struct Case {
+        int from;  // a wheel's index, or -1 for Apply
+        Qt::Key key;
+        int to;
+    };
+    const Case cases[] = {{-1, Qt::Key_Left, 0}, {-1, Qt::Key_Right, 0}, {0, Qt::Key_Left, 0}, {3, Qt::Key_Left, 2},
+                          {2, Qt::Key_Right, 3}, {5, Qt::Key_Right, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "from " << c.from << " key " << c.key);
+        QWidget* from = c.from < 0 ? static_cast<QWidget*>(t.ApplyButton()) : t.Wheel(c.from);
+        from->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), from);
+        QTest::keyClick(from, c.key);
+        EXPECT_EQ(QApplication::focusWidget(), t.Wheel(c.to));
+    }
+}
+
 TEST_F(PlayBarTest, ButtonStatesFollowEachSituation) {
     StartPlay();
     // Order: Open, Play, Stop, Prev, Next, time set.
@@ -321,6 +348,49 @@ TEST_F(PlayBarTest, ButtonStatesFollowEachSituation) {
     EXPECT_EQ(Wheels(true), (std::array<int, 6>{0, 0, 0, 1, 0, 1}));
 }
 
+// The chosen file sets the play settings: the rate by the file's bandwidth type, and the
+// slots of that generation are stored.
+TEST_F(PlayBarTest, ChosenFileSetsThePlaySettingsAndStoresTheirSlots) {
+    StartOffline();
+    struct Case {
+        std::uint32_t catalog;
+        std::uint32_t bwType;
+        std::uint32_t fileRate;
+        std::uint32_t liveRate;
+    };
+    const Case cases[] = {{0, 0, 20'000'000, 10'000'000},
+                          {0, 1, 20'000'000, 30'000'000},
+                          {0, 2, 12'500'000, 12'500'000},
+                          {9, 1, 12'500'000, 30'000'000}};
+    auto stored = [&](const char* name) {
+        return app->Profile().GetProfileInt(app->ReceiverSection(), QString::fromLatin1(name), -12345);
+    };
+    std::int32_t gain = -3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "catalog " << c.catalog << ", bandwidth type " << c.bwType);
+        Live().ProductCatalog = c.catalog;
+        Live().PlayGain = --gain;
+        Folders().m_strChosenName = QStringLiteral("20261212_210223.qpj");
+        Folders().m_nChosenBWType = c.bwType;
+        Folders().m_nChosenIQRate = c.fileRate;
+        Folders().m_nChosenFreq = 433'000'000 + c.bwType;
+        Folders().m_nChosenDuration = 30;
+        Folders().m_nChosenSizeMB = 5;
+        const int bwBefore = stored("QrPlayBW");
+        PlayBar().SetPlayFile();
+        EXPECT_EQ(Live().PlayBW, c.bwType);
+        EXPECT_EQ(Live().PlayIQRate, c.liveRate);
+        EXPECT_EQ(Live().PlayFreq, 433'000'000 + c.bwType);
+        // The rate edit shows the file's own rate.
+        EXPECT_EQ(PlayBar().RateEdit()->text(), QString::number(c.fileRate / 1e6, 'f', 3));
+        const bool second = c.catalog >= 2;
+        EXPECT_EQ(stored(second ? "Qr2PlayFreq" : "QrPlayFreq"), static_cast<int>(433'000'000 + c.bwType));
+        EXPECT_EQ(stored(second ? "Qr2PlayIQRate" : "QrPlayIQRate"), static_cast<int>(c.liveRate));
+        EXPECT_EQ(stored(second ? "Qr2PlayGain" : "QrPlayGain"), gain);
+        EXPECT_EQ(stored("QrPlayBW"), second ? bwBefore : static_cast<int>(c.bwType));  // a first-generation slot only
+    }
+}
+
 TEST_F(PlayBarTest, SliderSeeksWhenReleasedOnly) {
     StartPlay();
     ChooseFirst(1);
@@ -347,7 +417,8 @@ TEST_F(PlayBarTest, PlayModeEntriesSendInOrder) {
     for (const auto& e : sent) ids.push_back(e.cmd);
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{qr::CMD_SYSTEM_REF10MHZ, qr::CMD_SYSTEM_TRIGGER, qr::CMD_RES_BW,
                                                 qr::CMD_UPDATE_SPEED, qr::CMD_PLAY_FREQ, qr::CMD_PLAY_GAIN,
-                                                qr::CMD_PLAY_SPECT_INV, qr::CMD_STORAGE, qr::CMD_RECORD_DRIVE}));
+                                                qr::CMD_PLAY_SPECT_INV, qr::CMD_STORAGE, qr::CMD_RECORD_DRIVE,
+                                                qr::CMD_STORAGE}));
     EXPECT_EQ(PayloadU32(sent[4]), 120'000'000U);
     EXPECT_EQ(sent[5].payload.size(), 2U);
     EXPECT_EQ(static_cast<std::int16_t>(PayloadU16(sent[5])), -30);
@@ -365,21 +436,61 @@ TEST_F(PlayBarTest, PlayModeEntriesSendInOrder) {
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{qr::CMD2_SYSTEM_REF10MHZ, qr::CMD2_SYSTEM_TRIGGER, qr::CMD_RES_BW,
                                                 qr::CMD_UPDATE_SPEED, qr::CMD2_PLAY_FREQ, qr::CMD2_PLAY_GAIN,
                                                 qr::CMD2_PLAY_SPECT_INV, qr::CMD_STORAGE, qr::CMD_RECORD_DRIVE,
-                                                qr::CMD_AWGN_LEVEL, qr::CMD_AWGN_ENB}));
+                                                qr::CMD_STORAGE, qr::CMD_AWGN_LEVEL, qr::CMD_AWGN_ENB}));
+    EXPECT_EQ(PayloadU32(sent2[7]), 0U);
+    EXPECT_EQ(PayloadU32(sent2[8]), 3U);
+    EXPECT_EQ(PayloadU32(sent2[9]), 0U);
     // 0 dB: 0x4000 below, 4400 above.
-    EXPECT_EQ(PayloadU32(sent2[9]), 0x4000U | (4400U << 16));
-    EXPECT_EQ(PayloadU32(sent2[10]), 1U);
+    EXPECT_EQ(PayloadU32(sent2[10]), 0x4000U | (4400U << 16));
+    EXPECT_EQ(PayloadU32(sent2[11]), 1U);
 }
+
+// Counts the key presses that reach a widget itself, as a child passes on what it ignores.
+class KeySpy : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) ++presses;
+        return false;
+    }
+};
 
 TEST_F(PlayBarTest, ContinuousBoxAndKeys) {
     StartPlay();
+    frame->show();
     PlayBar().ContinuousBox()->setChecked(true);
     EXPECT_EQ(Ctx().PlayContinuous, 1);
     PlayBar().ContinuousBox()->setChecked(false);
     EXPECT_EQ(Ctx().PlayContinuous, 0);
-    PlayBar().RateEdit()->setFocus();
-    QTest::keyClick(PlayBar().RateEdit(), Qt::Key_Escape);
-    EXPECT_TRUE(PlayBar().isVisible());
+
+    // Escape and Enter neither close nor press anything; the bar keeps them.
+    ChooseFirst(2);
+    Live().PlayIQRate = 10'000'000;
+    PlayBar().RateEdit()->setText(QStringLiteral("10.000"));
+    Settle();
+    KeySpy spy;
+    Pane().installEventFilter(&spy);
+    QWidget* const targets[] = {PlayBar().Button(IDC_PLAY_PLAY), PlayBar().Button(IDC_PLAY_NEXT), PlayBar().ContinuousBox(),
+                                PlayBar().RateEdit()};
+    Mark();
+    for (QWidget* target : targets) {
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(::testing::Message() << target->metaObject()->className() << " key " << key);
+            target->setFocus();
+            QTest::keyClick(target, key);
+            EXPECT_EQ(spy.presses, 0);
+            EXPECT_TRUE(PlayBar().isVisible());
+            EXPECT_TRUE(frame->isVisible());
+        }
+    }
+    EXPECT_FALSE(PlayBar().ContinuousBox()->isChecked());
+    EXPECT_EQ(Buttons(), "EEDEEE");  // neither Play nor Next was pressed
+    // Enter in the rate edit confirms its rate; an unchanged rate sends nothing either.
+    EXPECT_TRUE(PlayBar().IsRateTimerRunning());
+    Wait(CDumpPlayBar::kRateDelayMs + 100);
+    EXPECT_TRUE(Since().empty());
 }
 
 }  // namespace

@@ -8,12 +8,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
+#include "BarIds.h"
 #include "BarsTestSupport.h"
+#include "CDumpRecordBar.h"
+#include "CKbcButton.h"
+#include "connection/CDialogWaitMessage.h"
 #include "CDialogCopyDrive.h"
 #include "CDumpPlayBar.h"
 #include "CFolderFileListCtrl.h"
@@ -77,6 +84,12 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return Folders().m_pList->RowCount() == 4; }));
     }
 
+    QStringList Names() {
+        QStringList names;
+        for (int r = 0; r < Folders().m_pList->RowCount(); ++r) names << Folders().m_pList->Text(r, COL_NAME);
+        return names;
+    }
+
     int Row(const QString& name) {
         for (int r = 0; r < Folders().m_pList->RowCount(); ++r)
             if (Folders().m_pList->Text(r, COL_NAME) == name) return r;
@@ -106,10 +119,22 @@ TEST_F(PlayFolderEndToEnd, BrowseOpenStepDeleteAndRename) {
     EXPECT_EQ(f.m_pList->Text(0, COL_NAME), QStringLiteral("rec_a.qpj"));
     EXPECT_EQ(f.m_pList->Text(0, COL_SECONDS), QStringLiteral("3"));
     EXPECT_EQ(f.m_pList->Text(0, COL_CENTER), QStringLiteral("98500000"));
-    // Selecting the folder again lists its subfolders without doubles.
     const auto requests = SinceWith(qr::CMD_FOLDER_LIST);
     ASSERT_GE(requests.size(), 4u);
     EXPECT_EQ(qrtest::PayloadU32(requests.front()), kTreeRootItem);
+    // Selecting a folder again lists its subfolders and its files again, without doubles.
+    QTreeWidgetItem* data = f.m_pTree->currentItem()->parent();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        f.m_pTree->setCurrentItem(data);
+        ASSERT_TRUE(WaitUntil([&] { return data->childCount() == 1 && f.m_pList->RowCount() == 0; }));
+        ASSERT_NE(Open(data, QStringLiteral("Record")), nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return f.m_pList->RowCount() == 4; }));
+        Wait(300);  // any late reply would show up as a double now
+        ASSERT_EQ(data->childCount(), 1);
+        EXPECT_EQ(data->child(0)->text(0), QStringLiteral("Record"));
+        EXPECT_EQ(Names(), (QStringList{"rec_a.qpj", "rec_b.qpj", "rec_c.qpj", "rec_d.qpj"}));
+    }
 
     Check({"rec_a.qpj", "rec_c.qpj"});
     Mark();
@@ -174,7 +199,6 @@ TEST_F(PlayFolderEndToEnd, CopyToAnotherDriveShowsProgressAndCancelLeavesNothing
     copy.show();
     copy.m_pDrive->setCurrentText(QStringLiteral("E:\\"));
     QString seenDone;
-    QObject::connect(copy.m_pDone, &QObject::objectNameChanged, [] {});
     copy.OnCopy();
     ASSERT_TRUE(WaitUntil([&] {
         if (copy.m_pDone->text() != QStringLiteral("0/2")) seenDone = copy.m_pDone->text();
@@ -266,6 +290,35 @@ TEST_F(PlayFolderEndToEnd, ReportOfTheOpenedRecording) {
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(r.Sheets()[0].cells.front().text, QStringLiteral("FileName:rec_a.qpj"));
 
+    // Cancelled in the wait box before the first row: the header only, still saved.
+    report.m_nPauseMs = 400;
+    const QString cancelled = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("play_report_cancelled.xlsx"));
+    QFile::remove(cancelled);
+    prompter.fileAnswers.push_back(cancelled);
+    CDialogWaitMessage* box = frame->m_dlgWaitMessage;
+    bool pressed = false;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (pressed || !box->isVisible()) return;
+        pressed = true;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    escape.start(10);
+    frame->OnLogToExcel();
+    ASSERT_TRUE(WaitUntil([&] { return pressed && frame->m_bReportIdle.load() == 1 && !report.Running(); }));
+    escape.stop();
+    ASSERT_EQ(desktop.openedFiles.size(), 2u);
+    ASSERT_TRUE(r.Read(cancelled)) << r.Error().toStdString();
+    bool header = false;
+    int dataRows = 0;
+    for (const auto& c : r.Sheets()[0].cells) {
+        header = header || (c.column == 0 && c.row == 8 && c.text == QStringLiteral("Time(s)"));
+        dataRows += (c.column == 0 && c.row >= 9) ? 1 : 0;
+    }
+    EXPECT_TRUE(header);
+    EXPECT_EQ(dataRows, 0);
+    report.m_nPauseMs = 0;
+
     // A workbook it cannot carry is left whole and the failure shown.
     QFile bad(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("not_a_book.xlsx")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -275,7 +328,74 @@ TEST_F(PlayFolderEndToEnd, ReportOfTheOpenedRecording) {
     frame->OnLogToExcel();
     ASSERT_TRUE(WaitUntil([&] { return frame->m_bReportIdle.load() == 1 && !report.Running(); }));
     EXPECT_EQ(prompter.texts.back(), QStringLiteral("Excel File Create Fail"));
-    EXPECT_EQ(desktop.openedFiles.size(), 1u);
+    EXPECT_EQ(desktop.openedFiles.size(), 2u);
+}
+
+// A recording made meanwhile shows on the next Open, under the receiver's own name and
+// readable whole; closing the dialog opens the checked file.
+TEST_F(PlayFolderEndToEnd, ARecordingIsListedOnTheNextOpenAndClosingOpensTheChecked) {
+    SeedAndConnect(3);
+    CDialogPlayFolderList& f = Folders();
+    OpenRecordFolder();
+    f.hide();
+
+    Ctx().RecordPlayMode = qr::MODE_CAPTURE;
+    Pane().ShowRecordBar();
+    RecordBar().NameEdit()->clear();  // the receiver names it
+    QTest::mouseClick(RecordBar().Button(bars::IDC_REC_RECORD), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !RecordBar().Button(bars::IDC_REC_STOP)->m_bDisabled; }));
+    ASSERT_TRUE(WaitUntil([&] { return !RecordBar().NameEdit()->text().isEmpty(); }));
+    const QString recorded = RecordBar().NameEdit()->text() + QStringLiteral(".qpj");
+    Wait(300);
+    QTest::mouseClick(RecordBar().Button(bars::IDC_REC_STOP), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return sim->Recording() == qrsim::SimRecordKind::None; }));
+    EXPECT_EQ(f.m_bRefreshFiles, 1);
+
+    Ctx().RecordPlayMode = qr::MODE_PLAY;
+    Pane().ShowPlayBar();
+    Mark();
+    QTest::mouseClick(PlayBar().Button(bars::IDC_PLAY_OPEN), Qt::LeftButton);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.m_bRefreshFiles, 0);
+    ASSERT_TRUE(WaitUntil([&] { return f.m_pList->RowCount() == 5; }));
+    const auto lists = SinceWith(qr::CMD_FILE_LIST);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_TRUE(qrtest::PayloadText(lists[0]).contains(QStringLiteral("D:\\QuorelData\\Record\\")));
+    EXPECT_EQ(SinceWith(qr::CMD_FOLDER_LIST).size(), 0u);  // the tree is asked once
+    const int row = Row(recorded);
+    ASSERT_GE(row, 0) << recorded.toStdString();
+    // Every column is as wide as its texts: the name is not cut.
+    const QFontMetrics metrics(f.m_pList->font());
+    for (int column = 0; column < COL_COUNT; ++column) {
+        for (int r = 0; r < f.m_pList->RowCount(); ++r) {
+            EXPECT_GE(f.m_pList->columnWidth(column), metrics.horizontalAdvance(f.m_pList->Text(r, column)))
+                << column << " " << f.m_pList->Text(r, column).toStdString();
+        }
+    }
+    EXPECT_GE(f.m_pList->columnWidth(COL_NAME), 150);
+    // The dialog's icon and the tree's folder images are there.
+    EXPECT_FALSE(f.windowIcon().isNull());
+    EXPECT_FALSE(f.m_pTree->topLevelItem(0)->icon(0).isNull());
+    const QDir here(QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(f.grab().save(here.filePath(QStringLiteral("play_folder_new_recording.png"))));
+    EXPECT_TRUE(f.windowIcon().pixmap(32).save(here.filePath(QStringLiteral("play_folder_icon.png"))));
+
+    // A second Open without a recording asks for nothing.
+    f.hide();
+    Mark();
+    QTest::mouseClick(PlayBar().Button(bars::IDC_PLAY_OPEN), Qt::LeftButton);
+    EXPECT_TRUE(Since().empty());
+
+    // Closing the dialog runs Open Files: the checked recording is opened.
+    Check({recorded});
+    Mark();
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == recorded; }));
+    const auto opens = SinceWith(qr::CMD_FILE_OPEN);
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(qrtest::PayloadText(opens[0]), QStringLiteral("D:\\QuorelData\\Record\\") + recorded);
+    EXPECT_EQ(f.m_nPlayCount, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 #include <fstream>
@@ -16,6 +17,9 @@
 #include "CPaneDialogCaptuePlayCtrlBar.h"
 #include "CQrStatusBar.h"
 #include "SettingKeys.h"
+#include "settings/CDialogSettingTab.h"
+#include "settings/CDialogSetting_System.h"
+#include "settings/CTabCtrl_Setting.h"
 
 namespace qrtest {
 namespace {
@@ -31,6 +35,7 @@ protected:
         prompter.texts.clear();
         prompter.buttons.clear();
     }
+    qrex::CDialogSetting_System& SystemPage() { return *frame->m_pDlgSetting->Tab()->m_pPageSystem; }
     bool RecordEnabled() { return !RecordBar().Button(IDC_REC_RECORD)->m_bDisabled; }
     bool StopEnabled() { return !RecordBar().Button(IDC_REC_STOP)->m_bDisabled; }
     void StopRecording() {
@@ -229,10 +234,42 @@ TEST_F(RecordBarTest, NameFilterRefusesPathCharactersTypedAndPasted) {
     // A long name is held to what fits with its extension.
     edit->setText(QString(120, QLatin1Char('n')));
     EXPECT_EQ(edit->text().size(), qrex::CDumpRecordBar::kNameMaxChars);
-    // Escape and Enter end nothing.
-    QTest::keyClick(edit, Qt::Key_Escape);
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_TRUE(RecordBar().isVisible());
+}
+
+// Counts the key presses that reach a widget itself, as a child passes on what it ignores.
+class KeySpy : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) ++presses;
+        return false;
+    }
+};
+
+TEST_F(RecordBarTest, EscapeAndEnterAreSwallowedAnywhereInTheBar) {
+    StartCapture();
+    frame->show();
+    RecordBar().NameEdit()->setText(QStringLiteral("kept"));
+    KeySpy spy;
+    Pane().installEventFilter(&spy);
+    QWidget* const targets[] = {RecordBar().NameEdit(), RecordBar().Button(IDC_REC_RECORD), RecordBar().Button(IDC_REC_STOP)};
+    Mark();
+    for (QWidget* target : targets) {
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(::testing::Message() << target->metaObject()->className() << " key " << key);
+            target->setFocus();
+            QTest::keyClick(target, key);
+            EXPECT_EQ(spy.presses, 0);  // the bar kept the key: no one above it saw it
+            EXPECT_TRUE(RecordBar().isVisible());
+            EXPECT_TRUE(Pane().isVisible());
+            EXPECT_TRUE(frame->isVisible());
+        }
+    }
+    EXPECT_TRUE(Since().empty());
+    EXPECT_EQ(RecordBar().NameEdit()->text(), QStringLiteral("kept"));
+    EXPECT_TRUE(RecordEnabled());
 }
 
 TEST_F(RecordBarTest, FirstGenerationModeEntrySendsInOrder) {
@@ -255,13 +292,18 @@ TEST_F(RecordBarTest, FirstGenerationModeEntrySendsInOrder) {
     const std::vector<std::uint32_t> expected = {
         qr::CMD_SYSTEM_REF10MHZ, qr::CMD_SYSTEM_TRIGGER, qr::CMD_RES_BW,         qr::CMD_UPDATE_SPEED,
         qr::CMD_RECORD_FREQ,     qr::CMD_RECORD_RANGE,   qr::CMD_RECORD_BW,      qr::CMD_RECORD_PLAYBACK,
-        qr::CMD_STORAGE,         qr::CMD_RECORD_DRIVE,   qr::CMD_RECORD_AGC,     qr::CMD_RECORD_PREAMP,
-        qr::CMD_RECORD_AGC_SPEED, qr::CMD_RECORD_STOP_TYPE, qr::CMD_RECORD_STOP_TIME};
+        qr::CMD_STORAGE,         qr::CMD_RECORD_DRIVE,   qr::CMD_STORAGE,        qr::CMD_RECORD_AGC,
+        qr::CMD_RECORD_PREAMP,   qr::CMD_RECORD_AGC_SPEED, qr::CMD_RECORD_STOP_TYPE, qr::CMD_RECORD_STOP_TIME};
     EXPECT_EQ(ids, expected);
     EXPECT_EQ(PayloadU32(sent[4]), 433'920'000U);
     EXPECT_EQ(sent[5].payload.size(), 2U);
     EXPECT_EQ(static_cast<std::int16_t>(PayloadU16(sent[5])), -200);
+    // Internal storage, drive D:, then the System page's own storage send.
+    EXPECT_EQ(PayloadU32(sent[8]), 0U);
     EXPECT_EQ(PayloadU32(sent[9]), 3U);
+    EXPECT_EQ(PayloadU32(sent[10]), 0U);
+    EXPECT_EQ(Ctx().CmdWnd[qr::CMD_STORAGE].load(), SystemPage().Handle());
+    EXPECT_TRUE(SystemPage().InternalRadio()->isChecked());
     EXPECT_EQ(Live().RecordDrive, 3U);
     EXPECT_EQ(frame->StatusBar()->PaneText(5), QStringLiteral("D:\\"));
 
@@ -284,8 +326,8 @@ TEST_F(RecordBarTest, SecondGenerationModeEntrySendsInOrder) {
     const std::vector<std::uint32_t> expected = {
         qr::CMD2_SYSTEM_REF10MHZ, qr::CMD2_SYSTEM_TRIGGER, qr::CMD_RES_BW,          qr::CMD_UPDATE_SPEED,
         qr::CMD2_FREQ + 1,        qr::CMD2_RANGE + 1,      qr::CMD2_IQ_RATE + 1,    qr::CMD2_RECORD_PLAYBACK,
-        qr::CMD_STORAGE,          qr::CMD_RECORD_DRIVE,    qr::CMD2_RECORD_AGC,     qr::CMD2_RECORD_AGC_SPEED,
-        qr::CMD_RECORD_STOP_TYPE, qr::CMD_RECORD_STOP_TIME};
+        qr::CMD_STORAGE,          qr::CMD_RECORD_DRIVE,    qr::CMD_STORAGE,         qr::CMD2_RECORD_AGC,
+        qr::CMD2_RECORD_AGC_SPEED, qr::CMD_RECORD_STOP_TYPE, qr::CMD_RECORD_STOP_TIME};
     EXPECT_EQ(CommandsSince(), expected);
 }
 

@@ -4,6 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include "QuorelMFC/QrBytes.h"
 #include "QuorelMFC/QrMessages.h"
 #include "ShellIds.h"
+#include "settings/CSpinButtons.h"
 #include "event/CDialogInfiniteRecord.h"
 #include "event/CRecordingDialogs.h"
 
@@ -132,6 +137,7 @@ TEST_F(InfiniteRecordDialogTest, EventsNeedRecordingEnoughUnitsAndTheFramesRow) 
     StartOffline();
     CDialogInfiniteRecord d(*app, frame);
     d.InitTriggerDialog();
+    d.show();
     Deliver(d, qr::WM_RECORD_STATE, 1);
     ASSERT_EQ(d.State(), qrrec::BBREC_RECORDING);
     link->SetRFTriggerModulatorMaskType(qr::MASK_TYPE_DVBT);
@@ -144,6 +150,12 @@ TEST_F(InfiniteRecordDialogTest, EventsNeedRecordingEnoughUnitsAndTheFramesRow) 
     Deliver(d, qrex::WM_RFTRIGGER_MASK_HIT);  // 3 recorded, 3 kept: refused
     EXPECT_EQ(static_cast<QLabel*>(d.Control(CDialogInfiniteRecord::IDC_MASK_TRIGGERED))->text(), QStringLiteral("Triggered"));
     EXPECT_EQ(link->GetRFTriggerEventProcessing(), 0);
+    // Send Event is refused by the same rule, and says why.
+    QTest::mouseClick(static_cast<QPushButton*>(d.Control(CDialogInfiniteRecord::IDC_SEND_EVENT)), Qt::LeftButton);
+    EXPECT_EQ(link->GetRFTriggerEventProcessing(), 0);
+    EXPECT_EQ(RowsReading(d, QStringLiteral("Event")), 0);
+    EXPECT_EQ(d.EventStatus()->text(), QStringLiteral("Event not sent: 3 of 4 units recorded."));
+    EXPECT_TRUE(d.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("rf_trigger_refused.png"))));
 
     SetRing(3, 10, 4);
     Deliver(d, qr::WM_BBREC_RING_STATUS);
@@ -154,13 +166,24 @@ TEST_F(InfiniteRecordDialogTest, EventsNeedRecordingEnoughUnitsAndTheFramesRow) 
     Deliver(d, qrex::WM_RFTRIGGER_MASK_HIT);
     EXPECT_EQ(link->GetRFTriggerEventProcessing(), 1);
     EXPECT_EQ(StateOf(d, 3), QStringLiteral("Event"));
-    Deliver(d, qrex::WM_RFTRIGGER_POWER_HIT);  // one at a time
-    d.OnSendEvent();
 
-    // The same count keeps the marks; the saved report marks the kept units.
+    // The same count keeps the marks and moves "Recording" on.
     SetRing(4, 10, 5);
     Deliver(d, qr::WM_BBREC_RING_STATUS);
     EXPECT_EQ(StateOf(d, 3), QStringLiteral("Event"));
+    EXPECT_EQ(StateOf(d, 4), QStringLiteral("Recording"));
+    // One event at a time: while it is processed, a hit on the recording row and Send
+    // Event are dropped, though everything else would let them through.
+    SetFrameUnit(4);
+    Deliver(d, qrex::WM_RFTRIGGER_POWER_HIT);
+    EXPECT_EQ(static_cast<QLabel*>(d.Control(CDialogInfiniteRecord::IDC_POWER_TRIGGERED))->text(), QStringLiteral("Triggered"));
+    EXPECT_EQ(StateOf(d, 4), QStringLiteral("Recording"));
+    QTest::mouseClick(static_cast<QPushButton*>(d.Control(CDialogInfiniteRecord::IDC_SEND_EVENT)), Qt::LeftButton);
+    EXPECT_EQ(StateOf(d, 4), QStringLiteral("Recording"));
+    EXPECT_EQ(RowsReading(d, QStringLiteral("Event")), 1);
+    EXPECT_EQ(d.EventStatus()->text(), QStringLiteral("Event not sent: the last event is still being saved."));
+
+    // The saved report marks the kept units.
     const std::uint32_t words[4] = {7, 9, 1, 2};  // index 7, nine units claimed, units 1 and 2...
     for (int i = 0; i < 4; ++i) qr::PutLE32(link->m_QrUC.BBRecEvent.Time.data() + 4 * i, words[i]);
     qr::PutLE32(link->m_QrUC.BBRecEvent.Extra.data(), 3);
@@ -182,6 +205,133 @@ TEST_F(InfiniteRecordDialogTest, EventsNeedRecordingEnoughUnitsAndTheFramesRow) 
     SetFrameUnit(0);
     ASSERT_TRUE(WaitUntil([&] { return link->GetRFTriggerEventProcessing() == 1; }, 2000));
     EXPECT_EQ(StateOf(d, 0), QStringLiteral("Event"));
+    d.close();
+}
+
+// Record Stop marks the recording row and sends the stop; the receiver's stop report
+// ends the recording and gives the settings back.
+TEST_F(InfiniteRecordDialogTest, RecordStopThenTheStopReportEndsTheRecording) {
+    StartWithDialogs(kSecondGeneration, 10);
+    CDialogInfiniteRecord d(*app, frame);
+    d.InitTriggerDialog();
+    d.show();
+    auto* record = static_cast<QPushButton*>(d.Control(CDialogInfiniteRecord::IDC_RECORD));
+    prompter.answers = {qrex::IPrompter::IDYES, qrex::IPrompter::IDYES};
+    QTest::mouseClick(record, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return d.State() == qrrec::BBREC_RECORDING; }));
+    ASSERT_TRUE(WaitUntil([&] { return RowsReading(d, QStringLiteral("Recording")) == 1; }));
+
+    Mark();
+    QTest::mouseClick(record, Qt::LeftButton);
+    EXPECT_EQ(d.State(), qrrec::BBREC_STOP_SENT);
+    EXPECT_EQ(RowsReading(d, QStringLiteral("Recording Stop")), 1);
+    EXPECT_EQ(RowsReading(d, QStringLiteral("Recording")), 0);
+    EXPECT_TRUE(d.RingList()->selectedItems().isEmpty());
+    EXPECT_EQ(record->text(), QStringLiteral("Record Stop"));
+    ASSERT_TRUE(WaitUntil([&] { return d.State() == qrrec::BBREC_IDLE; }));
+    const auto ids = CommandsSince();
+    const auto stop = std::find(ids.begin(), ids.end(), qr::CMD2_BBREC_STOP);
+    ASSERT_NE(stop, ids.end());
+    EXPECT_NE(std::find(stop, ids.end(), qr::CMD2_RECORD_END), ids.end());
+    EXPECT_EQ(record->text(), QStringLiteral("Record Start"));
+    EXPECT_FALSE(d.Control(CDialogInfiniteRecord::IDC_SEND_EVENT)->isEnabled());
+    EXPECT_FALSE(d.Control(CDialogInfiniteRecord::IDC_STANDARD)->isEnabled());
+    for (const int id : {CDialogInfiniteRecord::IDC_UNIT_TIME, CDialogInfiniteRecord::IDC_KEEP_UNITS, CDialogInfiniteRecord::IDC_MASK,
+                         CDialogInfiniteRecord::IDC_MASK_BW, CDialogInfiniteRecord::IDC_MASK_SHIFT, CDialogInfiniteRecord::IDC_BW_POWER,
+                         CDialogInfiniteRecord::IDC_BW_WIDTH, CDialogInfiniteRecord::IDC_BW_MAX, CDialogInfiniteRecord::IDC_BW_MIN}) {
+        EXPECT_TRUE(d.Control(id)->isEnabled()) << id;
+    }
+    // Stopped: closing sends nothing more.
+    Mark();
+    d.close();
+    EXPECT_TRUE(CommandsSince().empty());
+}
+
+// Opening turns both triggers off; timer 3 gives them back with their check boxes; the
+// check boxes, the limit edits and the up-down pair then set the link.
+TEST_F(InfiniteRecordDialogTest, MaskAndBandPowerSetUp) {
+    StartOffline();
+    link->SetRFTriggerMaskEnb(1);
+    link->SetRFTriggerBWPowerEnb(1);
+    link->SetRFTriggerBandPowerBW(30'000'000);
+    Live().RecordBW = 0;
+    CDialogInfiniteRecord d(*app, frame);
+    d.InitTriggerDialog();
+    d.show();
+    auto* mask = static_cast<QCheckBox*>(d.Control(CDialogInfiniteRecord::IDC_MASK));
+    auto* power = static_cast<QCheckBox*>(d.Control(CDialogInfiniteRecord::IDC_BW_POWER));
+    auto* width = static_cast<QLineEdit*>(d.Control(CDialogInfiniteRecord::IDC_BW_WIDTH));
+    auto* maxEdit = static_cast<QLineEdit*>(d.Control(CDialogInfiniteRecord::IDC_BW_MAX));
+    auto* minEdit = static_cast<QLineEdit*>(d.Control(CDialogInfiniteRecord::IDC_BW_MIN));
+    QWidget* maskBW = d.Control(CDialogInfiniteRecord::IDC_MASK_BW);
+    QWidget* shift = d.Control(CDialogInfiniteRecord::IDC_MASK_SHIFT);
+    EXPECT_EQ(link->GetRFTriggerMaskEnb(), 0);
+    EXPECT_EQ(link->GetRFTriggerBWPowerEnb(), 0);
+    EXPECT_FALSE(mask->isChecked());
+    EXPECT_FALSE(maskBW->isEnabled());
+    EXPECT_FALSE(width->isEnabled());
+    EXPECT_EQ(width->text(), QStringLiteral("30.0"));
+
+    ASSERT_TRUE(WaitUntil([&] { return mask->isChecked(); }, 2000));
+    EXPECT_TRUE(power->isChecked());
+    EXPECT_EQ(link->GetRFTriggerMaskEnb(), 1);
+    EXPECT_EQ(link->GetRFTriggerBWPowerEnb(), 1);
+    EXPECT_EQ(link->GetRFTriggerEventProcessing(), 0);
+    EXPECT_TRUE(maskBW->isEnabled());
+    EXPECT_TRUE(shift->isEnabled());
+    for (QLineEdit* e : {width, maxEdit, minEdit}) EXPECT_TRUE(e->isEnabled());
+    EXPECT_EQ(width->text(), QStringLiteral("8.0"));  // capped for a narrow recording
+    EXPECT_EQ(link->GetRFTriggerBandPowerBW(), 8'000'000);
+
+    struct Click {
+        QCheckBox* box;
+        bool on;
+    };
+    for (const Click& c : {Click{mask, false}, Click{mask, true}, Click{power, false}, Click{power, true}}) {
+        SCOPED_TRACE(::testing::Message() << (c.box == mask ? "mask " : "power ") << c.on);
+        QTest::mouseClick(c.box, Qt::LeftButton, {}, QPoint(8, c.box->height() / 2));
+        EXPECT_EQ(c.box->isChecked(), c.on);
+        if (c.box == mask) {
+            EXPECT_EQ(link->GetRFTriggerMaskEnb(), c.on ? 1 : 0);
+            EXPECT_EQ(maskBW->isEnabled(), c.on);
+            EXPECT_EQ(shift->isEnabled(), c.on);
+        } else {
+            EXPECT_EQ(link->GetRFTriggerBWPowerEnb(), c.on ? 1 : 0);
+            for (QLineEdit* e : {width, maxEdit, minEdit}) EXPECT_EQ(e->isEnabled(), c.on);
+        }
+    }
+
+    // The limits go to the link when their timers fire, 300 ms after Enter, rounded in the edit.
+    struct Limit {
+        QLineEdit* edit;
+        const char* typed;
+        const char* shown;
+        double value;
+    };
+    for (const Limit& l : {Limit{maxEdit, "-12", "-12.0", -12.0}, Limit{minEdit, "-80.46", "-80.5", -80.46}}) {
+        SCOPED_TRACE(l.typed);
+        l.edit->setFocus();
+        l.edit->clear();
+        QTest::keyClicks(l.edit, QString::fromLatin1(l.typed));
+        QTest::keyClick(l.edit, Qt::Key_Return);
+        const double before = l.edit == maxEdit ? link->GetRFTriggerBWPowerMax() : link->GetRFTriggerBWPowerMin();
+        EXPECT_NE(before, l.value);
+        ASSERT_TRUE(WaitUntil([&] { return l.edit->text() == QString::fromLatin1(l.shown); }, 2000));
+        EXPECT_DOUBLE_EQ(l.edit == maxEdit ? link->GetRFTriggerBWPowerMax() : link->GetRFTriggerBWPowerMin(), l.value);
+    }
+
+    // The up arrow raises every finite mask point by 1 dB, the down arrow lowers it.
+    auto* arrows = static_cast<qrex::CSpinButtons*>(shift);
+    link->SetRFTriggerMaskData(5, -40);
+    QTest::mouseClick(arrows->UpButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(link->GetRFTriggerMaskData(5), -39);
+    QTest::mouseClick(arrows->DownButton(), Qt::LeftButton);
+    QTest::mouseClick(arrows->DownButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(link->GetRFTriggerMaskData(5), -41);
+    EXPECT_GE(arrows->width(), 14);
+    EXPECT_GE(arrows->height(), 20);
+    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("rf_trigger_dialog.png"));
+    EXPECT_TRUE(d.grab().save(shot));
     d.close();
 }
 

@@ -151,6 +151,13 @@ TEST_F(ReportFile, StoppedAfterTenRowsKeepsRowsTenToNineteenInAValidFile) {
     ASSERT_NE(Cell(s, "A19"), nullptr);
     EXPECT_EQ(Cell(s, "A19")->number, 10);
     EXPECT_EQ(Cell(s, "A20"), nullptr);
+
+    // Stopped before the first row: the header and titles only, still saved.
+    ASSERT_TRUE(w.Write(Path("d.xlsx"), QStringLiteral("s"), Recording(30), [](std::uint32_t) { return false; }));
+    EXPECT_EQ(w.RowsWritten(), 0u);
+    ASSERT_TRUE(r.Read(Path("d.xlsx")));
+    EXPECT_NE(Cell(r.Sheets()[0], "A9"), nullptr);
+    EXPECT_EQ(Cell(r.Sheets()[0], "A10"), nullptr);
 }
 
 TEST_F(ReportFile, AddingToAWorkbookKeepsItsEarlierSheets) {
