@@ -149,7 +149,8 @@ TEST_F(DiscoveryDialogTest, ClicksOnTheCheckBoxOrRightOfItCheckAtMostOneRow) {
     CQuorelIPList* list = dialog->List();
     const int boxX = list->CheckBoxRect(0).center().x();
     ASSERT_FALSE(list->CheckBoxRect(0).isEmpty());
-    ASSERT_LE(list->CheckBoxRect(0).right(), CDialogQuorelIP::kCheckBoxWidth) << "the box lies left of the 25-pixel rule";
+    ASSERT_LE(list->CheckBoxRect(0).right(), CDialogQuorelIP::kCheckBoxWidth)
+        << "the box lies left of the 25-pixel rule";
     ASSERT_TRUE(list->CheckBoxRect(1).contains(QPoint(boxX, list->RowRect(1).center().y())));
 
     // The check box ticks itself, and a tick elsewhere goes.

@@ -101,7 +101,8 @@ TEST_F(ModesTest, MenuFullBandThenCaptureOrPlayRestoresTheResolutionBandwidth) {
         UINT id;
         qrsim::SimStream stream;
     };
-    for (const Leave leave : {Leave{ID_MODE_CAPTURE, qrsim::SimStream::Capture}, Leave{ID_MODE_PLAY, qrsim::SimStream::Play}}) {
+    const Leave leaves[] = {{ID_MODE_CAPTURE, qrsim::SimStream::Capture}, {ID_MODE_PLAY, qrsim::SimStream::Play}};
+    for (const Leave leave : leaves) {
         frame->CommandAction(ID_MODE_FULL_BAND)->trigger();
         SettleSends();
         EXPECT_EQ(g_nSavedResBW, 1) << leave.id;
