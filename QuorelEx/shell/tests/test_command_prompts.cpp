@@ -100,6 +100,8 @@ TEST_F(CommandPromptTest, MenuItemsShowTheirStatusTextInMenusOfTheMenuFont) {
         EXPECT_GE(height, CMainFrame::kMenuFontHeight - 2);
     }
     analyzer->close();
+    ProcessEvents();
+    EXPECT_TRUE(StatusText().isEmpty()) << "the text goes with the menu";
 }
 
 TEST(CommandPrompt, EveryPromptHasAStatusTextAndATooltip) {
