@@ -58,6 +58,7 @@ public:
     void SetScreenSaverActive(bool) override {}
     bool CheckConnection(const std::string&) override { return false; }
     bool OpenFile(const std::string&) override { return false; }
+    bool OpenUrl(const std::string&) override { return false; }
 };
 
 double ThreadCpuSeconds() {

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <array>
+#include <cmath>
 #include <iterator>
 
 namespace qrex {
@@ -45,6 +46,39 @@ QImage Thumb(bool active) {
     const int mid = image.width() / 2;
     painter.drawLine(mid - 1, 5, mid - 1, image.height() - 6);
     painter.drawLine(mid + 1, 5, mid + 1, image.height() - 6);
+    return image;
+}
+
+// A dark tile with a spectrum trace: noise floor, one carrier, and its marker.
+QImage ProgramIcon() {
+    constexpr int side = CControlImages::kIconSize;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kGrooveEdge, 1));
+    painter.setBrush(kGroove);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), 5, 5);
+    painter.setPen(QPen(QColor(60, 60, 60), 1));
+    for (int y = 9; y < side - 4; y += 7) painter.drawLine(QPointF(4, y + 0.5), QPointF(side - 4, y + 0.5));
+    QPainterPath trace;
+    constexpr double floorY = 25.0, peak = 17.0, centre = side / 2.0;
+    for (int x = 3; x <= side - 3; ++x) {
+        const double u = (x - centre) / 2.4;
+        const double ripple = (x % 3 == 0) ? 1.4 : ((x % 2 == 0) ? -0.6 : 0.3);
+        const QPointF point(x, floorY - peak * std::exp(-u * u) + ripple);
+        if (x == 3) {
+            trace.moveTo(point);
+        } else {
+            trace.lineTo(point);
+        }
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0x0E, 0x7A, 0xE8), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(trace);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kFill);
+    painter.drawPolygon(QPolygonF({QPointF(centre, 6.5), QPointF(centre - 3.5, 2), QPointF(centre + 3.5, 2)}));
     return image;
 }
 
@@ -224,6 +258,8 @@ QImage CControlImages::Image(int resourceId) {
             return Thumb(false);
         case kThumbActive:
             return Thumb(true);
+        case kProgramIcon:
+            return ProgramIcon();
         default:
             break;
     }

@@ -1,5 +1,6 @@
-// The images of the bitmap slider and the digit wheels, and the bars' button faces, all
-// drawn here by our own code. Images are found by the resource ids their owners use.
+// The images of the bitmap slider and the digit wheels, the bars' button faces and the
+// main program's icon, all drawn here by our own code. Images are found by the
+// resource ids their owners use.
 #pragma once
 
 #include <QImage>
@@ -25,6 +26,9 @@ public:
     static constexpr int kThumbWidth = 12;
     static constexpr int kDigitWidth = 16;
     static constexpr int kDigitHeight = 24;
+    // The main program's icon: its main window's and its About box's picture.
+    static constexpr int kProgramIcon = 108;
+    static constexpr int kIconSize = 32;
 
     // The colour that the digit faces leave transparent (magenta).
     static constexpr QRgb kDigitKey = 0xFFFF00FF;

@@ -21,6 +21,7 @@ public:
     void SetScreenSaverActive(bool active) override;
     bool CheckConnection(const std::string& url) override;
     bool OpenFile(const std::string& path) override;
+    bool OpenUrl(const std::string& url) override;
 
 private:
     std::optional<std::uint32_t> m_InhibitCookie;

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDockWidget>
+#include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,7 @@
 
 #include <cmath>
 
+#include "CControlImages.h"
 #include "CMdiClientArea.h"
 #include "connection/CDialogWaitMessage.h"
 #include "toolbar/CToolBarMain.h"
@@ -28,7 +30,9 @@
 namespace qrex {
 namespace {
 
-const char* const kFrameTitle = "QuorelEx-2.2.3.2-20190508";
+// The title names the program's own version (the one the About box shows) and its build date.
+const char* const kFrameTitleName = "QuorelEx";
+const char* const kFrameTitleBuild = "20190508";
 const char* const kToolbarTitle = "ToolbarQuorelEx";
 const char* const kCtrlBarTitle = "CtrlBar";
 constexpr qrplat::UINT kMainToolbarId = 108;
@@ -36,8 +40,9 @@ constexpr int kBackgroundSide = 300;
 constexpr int kDefaultWidth = 960, kDefaultHeight = 745;
 constexpr int kCloseRetryMs = 10;
 
-// A dialog a later part of the program fills in; created hidden like the real one.
-QDialog* MakePlaceholderDialog(QWidget* parent, const QString& title) {
+// An empty hidden dialog in place of the play-folder list until the control-bar pane
+// brings the real one, so that showing and hiding it works without the bars.
+QDialog* MakeStandInDialog(QWidget* parent, const QString& title) {
     auto* dialog = new QDialog(parent);
     dialog->setWindowTitle(title);
     dialog->hide();
@@ -53,7 +58,6 @@ CMainFrame::CMainFrame(CQuorelExApp& app, QWidget* parent) : QMainWindow(parent)
     m_dlgWaitMessage = new CDialogWaitMessage(this);
     m_dlgWaitMessage->SetKeyActions([this] { m_bReportIdle = 1; }, [this] { m_App.Link().ClearRxPacket(); });
     m_dlgSetValue = new CDialogSetValue(this);
-    m_dlgEventRecord = MakePlaceholderDialog(this, QStringLiteral("RF Event Recording"));
     m_App.m_nAppLook = m_App.Profile().GetProfileInt(QString::fromLatin1(kSectionWorkspace),
                                                      QString::fromLatin1(kEntryApplicationLook), kDefaultLook);
     RegisterCommands();
@@ -84,7 +88,15 @@ void CMainFrame::RegisterMessages() {
 }
 
 bool CMainFrame::LoadFrame() {
-    setWindowTitle(QString::fromLatin1(kFrameTitle));
+    const qr::_QrVer_u version = qr::CQuorelMFC::GetSWVer();
+    setWindowTitle(QStringLiteral("%1-%2.%3.%4.%5-%6")
+                       .arg(QString::fromLatin1(kFrameTitleName))
+                       .arg(static_cast<unsigned>(version.Major()))
+                       .arg(static_cast<unsigned>(version.Minor()))
+                       .arg(static_cast<unsigned>(version.Third()))
+                       .arg(static_cast<unsigned>(version.Fourth()))
+                       .arg(QString::fromLatin1(kFrameTitleBuild)));
+    setWindowIcon(QIcon(QPixmap::fromImage(CControlImages::Image(CControlImages::kProgramIcon))));
     CreateMenus();
     ShowModeMenu(false);
 
@@ -129,8 +141,8 @@ bool CMainFrame::LoadFrame() {
     CreateStatusPanes();
 
     CreateSettingDialog();
-    m_pDlgPlayFolderList = MakePlaceholderDialog(this, QStringLiteral("Play Folder"));
-    // The bars replace the empty pane (and the play-folder placeholder) when the program has them.
+    m_pDlgPlayFolderList = MakeStandInDialog(this, QStringLiteral("Play Folder"));
+    // The bars replace the empty pane (and the play-folder stand-in) when the program has them.
     if (m_App.m_fnCreateControlBar) {
         m_pCtrlBarPane = m_App.m_fnCreateControlBar(*this);
         if (m_pCtrlBarPane != nullptr) m_wndCtrlBar->setWidget(m_pCtrlBarPane->Widget());

@@ -8,6 +8,7 @@
 // the receiver address history and the wait box.
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QStringList>
@@ -66,12 +67,15 @@ public:
     static constexpr int kOverloadTextMs = 1000;
     static constexpr int kMinWidth = 600;
     static constexpr int kMinHeight = 210;
+    static constexpr int kMenuFontHeight = 16;  // line height of the menus' font, pixels
     static constexpr int kDefaultLook = 218;
     static constexpr int kSessionRemoteDisconnect = 4;
 
     explicit CMainFrame(CQuorelExApp& app, QWidget* parent = nullptr);
     // Leaves the message table first, then stores the window rectangle for the exit.
     ~CMainFrame() override;
+    // The font of every menu: the desktop's font at a line height of kMenuFontHeight.
+    static QFont MenuFont();
 
     // Creates the menus, bars, panes, dialogs and timers; false when any part fails.
     bool LoadFrame();
@@ -227,7 +231,8 @@ public:
     std::uint32_t m_dwRenderTick = 0;
     QPixmap m_bmpBackground;
     std::atomic<int> m_bReportIdle{1};
-    QDialog* m_dlgEventRecord = nullptr;  // event-recording dialog (placeholder)
+    // The event-recording dialog; the recording side gives it with m_pRecordingDialogs.
+    QDialog* m_dlgEventRecord = nullptr;
     IRecordingDialogs* m_pRecordingDialogs = nullptr;  // given by the recording side; null: commands off
 
 signals:
@@ -262,10 +267,14 @@ private:
     void RegisterModeCommands();
     void RegisterMenuCommands();
     void OnFirstGenerationMode(std::int32_t mode);
+    // SetMode with the mode being left, which decides whether full band is left.
+    void SetModeFrom(int mode, std::int32_t leftMode);
     void SendModeValue(std::uint32_t cmd, std::uint32_t value, int bytes = 4);
     void StoreAndSend(int slot, std::uint32_t cmd, std::uint32_t value, int bytes = 4);
     void RestoreResBW(int& saved);
-    void EnterFullBandResBW(int& saved);
+    // Remembers the index in force, unless full band is already on (its own index
+    // then would replace the one to restore), and sets the full-band index.
+    void EnterFullBandResBW(int& saved, bool alreadyFullBand);
     void SetAverageFromContext();
     void HidePlayDialogs();
     // A receiver setting: its settings slot and the command that sends it.

@@ -1,6 +1,8 @@
 // The menu bar and the routing of commands: the frame's own handlers first, then the
 // application's, as MFC routes a command from the frame to the application.
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -8,6 +10,7 @@
 #include "CLiveViewFrame.h"
 #include "CMainFrame.h"
 #include "CQuorelExApp.h"
+#include "CommandPrompts.h"
 #include "QuorelMFC/QrContexts.h"
 #include "ShellIds.h"
 
@@ -75,7 +78,20 @@ constexpr int kModeMenu2Entry = 2;
 
 }  // namespace
 
+QFont CMainFrame::MenuFont() {
+    // The desktop's font, cut to a line height (ascent + descent) of 16 pixels.
+    QFont font = QApplication::font();
+    int pixels = kMenuFontHeight;
+    font.setPixelSize(pixels);
+    while (pixels > 1 && QFontMetrics(font).height() > kMenuFontHeight) font.setPixelSize(--pixels);
+    return font;
+}
+
 void CMainFrame::CreateMenus() {
+    // Every menu of the program, the menu bar's and the pop-ups, uses the menu font.
+    const QFont menuFont = MenuFont();
+    QApplication::setFont(menuFont, "QMenuBar");
+    QApplication::setFont(menuFont, "QMenu");
     QMenuBar* bar = menuBar();
     int entry = 0;
     for (const MenuDef& def : MenuBarDefinition()) {
@@ -87,6 +103,7 @@ void CMainFrame::CreateMenus() {
             }
             QAction* action = menu->addAction(QString::fromLatin1(item.text));
             action->setData(item.id);
+            ApplyCommandPrompt(action, item.id);
             const qrplat::UINT id = item.id;
             connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
             m_Actions[id] = action;

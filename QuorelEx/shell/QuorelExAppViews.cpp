@@ -74,7 +74,7 @@ CLiveViewFrame* CQuorelExApp::OpenLiveView(LiveViewTemplate& kind, bool makeVisi
 }
 
 void CQuorelExApp::OnAppAbout() {
-    CAboutDlg about(m_pLink->GetSWVer(), MainFrame());
+    CAboutDlg about(m_pLink->GetSWVer(), *m_pDesktop, MainFrame());
     about.exec();
 }
 

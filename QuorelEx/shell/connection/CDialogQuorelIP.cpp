@@ -65,7 +65,8 @@ CDialogQuorelIP::CDialogQuorelIP(qr::CQuorelMFC& link, IPrompter& prompter, QWid
     m_pConnect->setObjectName(QString::number(kIdConnect));
     connect(m_pUpdate, &QPushButton::clicked, this, [this] { OnIPUpdate(); });
     connect(m_pConnect, &QPushButton::clicked, this, [this] { OnConnectButton(); });
-    connect(m_listIP, &CQuorelIPList::RowClicked, this, [this](int row, int x) { OnListClick(row, x); });
+    connect(m_listIP, &CQuorelIPList::RowClicked, this,
+            [this](int row, int x, bool onBox) { OnListClick(row, x, onBox); });
     connect(m_listIP, &CQuorelIPList::RowDoubleClicked, this, [this](int row, int) { OnListDoubleClick(row); });
 
     auto* buttons = new QHBoxLayout;
@@ -174,11 +175,12 @@ int CDialogQuorelIP::FirstCheckedRow() const {
     return -1;
 }
 
-void CDialogQuorelIP::OnListClick(int row, int x) {
+void CDialogQuorelIP::OnListClick(int row, int x, bool onBox) {
     for (int r = 0; r < m_listIP->RowCount(); ++r) {
         if (r != row && m_listIP->IsChecked(r)) m_listIP->SetChecked(r, false);
     }
-    if (row >= 0 && x > kCheckBoxWidth) m_listIP->SetChecked(row, !m_listIP->IsChecked(row));
+    // The box has toggled itself; a click right of it toggles the row's check.
+    if (row >= 0 && x > kCheckBoxWidth && !onBox) m_listIP->SetChecked(row, !m_listIP->IsChecked(row));
     m_listIP->clearSelection();
     if (row >= 0) m_listIP->topLevelItem(row)->setSelected(true);
     qrplat::PostMessage(Handle(), WM_IPLIST_CHECK_CHANGED, 0, 0);

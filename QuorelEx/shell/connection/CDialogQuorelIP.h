@@ -52,7 +52,7 @@ public:
     bool IsTimerRunning(int id) const;
     // One discovery record, as the link delivers it.
     void OnDiscoveryReply(const qr::DeviceStatus_t& status);
-    void OnListClick(int row, int x);
+    void OnListClick(int row, int x, bool onBox);
     void OnListDoubleClick(int row);
 
     CQuorelIPList* List() const { return m_listIP; }

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace qrex {
 
@@ -36,6 +38,21 @@ QRect CQuorelIPList::RowRect(int row) const {
     return rect;
 }
 
+QRect CQuorelIPList::CheckBoxRect(int row) const {
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (item == nullptr) return {};
+    const QModelIndex index = indexFromItem(item, 0);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.index = index;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.checkState = item->checkState(0);
+    option.text = item->text(0);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
+}
+
 int CQuorelIPList::RowAt(const QPoint& pos) const {
     QTreeWidgetItem* item = itemAt(pos);
     return item != nullptr ? indexOfTopLevelItem(item) : -1;
@@ -56,7 +73,10 @@ void CQuorelIPList::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     const QPoint pos = e->position().toPoint();
-    emit RowClicked(RowAt(pos), pos.x());
+    const int row = RowAt(pos);
+    const bool onBox = row >= 0 && CheckBoxRect(row).contains(pos);
+    if (onBox) SetChecked(row, !IsChecked(row));
+    emit RowClicked(row, pos.x(), onBox);
 }
 
 void CQuorelIPList::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -1,6 +1,7 @@
 // The list of answering receivers in the discovery dialog: a report view with check
-// boxes and full-row selection. It has no rules of its own: a click and a double click
-// are reported to the dialog, which checks, selects and connects.
+// boxes and full-row selection. A click on a row's check box toggles that box, as a
+// check box does; beyond that a click and a double click are reported to the dialog,
+// which checks, selects and connects.
 #pragma once
 
 #include <QTreeWidget>
@@ -19,10 +20,13 @@ public:
     void SetChecked(int row, bool checked);
     // The rectangle of a row in the viewport, for tests that click it.
     QRect RowRect(int row) const;
+    // The rectangle of a row's check box in the viewport; empty for no row.
+    QRect CheckBoxRect(int row) const;
 
 signals:
-    // row -1: the press hit no row. x is in the list's client area.
-    void RowClicked(int row, int x);
+    // row -1: the press hit no row. x is in the list's client area; onBox: the click
+    // hit the row's check box, which has toggled itself.
+    void RowClicked(int row, int x, bool onBox);
     void RowDoubleClicked(int row, int x);
 
 protected:

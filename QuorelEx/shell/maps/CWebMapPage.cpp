@@ -1,6 +1,7 @@
 #include "CWebMapPage.h"
 
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 #include "CWebMapRequestInterceptor.h"
@@ -19,6 +20,8 @@ CWebMapPage::CWebMapPage(const QString& tileTemplate) : m_strTileTemplate(tileTe
     page->setUrlRequestInterceptor(m_pGuard);
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    // The page and its tiles are never written to a cache, in memory or on disk.
+    page->profile()->setHttpCacheType(QWebEngineProfile::NoCache);
     QObject::connect(m_pView, &QWebEngineView::loadFinished, m_pView, [this](bool ok) { OnLoadFinished(ok); });
 }
 

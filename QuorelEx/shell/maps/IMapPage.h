@@ -18,7 +18,8 @@ public:
 
     // The page's window, which the view shows.
     virtual QWidget* Widget() = 0;
-    // Starts loading the page (no history entry, nothing written to the cache).
+    // Starts loading the page, once: a view navigates only to its one page, and
+    // nothing of it is written to a cache.
     virtual void Navigate() = 0;
     // Calls the page's function `name` with `text` as a string; calls made while the
     // page still loads run, in order, once it has loaded. A failing call is silent.

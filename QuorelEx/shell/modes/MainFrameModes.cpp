@@ -61,9 +61,9 @@ void CMainFrame::RestoreResBW(int& saved) {
     m_App.Link().UI_MFC_ResBW(saved);
 }
 
-void CMainFrame::EnterFullBandResBW(int& saved) {
+void CMainFrame::EnterFullBandResBW(int& saved, bool alreadyFullBand) {
     qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
-    saved = static_cast<int>(s.ViewerResBW);
+    if (!alreadyFullBand) saved = static_cast<int>(s.ViewerResBW);
     s.ViewerResBW = kFullBandResBW;
     StoreAndSend(SLOT_VIEWER_RES_BW, qr::CMD_RES_BW, s.ViewerResBW);
     m_App.Link().UI_MFC_ResBW(kFullBandResBW);
@@ -144,9 +144,12 @@ void CMainFrame::RegisterModeCommands() {
 }
 
 void CMainFrame::OnFirstGenerationMode(std::int32_t mode) {
+    // The mode is stored before the switch runs; whether full band is being left is
+    // told by the mode in force until now.
+    const std::int32_t left = m_App.m_pCtrlCtx->RecordPlayMode.load();
     m_App.m_pCtrlCtx->RecordPlayMode = mode;
     StoreAndSend(SLOT_RECORD_PLAY_MODE, qr::CMD_RECORD_PLAY_MODE, static_cast<std::uint32_t>(mode));
-    SetMode(mode);
+    SetModeFrom(mode, left);
     qrplat::PostMessage(Handle(), WM_SYNC_MODE_COMBO, 0, 0);
 }
 
@@ -200,10 +203,12 @@ void CMainFrame::OnSyncModeCombo2() {
 
 // ------------------------------------------------------------------ first generation
 
-void CMainFrame::SetMode(int mode) {
+void CMainFrame::SetMode(int mode) { SetModeFrom(mode, m_App.m_pCtrlCtx->RecordPlayMode.load()); }
+
+void CMainFrame::SetModeFrom(int mode, std::int32_t leftMode) {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     qr::DeviceStatus_t& s = c.DevStatus;
-    const bool leavingFullBand = c.RecordPlayMode.load() == qr::MODE_FULLBAND;
+    const bool wasFullBand = leftMode == qr::MODE_FULLBAND;
     switch (mode) {
         case qr::MODE_FULLBAND:
             if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowRecordBarDisabled();
@@ -212,13 +217,13 @@ void CMainFrame::SetMode(int mode) {
             m_App.SetGraphMode(0, 0);
             StoreAndSend(SLOT_RECORD_RANGE, qr::CMD_RECORD_RANGE, static_cast<std::uint16_t>(s.RecordRange), kRangeBytes);
             StoreAndSend(SLOT_RECORD_BW, qr::CMD_RECORD_BW, s.RecordBW);
-            EnterFullBandResBW(g_nSavedResBW);
+            EnterFullBandResBW(g_nSavedResBW, wasFullBand);
             SetAverageFromContext();
             EnterFullBandView({SLOT_RECORD_PLAYBACK, qr::CMD_RECORD_PLAYBACK}, {SLOT_RECORD_AGC_ENB, qr::CMD_RECORD_AGC});
             SendModeValue(qr::CMD_FULLBAND_STEP, 0);
             break;
         case qr::MODE_CAPTURE:
-            if (leavingFullBand) RestoreResBW(g_nSavedResBW);
+            if (wasFullBand) RestoreResBW(g_nSavedResBW);
             if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowRecordBar();
             c.RecordPlayMode = qr::MODE_CAPTURE;
             StoreAndSend(SLOT_RECORD_PLAY_MODE, qr::CMD_RECORD_PLAY_MODE, qr::MODE_CAPTURE);
@@ -231,7 +236,7 @@ void CMainFrame::SetMode(int mode) {
             ResetGraphsFor(qr::MODE_CAPTURE);
             break;
         case qr::MODE_PLAY:
-            if (leavingFullBand) RestoreResBW(g_nSavedResBW);
+            if (wasFullBand) RestoreResBW(g_nSavedResBW);
             if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowPlayBar();
             c.RecordPlayMode = qr::MODE_PLAY;
             StoreAndSend(SLOT_RECORD_PLAY_MODE, qr::CMD_RECORD_PLAY_MODE, qr::MODE_PLAY);
@@ -255,7 +260,7 @@ void CMainFrame::SetMode2(int systemMode) {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     qr::DeviceStatus_t& s = c.DevStatus;
     const auto n = static_cast<std::uint32_t>(systemMode);
-    const bool leavingFullBand = s.SystemMode == kSystemModeFullBand;
+    const bool wasFullBand = s.SystemMode == kSystemModeFullBand;
     m_App.Link().Qr2InitMinMaxValueForSystemMode(n);
 
     if (n == kSystemModeFullBand) {
@@ -265,7 +270,7 @@ void CMainFrame::SetMode2(int systemMode) {
         StoreAndSend(SLOT2_SYSTEM_MODE, qr::CMD_SYSTEM_MODE, n);
         m_App.SetGraphMode(0, 0);
         StoreAndSend(SLOT2_RANGE, qr::CMD2_RANGE, static_cast<std::uint16_t>(s.RecordRange), kRangeBytes);
-        EnterFullBandResBW(g_nSavedResBW2);
+        EnterFullBandResBW(g_nSavedResBW2, wasFullBand);
         SetAverageFromContext();
         EnterFullBandView({SLOT2_RECORD_PLAYBACK, qr::CMD2_RECORD_PLAYBACK}, {SLOT2_RECORD_AGC, qr::CMD2_RECORD_AGC});
         m_App.PersistSetting(SLOT2_FULL_BAND_START);
@@ -278,7 +283,7 @@ void CMainFrame::SetMode2(int systemMode) {
         return;
     }
 
-    if (leavingFullBand) RestoreResBW(g_nSavedResBW2);
+    if (wasFullBand) RestoreResBW(g_nSavedResBW2);
     if (n == kSystemModePlay) {
         if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowPlayBar();
         c.RecordPlayMode = qr::MODE_PLAY;

@@ -36,11 +36,16 @@ public:
         openedFiles.push_back(path);
         return true;
     }
+    bool OpenUrl(const std::string& url) override {
+        openedUrls.push_back(url);
+        return true;
+    }
 
     bool saverActive = true;
     bool reachable = true;
     std::vector<std::string> checkedUrls;
     std::vector<std::string> openedFiles;
+    std::vector<std::string> openedUrls;
 };
 
 // A map page that shows an empty window and ignores every call: the tests that do not

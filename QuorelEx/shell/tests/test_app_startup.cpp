@@ -1,10 +1,15 @@
 // Start-up and exit of the application object: the graph library's binding with the
 // real library, without one and with one that lacks functions; the screen saver; the
-// map-site checks; the link's failure texts; the About text.
+// map-site checks; the link's failure texts; the About box.
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <dlfcn.h>
 
@@ -12,6 +17,7 @@
 #include <thread>
 
 #include "CAboutDlg.h"
+#include "CControlImages.h"
 #include "CMainFrame.h"
 #include "ShellIds.h"
 #include "ShellTestSupport.h"
@@ -188,12 +194,25 @@ TEST_F(StartupTest, MapSitesAreCheckedOnlyWithAnEmptyCommandLine) {
 }
 
 TEST_F(StartupTest, PostInitialisationHandsTheLinkTheMainWindowAndClearsTheFlags) {
+    // Flags left set before the start: post-initialisation clears every graph's created
+    // and shown flag and enables rendering, whatever they held.
+    beforeInit = [](CQuorelExApp& a) {
+        for (int g = 0; g < kGraphInstances; ++g) {
+            a.m_bGraphCreated[g] = 1;
+            a.m_bGraphShown[g] = 1;
+        }
+        a.m_bRenderEnabled = 0;
+    };
     StartApp();
     ASSERT_NE(app->MainFrame(), nullptr);
     EXPECT_NE(app->MainWndHandle(), qrplat::kNullWnd);
     EXPECT_EQ(link->GetMainWndHandle(), app->MainWndHandle());
     EXPECT_EQ(app->m_pCtrlCtx, link->GetQrCCPtr());
     EXPECT_EQ(app->m_pUpdateCtx, link->GetQrUCPtr());
+    for (int g = 0; g < kGraphInstances; ++g) {
+        EXPECT_EQ(app->m_bGraphCreated[g], 0) << "graph " << g;
+        EXPECT_EQ(app->m_bGraphShown[g], 0) << "graph " << g;
+    }
     EXPECT_EQ(app->m_bRenderEnabled, 1);
     EXPECT_EQ(CQuorelExApp::Instance(), app.get());
     StopApp();
@@ -230,9 +249,43 @@ TEST_F(StartupTest, LinkFailureTextsAreShownOnTheGuiThreadInOrder) {
 
 TEST(AboutBox, ShowsTheFourVersionPartsMostSignificantFirst) {
     EnsureQtTestEnvironment();
-    CAboutDlg about(qr::_QrVer_u::Pack(2, 2, 3, 2));
+    FakeDesktop desktop;
+    CAboutDlg about(qr::_QrVer_u::Pack(2, 2, 3, 2), desktop);
     EXPECT_EQ(about.ShownVersionText(), QStringLiteral("QuorelEx, Version : 2.2.3.2"));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About QuorelEx"));
     EXPECT_EQ(CAboutDlg::VersionText(qr::_QrVer_u::Pack(12, 0, 255, 7)),
               QStringLiteral("QuorelEx, Version : 12.0.255.7"));
+}
+
+// The About box as the Help menu opens it: the version it shows is the one in the main
+// window's title, it has its picture, and its link goes to the desktop's browser.
+TEST_F(StartupTest, AboutBoxFromTheMenuShowsTheTitlesVersionAndOpensItsLink) {
+    StartApp();
+    CMainFrame* frame = app->MainFrame();
+    ASSERT_NE(frame, nullptr);
+    QAction* about = frame->CommandAction(ID_APP_ABOUT);
+    ASSERT_NE(about, nullptr);
+    QString shown;
+    bool pictured = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        shown = box->ShownVersionText();
+        pictured = box->Picture()->pixmap().width() == CControlImages::kIconSize;
+        box->grab().save(QStringLiteral("/tmp/quorelex-about.png"));
+        QLabel* link = box->Link();
+        // A click on the middle of the address text.
+        const int textWidth = link->fontMetrics().horizontalAdvance(QString::fromLatin1(CAboutDlg::kMakerUrl));
+        const QPoint at(link->contentsRect().left() + textWidth / 2, link->contentsRect().center().y());
+        QTest::mouseClick(link, Qt::LeftButton, {}, at);
+        box->accept();
+    });
+    about->trigger();
+    const QString title = frame->windowTitle();
+    const QString version = shown.section(QStringLiteral(" : "), 1);
+    EXPECT_EQ(shown, QStringLiteral("QuorelEx, Version : 2.2.3.2"));
+    EXPECT_EQ(title, QStringLiteral("QuorelEx-%1-20190508").arg(version));
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(desktop.openedUrls, std::vector<std::string>{CAboutDlg::kMakerUrl});
+    EXPECT_FALSE(frame->windowIcon().isNull());
 }

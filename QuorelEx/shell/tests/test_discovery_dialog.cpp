@@ -144,13 +144,28 @@ TEST_F(DiscoveryDialogTest, ARecordNameOfTenBytesWithoutAnEndIsShownBounded) {
     EXPECT_EQ(Cell(0, CDialogQuorelIP::ColHwVer), QStringLiteral("0.0.0.0(x.x)"));
 }
 
-TEST_F(DiscoveryDialogTest, ClicksCheckAtMostOneRowRightOfTheCheckBox) {
+TEST_F(DiscoveryDialogTest, ClicksOnTheCheckBoxOrRightOfItCheckAtMostOneRow) {
     OpenWithRecords();
     CQuorelIPList* list = dialog->List();
-    Click(0, 10);  // on the check box column: selects, does not check
-    EXPECT_FALSE(list->IsChecked(0));
+    const int boxX = list->CheckBoxRect(0).center().x();
+    ASSERT_FALSE(list->CheckBoxRect(0).isEmpty());
+    ASSERT_LE(list->CheckBoxRect(0).right(), CDialogQuorelIP::kCheckBoxWidth)
+        << "the box lies left of the 25-pixel rule";
+    ASSERT_TRUE(list->CheckBoxRect(1).contains(QPoint(boxX, list->RowRect(1).center().y())));
+
+    // The check box ticks itself, and a tick elsewhere goes.
+    Click(0, boxX);
+    EXPECT_TRUE(list->IsChecked(0));
     EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(dialog->ConnectButton()->isEnabled());
+    Click(1, boxX);
+    EXPECT_FALSE(list->IsChecked(0));
+    EXPECT_TRUE(list->IsChecked(1));
+    Click(1, boxX);
+    EXPECT_FALSE(list->IsChecked(1));
     EXPECT_FALSE(dialog->ConnectButton()->isEnabled());
+
+    // Right of the box the row's check toggles too.
     Click(0, 100);
     EXPECT_TRUE(list->IsChecked(0));
     EXPECT_TRUE(dialog->ConnectButton()->isEnabled());
@@ -162,10 +177,24 @@ TEST_F(DiscoveryDialogTest, ClicksCheckAtMostOneRowRightOfTheCheckBox) {
     Click(1, 100);
     EXPECT_FALSE(list->IsChecked(1));
     EXPECT_FALSE(dialog->ConnectButton()->isEnabled());
-    // A double click with no row checked (the first click of it on the check box).
-    DoubleClick(2, 10);
+
+    // Within the first 25 pixels but beside the box: the row is selected, not checked.
+    const QRect box = list->CheckBoxRect(0);
+    const int beside = box.left() > 1 ? box.left() - 2 : box.right() + 2;
+    if (beside <= CDialogQuorelIP::kCheckBoxWidth) {
+        Click(0, beside);
+        EXPECT_FALSE(list->IsChecked(0));
+        EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+    }
+
+    // A double click on the box of the checked row: its first click unticks it, so no
+    // row is checked when the double click comes.
+    Click(2, boxX);
+    ASSERT_TRUE(list->IsChecked(2));
+    DoubleClick(2, boxX);
     EXPECT_EQ(prompter.texts, QStringList{QStringLiteral("No Selection!")});
     EXPECT_TRUE(dialog->isVisible());
+    list->grab().save(QStringLiteral("/tmp/quorelex-discovery-list.png"));
 }
 
 TEST_F(DiscoveryDialogTest, DoubleClickConnectsTheRow) {

@@ -88,6 +88,67 @@ TEST_F(ModesTest, FirstGenerationFullBandSendsItsSequenceAndCaptureRestoresTheRe
     EXPECT_GE(CountSent(qr::CMD_RECORD_FREQ), 1);
 }
 
+// The menu stores the new mode before switching: leaving full band is told by the mode
+// left. Full band saves and restores only the resolution bandwidth; the AGC and the
+// simultaneous playback it switched off stay off.
+TEST_F(ModesTest, MenuFullBandThenCaptureOrPlayRestoresTheResolutionBandwidth) {
+    qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
+    s.ViewerResBW = 1;
+    s.RecordAGCEnb = 1;
+    s.RecordPlayBack = 1;
+    StartWithBars(kFirstGeneration, &s);
+    struct Leave {
+        UINT id;
+        qrsim::SimStream stream;
+    };
+    const Leave leaves[] = {{ID_MODE_CAPTURE, qrsim::SimStream::Capture}, {ID_MODE_PLAY, qrsim::SimStream::Play}};
+    for (const Leave leave : leaves) {
+        frame->CommandAction(ID_MODE_FULL_BAND)->trigger();
+        SettleSends();
+        EXPECT_EQ(g_nSavedResBW, 1) << leave.id;
+        EXPECT_EQ(Status().ViewerResBW, 3u) << leave.id;
+        EXPECT_EQ(sim->Status().ViewerResBW, 3u) << leave.id;
+
+        MarkJournal();
+        QAction* a = frame->CommandAction(leave.id);
+        frame->UpdateCommandUI(a);
+        ASSERT_TRUE(a->isEnabled()) << leave.id;
+        a->trigger();
+        const auto sent = SettledSent();
+        ASSERT_GE(sent.size(), 2u) << leave.id;
+        // The menu's own mode command, then the restored index before the switch.
+        EXPECT_EQ(sent[0].cmd, qr::CMD_RECORD_PLAY_MODE) << leave.id;
+        EXPECT_EQ(sent[1].cmd, qr::CMD_RES_BW) << leave.id;
+        EXPECT_EQ(PayloadU32(sent[1]), 1u) << leave.id;
+        EXPECT_EQ(Status().ViewerResBW, 1u) << leave.id;
+        EXPECT_EQ(Stored("QrViewerResBW"), 1) << leave.id;
+        EXPECT_TRUE(WaitFor([&] { return sim->Status().ViewerResBW == 1u; })) << leave.id;
+        EXPECT_EQ(sim->Stream(), leave.stream) << leave.id;
+        EXPECT_EQ(Status().RecordAGCEnb, 0u) << leave.id;
+        EXPECT_EQ(Status().RecordPlayBack, 0u) << leave.id;
+    }
+}
+
+// A connect applies the stored full band again: the index saved on the first entry is
+// kept, not replaced by the full-band index itself.
+TEST_F(ModesTest, FullBandAppliedAgainKeepsTheIndexToRestore) {
+    qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
+    s.ViewerResBW = 2;
+    StartWithBars(kFirstGeneration, &s);
+    frame->CommandAction(ID_MODE_FULL_BAND)->trigger();
+    SettleSends();
+    ASSERT_EQ(g_nSavedResBW, 2);
+    frame->OnApplyMode();  // as after a new connect, with full band stored
+    SettleSends();
+    EXPECT_EQ(g_nSavedResBW, 2);
+    EXPECT_EQ(Status().ViewerResBW, 3u);
+    MarkJournal();
+    frame->CommandAction(ID_MODE_CAPTURE)->trigger();
+    SettleSends();
+    EXPECT_EQ(Status().ViewerResBW, 2u);
+    EXPECT_EQ(PayloadU32(First(qr::CMD_RES_BW)), 2u);
+}
+
 TEST_F(ModesTest, LeavingFullBandKeepsTheFullBandResolutionWhenFourWasSaved) {
     qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
     s.ViewerResBW = 4;

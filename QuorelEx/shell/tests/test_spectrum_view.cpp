@@ -88,6 +88,14 @@ TEST_F(SpectrumViewTest, FirstPaintSetsTheGraphUpFromTheLiveSettings) {
     EXPECT_EQ(spectrum->SpectrumView()->DataInfoCopy().nPointCount, n);
 }
 
+TEST_F(SpectrumViewTest, ThePanelKeepsAGapBelowItWhenTheWindowIsResized) {
+    CSpectrumView* view = spectrum->SpectrumView();
+    spectrum->resize(420, 310);  // the user drags the window's edge
+    ProcessEvents();
+    ASSERT_GT(view->height(), CSpectrumView::kBottomGap);
+    EXPECT_EQ(view->Panel().geometry(), QRect(0, 0, view->width(), view->height() - CSpectrumView::kBottomGap));
+}
+
 TEST_F(SpectrumViewTest, KeysArePostedWithTheirCodesAndTheFocusedText) {
     RecordEdits();
     CSpectrumView& view = *spectrum->SpectrumView();

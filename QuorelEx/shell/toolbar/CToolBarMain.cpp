@@ -9,6 +9,7 @@
 
 #include "CIPComboBox.h"
 #include "CSelectModeComboBox.h"
+#include "CommandPrompts.h"
 #include "ShellIds.h"
 
 namespace qrex {
@@ -233,6 +234,7 @@ CToolBarMain::CToolBarMain(const QString& title, qrplat::WndHandle mainWnd, Comm
             action = addWidget(m_pModeCombo);
         } else {
             action = addAction(MakeIcon(def.id), QString::fromLatin1(def.text));
+            ApplyCommandPrompt(action, def.id);
             const qrplat::UINT id = def.id;
             connect(action, &QAction::triggered, this, [run, id] { run(id); });
             if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action))) {

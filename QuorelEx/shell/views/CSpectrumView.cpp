@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstring>
 
 #include "CMainFrame.h"
@@ -90,13 +91,15 @@ void CSpectrumView::SetUpGraph() {
 
 void CSpectrumView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    m_pPanel->setGeometry(rect());
+    PlacePanel();
 }
 
 void CSpectrumView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    m_pPanel->setGeometry(rect());
+    PlacePanel();
 }
+
+void CSpectrumView::PlacePanel() { m_pPanel->setGeometry(0, 0, width(), std::max(0, height() - kBottomGap)); }
 
 void CSpectrumView::wheelEvent(QWheelEvent* e) {
     const QPoint at = m_pPanel->mapFrom(this, e->position().toPoint());

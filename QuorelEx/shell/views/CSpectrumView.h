@@ -17,6 +17,8 @@ class CSpectrumView : public QWidget, public ISpectrumSettingsSnapshot {
     Q_OBJECT
 public:
     // Key codes the value entry knows.
+    // The panel leaves this much of the view's height free below it.
+    static constexpr int kBottomGap = 4;
     static constexpr int VK_RETURN = 13, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
                          VK_NUMPAD0 = 96, VK_NUMPAD9 = 105, VK_ADD = 107, VK_SUBTRACT = 109,
                          VK_OEM_PLUS = 187, VK_OEM_MINUS = 189;
@@ -35,7 +37,8 @@ public:
     // A key pressed in the view: posted to the main frame (true, consumed) or left to
     // the base handling after the Ctrl shortcuts (false).
     bool PreTranslateKey(int qtKey, Qt::KeyboardModifiers modifiers, bool leftShift);
-    // Module calibration opens here once that dialog exists.
+    // Control + left Shift + C on a second-generation receiver: the main frame opens
+    // its module-calibration dialog (one modeless dialog, made on first use).
     void OpenModuleCalibration();
     int ModuleCalibrationRequests() const { return m_nCalibrationRequests; }
 
@@ -48,6 +51,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void PlacePanel();
+
     CQuorelExApp& m_App;
     CDumpSpectrumDialog* m_pPanel = nullptr;
     GraphDataInfo_t m_DataInfo{};
