@@ -180,7 +180,7 @@ std::int16_t CDialogSetting_Play::ClampGain(std::int64_t tenths) const {
                                                 std::int64_t{INT16_MAX}));
 }
 
-std::uint32_t CDialogSetting_Play::FrequencyFromText() const { return ClampFrequency(ParseInt64(m_pFreq->text())); }
+std::uint32_t CDialogSetting_Play::FrequencyFromText() const { return ClampFrequency(ParseInt64Saturated(m_pFreq->text())); }
 
 std::int16_t CDialogSetting_Play::GainFromText() const {
     return ClampGain(Truncate(ParseDouble(m_pGain->text()) * kTenthsPerDb));
@@ -315,7 +315,7 @@ bool CDialogSetting_Play::OnWheelStep(QWidget* focus, int direction) {
 
 void CDialogSetting_Play::StepFrequency(int direction) {
     if (m_App.m_pCtrlCtx == nullptr) return;
-    const std::int64_t hz = ParseInt64(m_pFreq->text()) + direction * kFrequencyStepHz;
+    const std::int64_t hz = SaturatingAdd(ParseInt64Saturated(m_pFreq->text()), direction * kFrequencyStepHz);
     m_pFreq->setText(Unsigned(ClampFrequency(std::max<std::int64_t>(hz, 0))));
 }
 

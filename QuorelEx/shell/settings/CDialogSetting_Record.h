@@ -126,7 +126,8 @@ private:
     // Selection handlers.
     void OnBandwidthSelected(int index);
     void OnStopTypeSelected(int index);
-    void OnAgcSpeedReleased();
+    // The user moved the AGC-speed slider: its position is the pending speed.
+    void OnAgcSpeedMoved();
 
     // Timer handlers.
     void SendFrequency();
