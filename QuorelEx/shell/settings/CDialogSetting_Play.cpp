@@ -241,8 +241,11 @@ void CDialogSetting_Play::WriteControls() {
 // --- apply
 
 void CDialogSetting_Play::ApplyPage() {
-    // Before the first reload the lists are empty and there is nothing to apply.
-    if (m_App.m_pCtrlCtx == nullptr || m_pSpectInv->count() == 0) return;
+    // Before the first reload the lists are empty and there is nothing to apply. A page
+    // switched off for the operating mode holds another mode's values: clamped to this
+    // mode's limits and sent under its command ids they would overwrite settings the
+    // user never touched, so Ok leaves them alone.
+    if (m_App.m_pCtrlCtx == nullptr || m_pSpectInv->count() == 0 || !m_bEnabled) return;
     FrequencyEntry();
     GainEntry();
     SetTimer(kTimerRepeat);
@@ -275,6 +278,7 @@ void CDialogSetting_Play::RevertPage() {
 // --- enabling
 
 void CDialogSetting_Play::EnableControls(int enable) {
+    m_bEnabled = enable != 0;
     for (auto& [id, control] : m_Controls) control->setEnabled(enable != 0);
     if (!m_bNoiseGenerator) {
         for (int id : {kIdNoise, kIdSignal, kIdNoiseSource, kIdNoiseLevel}) m_Controls.at(id)->setEnabled(false);

@@ -295,8 +295,11 @@ void CDialogSetting_Record::WriteAgcStatusPane(int value) {
 // --- apply
 
 void CDialogSetting_Record::ApplyPage() {
-    // Before the first reload the lists are empty and there is nothing to apply.
-    if (m_App.m_pCtrlCtx == nullptr || m_pBandwidth->count() == 0) return;
+    // Before the first reload the lists are empty and there is nothing to apply. A page
+    // switched off for the operating mode holds another mode's values: clamped to this
+    // mode's limits and sent under its command ids they would overwrite settings the
+    // user never touched, so Ok leaves them alone.
+    if (m_App.m_pCtrlCtx == nullptr || m_pBandwidth->count() == 0 || !m_bEnabled) return;
     FrequencyEntry();
     RangeEntry();
     BandwidthEntry();
@@ -360,6 +363,7 @@ void CDialogSetting_Record::RevertPage() {
 // --- enabling
 
 void CDialogSetting_Record::EnableControls(int enable) {
+    m_bEnabled = enable != 0;
     const bool on = enable != 0;
     for (int id : {kIdFrequency, kIdFrequencySpin, kIdRange, kIdRangeSpin, kIdBandwidth, kIdPlayback, kIdAgc,
                    kIdAgcSpeed, kIdStopType}) {

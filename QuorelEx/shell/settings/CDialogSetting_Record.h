@@ -164,6 +164,7 @@ private:
 
     SettingValuePair m_Bandwidth, m_Playback, m_Agc, m_AgcSpeed, m_StopType, m_StopTime;
     QString m_strLastMHz;  // the MHz text last filled in or applied
+    bool m_bEnabled = true;  // the controls are on for the operating mode
 };
 
 }  // namespace qrex

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -339,8 +341,18 @@ TEST_F(CapturePageTest, AClickInTheSliderTrackSendsTheSpeedThePageShows) {
     CMySliderCtrl* slider = capture->AgcSpeedSlider();
     ASSERT_TRUE(slider->isVisible());
     ASSERT_EQ(slider->value(), 20);
-    // Beside the handle, toward the far end: a page step, with no handle released.
-    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 3, slider->height() / 2));
+    // In the groove beside the handle, toward the far end: a page step, with no
+    // handle released.
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = option.sliderValue = slider->value();
+    option.tickPosition = slider->tickPosition();
+    option.tickInterval = slider->tickInterval();
+    const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(groove.right() - 2, groove.center().y()));
     const int position = slider->value();
     ASSERT_GT(position, 20);
     EXPECT_EQ(capture->AgcSpeedLabel()->text(), QString::number(position * 10) + "ms");

@@ -1,5 +1,6 @@
 // The module calibration tool against the receiver stand-in: values set and read
 // back, the console texts on the wire, what showing and hiding send, and its lists.
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -126,11 +127,12 @@ TEST_F(ModuleCalTest, ATextThatIsNoNumberSetsNothingAndSaysSo) {
 TEST_F(ModuleCalTest, TheWheelStepsTheFocusedValueWhereverThePointerIs) {
     StartWithBars(kSecondGeneration);
     CDialogModuleCal* cal = frame->OpenModuleCalibration();
+    ProcessEvents();
     cal->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(cal));
     cal->OnModuleCalData(1, 20);
     cal->Edit(1)->setFocus();
-    ASSERT_TRUE(cal->Edit(1)->hasFocus());
+    ASSERT_TRUE(cal->Edit(1)->hasFocus()) << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
     const auto wheel = [](QWidget* target, int delta) {
         QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
