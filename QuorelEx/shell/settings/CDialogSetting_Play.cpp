@@ -180,7 +180,9 @@ std::int16_t CDialogSetting_Play::ClampGain(std::int64_t tenths) const {
                                                 std::int64_t{INT16_MAX}));
 }
 
-std::uint32_t CDialogSetting_Play::FrequencyFromText() const { return ClampFrequency(ParseInt64Saturated(m_pFreq->text())); }
+std::uint32_t CDialogSetting_Play::FrequencyFromText() const {
+    return ClampFrequency(ParseInt64Saturated(m_pFreq->text()));
+}
 
 std::int16_t CDialogSetting_Play::GainFromText() const {
     return ClampGain(Truncate(ParseDouble(m_pGain->text()) * kTenthsPerDb));

@@ -198,7 +198,9 @@ std::int16_t CDialogSetting_Record::ClampRange(std::int64_t tenths) const {
                                                 std::int64_t{INT16_MIN}, std::int64_t{INT16_MAX}));
 }
 
-std::uint32_t CDialogSetting_Record::FrequencyFromText() const { return ClampFrequency(ParseInt64Saturated(m_pFreq->text())); }
+std::uint32_t CDialogSetting_Record::FrequencyFromText() const {
+    return ClampFrequency(ParseInt64Saturated(m_pFreq->text()));
+}
 
 std::int16_t CDialogSetting_Record::RangeFromText() const {
     return ClampRange(Truncate(ParseDouble(m_pRange->text()) * kTenthsPerDb));

@@ -1,6 +1,5 @@
 // The module calibration tool against the receiver stand-in: values set and read
 // back, the console texts on the wire, what showing and hiding send, and its lists.
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -121,6 +120,7 @@ TEST_F(ModuleCalTest, ATextThatIsNoNumberSetsNothingAndSaysSo) {
     SettleSends();
     MarkJournal();
     QTest::mouseClick(cal->SetButton(0), Qt::LeftButton);
+    SettleSends();
     EXPECT_EQ(PayloadU32(First(qr::CMD_MODULE_CAL)), static_cast<std::uint32_t>(-15));
 }
 
@@ -132,7 +132,7 @@ TEST_F(ModuleCalTest, TheWheelStepsTheFocusedValueWhereverThePointerIs) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(cal));
     cal->OnModuleCalData(1, 20);
     cal->Edit(1)->setFocus();
-    ASSERT_TRUE(cal->Edit(1)->hasFocus()) << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+    ASSERT_TRUE(cal->Edit(1)->hasFocus());
     const auto wheel = [](QWidget* target, int delta) {
         QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
