@@ -365,8 +365,8 @@ void CDialogSetting_Record::RevertPage() {
 // --- enabling
 
 void CDialogSetting_Record::EnableControls(int enable) {
-    m_bEnabled = enable != 0;
     const bool on = enable != 0;
+    m_bEnabled = on;
     for (int id : {kIdFrequency, kIdFrequencySpin, kIdRange, kIdRangeSpin, kIdBandwidth, kIdPlayback, kIdAgc,
                    kIdAgcSpeed, kIdStopType}) {
         m_Controls.at(id)->setEnabled(on);
