@@ -12,10 +12,12 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
+#include "IPrompter.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrBytes.h"
 #include "QuorelMFC/QrMessages.h"
@@ -103,7 +105,6 @@ CDialogModuleCal::CDialogModuleCal(CQuorelExApp& app, QWidget* parent)
         m_pEdit[r] = new QLineEdit(upc);
         m_pEdit[r]->setFixedWidth(70);
         m_pEdit[r]->setAlignment(Qt::AlignRight);
-        m_pEdit[r]->installEventFilter(this);
         grid->addWidget(m_pEdit[r], r + 1, 3);
         m_pSpin[r] = new CSpinButtons(upc);
         grid->addWidget(m_pSpin[r], r + 1, 4);
@@ -144,6 +145,10 @@ CDialogModuleCal::CDialogModuleCal(CQuorelExApp& app, QWidget* parent)
     attGrid->addWidget(m_pHFSet, 2, 3);
     top->addWidget(att);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    // The wheel goes to the focused value wherever the pointer is, so every control
+    // of the tool is watched.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     connect(m_pLFSet, &QPushButton::clicked, this, [this] { OnLFSet(); });
     connect(m_pHFSet, &QPushButton::clicked, this, [this] { OnHFSet(); });
 
@@ -222,10 +227,15 @@ void CDialogModuleCal::keyPressEvent(QKeyEvent* e) {
 }
 
 bool CDialogModuleCal::eventFilter(QObject* watched, QEvent* e) {
-    for (int r = 0; r < kRows; ++r) {
-        if (watched != m_pEdit[r]) continue;
-        if (e->type() == QEvent::FocusOut) ReadEdit(r);
-        if (e->type() == QEvent::Wheel && m_pEdit[r]->hasFocus()) {
+    if (e->type() == QEvent::FocusOut) {
+        for (int r = 0; r < kRows; ++r) {
+            if (watched == m_pEdit[r]) ReadEdit(r);
+        }
+    }
+    if (e->type() == QEvent::Wheel) {
+        // With a value's edit focused, the wheel steps that value wherever it turns.
+        for (int r = 0; r < kRows; ++r) {
+            if (!m_pEdit[r]->hasFocus()) continue;
             const int delta = static_cast<QWheelEvent*>(e)->angleDelta().y();
             if (delta != 0) StepValue(r, delta > 0 ? 1 : -1);
             return true;
@@ -263,6 +273,15 @@ void CDialogModuleCal::OnGet(int row) {
 
 void CDialogModuleCal::OnSet(int row) {
     if (row < 0 || row >= kRows) return;
+    // A calibration is not overwritten by a typing slip: a text that is no number
+    // (an empty edit too) sends nothing.
+    if (!TypedTenths(row)) {
+        m_App.Prompter().MessageBox(QStringLiteral("%1\nNot a number: the calibration value was not set.")
+                                        .arg(m_pEdit[row]->text()),
+                                    IPrompter::Icon::Warning, IPrompter::Buttons::Ok, this);
+        return;
+    }
+    ReadEdit(row);
     std::uint8_t bytes[4];
     qr::PutLE32(bytes, static_cast<std::uint32_t>(m_nValue[row]));
     m_App.Link().QrAddCmd(qr::CMD_MODULE_CAL, kSetSubIdFirst + static_cast<std::uint32_t>(row), sizeof bytes, bytes,
@@ -281,12 +300,15 @@ void CDialogModuleCal::ShowValue(int row) {
     m_pEdit[row]->setText(QString::number(m_nValue[row] / static_cast<double>(kTenths), 'f', 1));
 }
 
-void CDialogModuleCal::ReadEdit(int row) {
-    // Whatever is typed, the value stays within 32 bits; text that is no number reads 0.
+std::optional<std::int32_t> CDialogModuleCal::TypedTenths(int row) const {
     bool ok = false;
     const double v = QLocale::c().toDouble(m_pEdit[row]->text().trimmed(), &ok);
-    m_nValue[row] = ok ? SaturatingTrunc<std::int32_t>(v * kTenths) : 0;
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    // Whatever is typed, the value stays within 32 bits.
+    return SaturatingTrunc<std::int32_t>(v * kTenths);
 }
+
+void CDialogModuleCal::ReadEdit(int row) { m_nValue[row] = TypedTenths(row).value_or(0); }
 
 void CDialogModuleCal::StepValue(int row, int direction) {
     if (row < 0 || row >= kRows || direction == 0) return;

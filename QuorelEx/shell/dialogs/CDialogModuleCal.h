@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ private:
     void SendAttenuator(std::int32_t freqTenthsMHz, std::int32_t levelTenthsDbm);
     void ShowValue(int row);
     void ReadEdit(int row);
+    // The edit's text in tenths, or nothing when it is no number.
+    std::optional<std::int32_t> TypedTenths(int row) const;
 
     CQuorelExApp& m_App;
     std::unique_ptr<CQtMessageTarget> m_pTarget;

@@ -109,7 +109,9 @@ void CDumpSpectrumDialog::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 bool CDumpSpectrumDialog::OnMouseWheelEdit(int, int zDelta, int x, int y) {
-    if (!GraphExists()) return true;
+    // No vertical turn (a sideways swipe, a tilt wheel, the end of a kinetic scroll) is
+    // no step: it would otherwise count as one up.
+    if (zDelta == 0 || !GraphExists()) return true;
     const CDravinGraphBinding& graph = m_pApp->Graph();
     const qr::_QrCtrlCtx_t& c = *m_pApp->m_pCtrlCtx;
     if (c.SpectrumMode == kMode3D) {

@@ -1,5 +1,6 @@
 #include "settings/CDialogSettingTab.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,6 +61,14 @@ void CDialogSettingTab::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // What the pages leave of Enter: a focused push button ("Ok", "Apply",
+            // "Rescan Disk") is pressed; anywhere else Enter never stands for Ok.
+            if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+                button != nullptr && isAncestorOf(button) && button->isEnabled()) {
+                button->click();
+            }
+            e->accept();
+            return;
         case Qt::Key_Escape:
             e->accept();
             return;

@@ -1,7 +1,7 @@
 // The settings dialog "Setting": a modeless window the main frame creates hidden and
 // keeps until it closes. Ok applies every page, Apply the page shown, Cancel and the
 // close box put back the choices not applied; all three only hide it. Enter and Escape
-// never act as Ok or Cancel.
+// never act as Ok or Cancel; Enter on a focused button presses that button.
 #pragma once
 
 #include <QDialog>

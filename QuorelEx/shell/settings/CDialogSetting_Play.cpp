@@ -180,7 +180,9 @@ std::int16_t CDialogSetting_Play::ClampGain(std::int64_t tenths) const {
                                                 std::int64_t{INT16_MAX}));
 }
 
-std::uint32_t CDialogSetting_Play::FrequencyFromText() const { return ClampFrequency(ParseInt64(m_pFreq->text())); }
+std::uint32_t CDialogSetting_Play::FrequencyFromText() const {
+    return ClampFrequency(ParseInt64Saturated(m_pFreq->text()));
+}
 
 std::int16_t CDialogSetting_Play::GainFromText() const {
     return ClampGain(Truncate(ParseDouble(m_pGain->text()) * kTenthsPerDb));
@@ -241,8 +243,11 @@ void CDialogSetting_Play::WriteControls() {
 // --- apply
 
 void CDialogSetting_Play::ApplyPage() {
-    // Before the first reload the lists are empty and there is nothing to apply.
-    if (m_App.m_pCtrlCtx == nullptr || m_pSpectInv->count() == 0) return;
+    // Before the first reload the lists are empty and there is nothing to apply. A page
+    // switched off for the operating mode holds another mode's values: clamped to this
+    // mode's limits and sent under its command ids they would overwrite settings the
+    // user never touched, so Ok leaves them alone.
+    if (m_App.m_pCtrlCtx == nullptr || m_pSpectInv->count() == 0 || !m_bEnabled) return;
     FrequencyEntry();
     GainEntry();
     SetTimer(kTimerRepeat);
@@ -275,6 +280,7 @@ void CDialogSetting_Play::RevertPage() {
 // --- enabling
 
 void CDialogSetting_Play::EnableControls(int enable) {
+    m_bEnabled = enable != 0;
     for (auto& [id, control] : m_Controls) control->setEnabled(enable != 0);
     if (!m_bNoiseGenerator) {
         for (int id : {kIdNoise, kIdSignal, kIdNoiseSource, kIdNoiseLevel}) m_Controls.at(id)->setEnabled(false);
@@ -315,7 +321,7 @@ bool CDialogSetting_Play::OnWheelStep(QWidget* focus, int direction) {
 
 void CDialogSetting_Play::StepFrequency(int direction) {
     if (m_App.m_pCtrlCtx == nullptr) return;
-    const std::int64_t hz = ParseInt64(m_pFreq->text()) + direction * kFrequencyStepHz;
+    const std::int64_t hz = SaturatingAdd(ParseInt64Saturated(m_pFreq->text()), direction * kFrequencyStepHz);
     m_pFreq->setText(Unsigned(ClampFrequency(std::max<std::int64_t>(hz, 0))));
 }
 

@@ -131,6 +131,7 @@ private:
     int m_nRepeatStart = -1;           // selected entries; -1 for none
     int m_nRepeatEnd = -1;
     bool m_bNoiseGenerator = false;    // the receiver has a noise generator
+    bool m_bEnabled = true;            // the controls are on for the operating mode
 };
 
 }  // namespace qrex

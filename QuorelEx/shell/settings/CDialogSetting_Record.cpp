@@ -155,7 +155,11 @@ void CDialogSetting_Record::BuildControls() {
     connect(m_pAgc, &QComboBox::activated, this, [this](int index) { m_Agc.pending = index; });
     connect(m_pStopType, &QComboBox::activated, this, &CDialogSetting_Record::OnStopTypeSelected);
     connect(m_pStopTime, &QComboBox::activated, this, [this](int index) { m_StopTime.pending = index + 1; });
-    connect(m_pAgcSpeed, &QSlider::sliderReleased, this, &CDialogSetting_Record::OnAgcSpeedReleased);
+    // Every move the user makes counts, a click in the groove (which Qt moves by a page
+    // without any release of the handle) as much as a drag; setting the position from
+    // the settings triggers no action and so is no choice.
+    connect(m_pAgcSpeed, &QAbstractSlider::actionTriggered, this, [this](int) { OnAgcSpeedMoved(); });
+    connect(m_pAgcSpeed, &QSlider::sliderReleased, this, &CDialogSetting_Record::OnAgcSpeedMoved);
 }
 
 QWidget* CDialogSetting_Record::Control(int id) const {
@@ -194,7 +198,9 @@ std::int16_t CDialogSetting_Record::ClampRange(std::int64_t tenths) const {
                                                 std::int64_t{INT16_MIN}, std::int64_t{INT16_MAX}));
 }
 
-std::uint32_t CDialogSetting_Record::FrequencyFromText() const { return ClampFrequency(ParseInt64(m_pFreq->text())); }
+std::uint32_t CDialogSetting_Record::FrequencyFromText() const {
+    return ClampFrequency(ParseInt64Saturated(m_pFreq->text()));
+}
 
 std::int16_t CDialogSetting_Record::RangeFromText() const {
     return ClampRange(Truncate(ParseDouble(m_pRange->text()) * kTenthsPerDb));
@@ -291,8 +297,11 @@ void CDialogSetting_Record::WriteAgcStatusPane(int value) {
 // --- apply
 
 void CDialogSetting_Record::ApplyPage() {
-    // Before the first reload the lists are empty and there is nothing to apply.
-    if (m_App.m_pCtrlCtx == nullptr || m_pBandwidth->count() == 0) return;
+    // Before the first reload the lists are empty and there is nothing to apply. A page
+    // switched off for the operating mode holds another mode's values: clamped to this
+    // mode's limits and sent under its command ids they would overwrite settings the
+    // user never touched, so Ok leaves them alone.
+    if (m_App.m_pCtrlCtx == nullptr || m_pBandwidth->count() == 0 || !m_bEnabled) return;
     FrequencyEntry();
     RangeEntry();
     BandwidthEntry();
@@ -357,6 +366,7 @@ void CDialogSetting_Record::RevertPage() {
 
 void CDialogSetting_Record::EnableControls(int enable) {
     const bool on = enable != 0;
+    m_bEnabled = on;
     for (int id : {kIdFrequency, kIdFrequencySpin, kIdRange, kIdRangeSpin, kIdBandwidth, kIdPlayback, kIdAgc,
                    kIdAgcSpeed, kIdStopType}) {
         m_Controls.at(id)->setEnabled(on);
@@ -387,9 +397,9 @@ void CDialogSetting_Record::OnStopTypeSelected(int index) {
     m_pStopTime->setEnabled(index == kStopAuto);
 }
 
-void CDialogSetting_Record::OnAgcSpeedReleased() {
-    m_AgcSpeed.pending = m_pAgcSpeed->value() * kMsPerAgcStep;
-    m_pAgcSpeed->UpdateLabel();
+void CDialogSetting_Record::OnAgcSpeedMoved() {
+    // An action comes before the slider takes its new value: the position is ahead.
+    m_AgcSpeed.pending = m_pAgcSpeed->sliderPosition() * kMsPerAgcStep;
 }
 
 void CDialogSetting_Record::SetPlaybackPair(int value) {
@@ -432,7 +442,7 @@ bool CDialogSetting_Record::OnWheelStep(QWidget* focus, int direction) {
 
 void CDialogSetting_Record::StepFrequency(int direction) {
     if (m_App.m_pCtrlCtx == nullptr) return;
-    const std::int64_t hz = ParseInt64(m_pFreq->text()) + direction * kFrequencyStepHz;
+    const std::int64_t hz = SaturatingAdd(ParseInt64Saturated(m_pFreq->text()), direction * kFrequencyStepHz);
     m_pFreq->setText(Unsigned(ClampFrequency(std::max<std::int64_t>(hz, 0))));
 }
 

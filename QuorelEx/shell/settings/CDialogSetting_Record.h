@@ -126,7 +126,8 @@ private:
     // Selection handlers.
     void OnBandwidthSelected(int index);
     void OnStopTypeSelected(int index);
-    void OnAgcSpeedReleased();
+    // The user moved the AGC-speed slider: its position is the pending speed.
+    void OnAgcSpeedMoved();
 
     // Timer handlers.
     void SendFrequency();
@@ -163,6 +164,7 @@ private:
 
     SettingValuePair m_Bandwidth, m_Playback, m_Agc, m_AgcSpeed, m_StopType, m_StopTime;
     QString m_strLastMHz;  // the MHz text last filled in or applied
+    bool m_bEnabled = true;  // the controls are on for the operating mode
 };
 
 }  // namespace qrex

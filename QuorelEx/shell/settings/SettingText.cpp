@@ -33,6 +33,24 @@ std::int64_t ParseInt64(const QString& text) {
     return ec == std::errc() ? value : 0;
 }
 
+std::int64_t ParseInt64Saturated(const QString& text) {
+    std::string s = Trimmed(text);
+    if (!s.empty() && s[0] == '+') s.erase(0, 1);
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    (void)end;
+    if (ec == std::errc::result_out_of_range) {
+        return s[0] == '-' ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    }
+    return ec == std::errc() ? value : 0;
+}
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
 double ParseDouble(const QString& text) {
     std::string s = Trimmed(text);
     if (!s.empty() && s[0] == '+') s.erase(0, 1);

@@ -15,6 +15,11 @@ inline constexpr double kMaxParsedMagnitude = 1e12;
 
 // A signed decimal integer prefix; 0 when there is none or it does not fit.
 std::int64_t ParseInt64(const QString& text);
+// The same prefix, but one too large for 64 bits becomes the nearest 64-bit limit, as
+// the C library's _atoi64 gives it: a frequency typed far too high is clamped to the top.
+std::int64_t ParseInt64Saturated(const QString& text);
+// a + b, held at the 64-bit limits instead of overflowing.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b);
 // A floating-point prefix with '.' as the decimal point; 0 when none, not finite or huge.
 double ParseDouble(const QString& text);
 // Truncation toward zero of a value already bounded by ParseDouble's limit.

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -70,7 +72,7 @@ TEST_F(CapturePageTest, FirstGenerationFrequencyEntriesAreClamped) {
         const char* shown;
     } cases[] = {
         {1, "20000000", "42000000"},  {0, "20000000", "34000000"},   {0, "-5", "34000000"},
-        {0, "abc", "34000000"},       {0, "2000000000", "1000000000"}, {0, "99999999999999999999", "34000000"},
+        {0, "abc", "34000000"},       {0, "2000000000", "1000000000"}, {0, "99999999999999999999", "1000000000"},
         {0, " +50000000Hz", "50000000"},
     };
     Start(kFirstGeneration);
@@ -332,6 +334,36 @@ TEST_F(CapturePageTest, PlaybackAndAgcSpeedGoByGeneration) {
         sim.reset();
         link = std::make_unique<qr::CQuorelMFC>(LoopbackConfig());
     }
+}
+
+TEST_F(CapturePageTest, AClickInTheSliderTrackSendsTheSpeedThePageShows) {
+    Start(kSecondGeneration);
+    CMySliderCtrl* slider = capture->AgcSpeedSlider();
+    ASSERT_TRUE(slider->isVisible());
+    ASSERT_EQ(slider->value(), 20);
+    // In the groove beside the handle, toward the far end: a page step, with no
+    // handle released.
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = option.sliderValue = slider->value();
+    option.tickPosition = slider->tickPosition();
+    option.tickInterval = slider->tickInterval();
+    const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(groove.right() - 2, groove.center().y()));
+    const int position = slider->value();
+    ASSERT_GT(position, 20);
+    EXPECT_EQ(capture->AgcSpeedLabel()->text(), QString::number(position * 10) + "ms");
+    EXPECT_EQ(capture->AgcSpeedPair().pending, position * 10);
+    ApplyAndSettle();
+    ASSERT_EQ(SentIds(), std::vector<std::uint32_t>{qr::CMD2_RECORD_AGC_SPEED});
+    EXPECT_EQ(PayloadU32(Sent()[0]), static_cast<std::uint32_t>(position * 10));
+    EXPECT_EQ(Status().RecordAGCSpeed, static_cast<std::uint32_t>(position * 10));
+    // A reload sets the position from the settings: no choice, nothing pending.
+    Reopen();
+    EXPECT_FALSE(capture->AgcSpeedPair().Changed());
 }
 
 TEST_F(CapturePageTest, ReloadShowsTheSettingsAndTheSliderLabel) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "CLiveViewFrame.h"
 #include "CMainFrame.h"
@@ -96,6 +97,60 @@ TEST_F(ModuleCalTest, TypedValuesSaturateAndStepsMoveByATenth) {
     cal->OnModuleCalData(0, static_cast<qrplat::LPARAM>(static_cast<std::uint32_t>(INT32_MAX)));
     cal->StepValue(0, 1);
     EXPECT_EQ(cal->Value(0), INT32_MAX) << "no wrap past the top";
+}
+
+TEST_F(ModuleCalTest, ATextThatIsNoNumberSetsNothingAndSaysSo) {
+    StartWithBars(kSecondGeneration);
+    CDialogModuleCal* cal = frame->OpenModuleCalibration();
+    cal->OnModuleCalData(0, 57);
+    for (const char* typed : {"abc", "4,5", ""}) {
+        SCOPED_TRACE(typed);
+        TypeAndLeave(cal, 0, QString::fromLatin1(typed));
+        SettleSends();
+        MarkJournal();
+        prompter.texts.clear();
+        QTest::mouseClick(cal->SetButton(0), Qt::LeftButton);
+        SettleSends();
+        for (const auto& e : Sent()) EXPECT_NE(e.cmd, qr::CMD_MODULE_CAL) << "sub-id " << e.subId;
+        ASSERT_EQ(prompter.texts.size(), 1);
+        EXPECT_TRUE(prompter.texts[0].contains("Not a number")) << prompter.texts[0].toStdString();
+    }
+    // A number is set as before.
+    TypeAndLeave(cal, 0, "-1.5");
+    SettleSends();
+    MarkJournal();
+    QTest::mouseClick(cal->SetButton(0), Qt::LeftButton);
+    SettleSends();
+    EXPECT_EQ(PayloadU32(First(qr::CMD_MODULE_CAL)), static_cast<std::uint32_t>(-15));
+}
+
+TEST_F(ModuleCalTest, TheWheelStepsTheFocusedValueWhereverThePointerIs) {
+    StartWithBars(kSecondGeneration);
+    CDialogModuleCal* cal = frame->OpenModuleCalibration();
+    ProcessEvents();
+    cal->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cal));
+    cal->OnModuleCalData(1, 20);
+    cal->Edit(1)->setFocus();
+    ASSERT_TRUE(cal->Edit(1)->hasFocus());
+    const auto wheel = [](QWidget* target, int delta) {
+        QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &e);
+    };
+    QComboBox* list = cal->List(CDialogModuleCal::IDC_HF_FREQ);
+    wheel(list, 120);
+    wheel(cal->GetButton(2), 120);
+    wheel(cal->Edit(0), -120);
+    wheel(cal, 120);
+    EXPECT_EQ(cal->Value(1), 22);
+    EXPECT_EQ(cal->Edit(1)->text(), "2.2");
+    EXPECT_EQ(list->currentIndex(), 0) << "the list under the pointer stays";
+    EXPECT_EQ(cal->Value(0), 0);
+    // Without the focus in a value the list under the pointer takes the wheel.
+    list->setFocus();
+    wheel(list, -120);
+    EXPECT_EQ(cal->Value(1), 22);
 }
 
 TEST_F(ModuleCalTest, AttenuatorTextsReachTheConsole) {

@@ -140,6 +140,8 @@ TEST_F(PlayPageTest, FrequencyAndGainAreClampedAsEnteredAndAsSent) {
     } cases[] = {
         {"5000000000", "2.35", "1000000000", "2.3", 1'000'000'000, 23},
         {"abc", "-2.35", "50000000", "-2.3", 50'000'000, -23},
+        // Above the maximum, however large: the maximum, never the minimum.
+        {"99999999999999999999", "2.35", "1000000000", "2.3", 1'000'000'000, 23},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.freq);

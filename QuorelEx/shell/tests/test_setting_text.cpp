@@ -23,6 +23,22 @@ TEST(SettingText, IntegerPrefixes) {
     for (const auto& c : cases) EXPECT_EQ(ParseInt64(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
+TEST(SettingText, SaturatedIntegerPrefixesHoldAtTheLimits) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        const char* text;
+        std::int64_t value;
+    } cases[] = {
+        {"99999999999999999999", kMax}, {" +99999999999999999999Hz", kMax}, {"-99999999999999999999", kMin},
+        {"474000000", 474'000'000},     {"abc", 0},                         {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseInt64Saturated(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_EQ(SaturatingAdd(kMax, 1'000'000), kMax);
+    EXPECT_EQ(SaturatingAdd(kMin, -1'000'000), kMin);
+    EXPECT_EQ(SaturatingAdd(5, -7), -2);
+}
+
 TEST(SettingText, FloatingPrefixesIgnoreTheLocaleAndRejectWhatCannotBeUsed) {
     QLocale::setDefault(QLocale(QLocale::German));
     const struct {

@@ -11,6 +11,7 @@
 #include "ShellIds.h"
 #include "settings/CDialogSetting_Graph.h"
 #include "settings/CDialogSetting_Play.h"
+#include "settings/CDialogSetting_System.h"
 
 using namespace qrex;
 using namespace qrtest;
@@ -123,9 +124,8 @@ TEST_F(SettingsDialogTest, EscapeNeverClosesAndEnterNeverMeansOk) {
         ProcessEvents();
         EXPECT_TRUE(dialog->isVisible()) << target->metaObject()->className();
     }
-    // Enter on a list and on the buttons neither hides the dialog nor applies the page.
-    for (QWidget* target : std::initializer_list<QWidget*>{capture->AgcList(), dialog->OkButton(),
-                                                            dialog->ApplyButton(), Tab()->tabBar()}) {
+    // Enter on a list, on the tabs and on the dialog neither hides it nor applies the page.
+    for (QWidget* target : std::initializer_list<QWidget*>{capture->AgcList(), Tab()->tabBar(), dialog}) {
         QTest::keyClick(target, Qt::Key_Return);
         ProcessEvents();
         EXPECT_TRUE(dialog->isVisible());
@@ -138,6 +138,39 @@ TEST_F(SettingsDialogTest, EscapeNeverClosesAndEnterNeverMeansOk) {
     EXPECT_FALSE(capture->IsTimerArmed(CDialogSetting_Record::kTimerRange));
     SettleSends();
     EXPECT_EQ(SentIds(), std::vector<std::uint32_t>{qr::CMD_RECORD_FREQ});
+}
+
+TEST_F(SettingsDialogTest, EnterOnAFocusedButtonPressesIt) {
+    OpenCapture();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    const auto enterOn = [](QPushButton* button) {
+        button->setFocus();
+        ASSERT_TRUE(button->hasFocus()) << button->text().toStdString();
+        QTest::keyClick(button, Qt::Key_Return);
+    };
+    capture->FrequencyEdit()->setText("300000000");
+    enterOn(dialog->ApplyButton());
+    EXPECT_TRUE(dialog->isVisible());
+    SettleSends();
+    EXPECT_EQ(SentIds(), std::vector<std::uint32_t>{qr::CMD_RECORD_FREQ});
+
+    frame->ShowSettingPage(CTabCtrl_Setting::kPageSystem);
+    ProcessEvents();
+    MarkJournal();
+    enterOn(Tab()->m_pPageSystem->RescanButton());
+    SettleSends(*Tab()->m_pPageSystem);
+    EXPECT_EQ(SentIds(), std::vector<std::uint32_t>{qr::CMD_DISK_RESCAN});
+
+    frame->ShowSettingPage(CTabCtrl_Setting::kPageCapture);
+    ProcessEvents();
+    MarkJournal();
+    capture->FrequencyEdit()->setText("310000000");
+    enterOn(dialog->OkButton());
+    EXPECT_FALSE(dialog->isVisible());
+    SettleSends();
+    ASSERT_EQ(SentIds(), std::vector<std::uint32_t>{qr::CMD_RECORD_FREQ});
+    EXPECT_EQ(PayloadU32(Sent()[0]), 310'000'000u);
 }
 
 TEST_F(SettingsDialogTest, SelectPageLeavesOnePageShownAndApplyActsOnIt) {

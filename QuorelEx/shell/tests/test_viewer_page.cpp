@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "ISettingPages.h"
 #include "SettingsTestSupport.h"
 #include "ShellIds.h"
+#include "settings/CDialogSetting_Play.h"
 #include "settings/CDialogSetting_Viewer.h"
 #include "settings/CSpinButtons.h"
 #include "settings/FullBandRange.h"
@@ -133,6 +135,31 @@ TEST_F(ViewerPageTest, FullBandRangesReachTheStandIn) {
         sim.reset();
         link = std::make_unique<qr::CQuorelMFC>(LoopbackConfig());
     }
+}
+
+TEST_F(ViewerPageTest, OkInFullBandSendsTheRangeAndRetunesNothingElse) {
+    Start(kSecondGeneration);
+    // Capture last ran in LF Normal at 10 MHz; the play frequency is below the
+    // full-band limits too.
+    SetSystemMode(3);
+    Status().RecordFreq = 10'000'000;
+    Status().PlayFreq = 1'000'000;
+    frame->OnSystemMode(5);
+    SetFullBand(100 * kMHz, 244 * kMHz);
+    ASSERT_FALSE(Tab()->m_pPageCapture->FrequencyEdit()->isEnabled());
+    const std::uint32_t storedLf = Stored("Qr2FREQLF");
+    MarkJournal();
+    page->FullBandStartEdit()->setText("148");
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    SettleSends(*Tab()->m_pPageCapture);
+    SettleSends(*Tab()->m_pPagePlay);
+    SettleSends(*page);
+    EXPECT_EQ(SentIds(), std::vector<std::uint32_t>{qr::CMD_FULLBAND_RANGE});
+    EXPECT_EQ(sim->FullBandRange(), std::make_pair(148 * std::uint32_t{kMHz}, 244 * std::uint32_t{kMHz}));
+    EXPECT_EQ(Status().RecordFreq, 10'000'000u);
+    EXPECT_EQ(Status().PlayFreq, 1'000'000u);
+    EXPECT_EQ(Stored("Qr2FREQLF"), storedLf) << "the LF frequency is not stored over";
 }
 
 TEST_F(ViewerPageTest, LimitsThatLeaveNoRangeKeepTheAppliedOneAndSendNothing) {

@@ -71,9 +71,11 @@ void CPowerView::wheelEvent(QWheelEvent* e) {
     if (m_App.m_bGraphCreated[kPower] == 1) {
         const CDravinGraphBinding& graph = m_App.Graph();
         const int focused = graph.GetFocusedTextIndex(kPower);
-        if (focused == kTextYMin || focused == kTextYMax || focused == kTextYCentre) {
+        const int delta = e->angleDelta().y();
+        // A wheel event without a vertical turn (sideways or kinetic) steps nothing.
+        if (delta != 0 && (focused == kTextYMin || focused == kTextYMax || focused == kTextYCentre)) {
             const QPoint at = m_pPanel->mapFrom(this, e->position().toPoint());
-            graph.InputUpdate(kPower, at.x(), at.y(), e->angleDelta().y() >= 0 ? 1 : -1, 0, 0, 0);
+            graph.InputUpdate(kPower, at.x(), at.y(), delta > 0 ? 1 : -1, 0, 0, 0);
         }
     }
     QWidget::wheelEvent(e);
