@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cmath>
-#include <iterator>
 
 namespace qrex {
 namespace {
@@ -197,29 +196,6 @@ QImage Strip(Glyph glyph) {
     return strip;
 }
 
-// A dark rounded tile with an orange spectrum trace over a grid: the receiver's view.
-QImage ApplicationIcon() {
-    const int size = CControlImages::kIconSize;
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(20, 20, 20), 1.0));
-    painter.setBrush(QColor(40, 40, 40));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1.0, size - 1.0), 5, 5);
-    painter.setPen(QPen(QColor(70, 70, 70), 1.0));
-    for (int i = 1; i < 4; ++i) {
-        const qreal at = size * i / 4.0;
-        painter.drawLine(QPointF(4, at), QPointF(size - 4, at));
-        painter.drawLine(QPointF(at, 4), QPointF(at, size - 4));
-    }
-    const QPointF trace[] = {{4, 25},  {8, 24},  {11, 22}, {13, 14}, {15, 7},  {17, 7},
-                             {19, 14}, {21, 22}, {24, 24}, {28, 23}};
-    painter.setPen(QPen(kSegmentOn, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(trace, static_cast<int>(std::size(trace)));
-    return image;
-}
-
 }  // namespace
 
 QImage CControlImages::FolderImage() {
@@ -248,8 +224,6 @@ QImage CControlImages::FolderImage() {
 
 QImage CControlImages::Image(int resourceId) {
     switch (resourceId) {
-        case kApplicationIcon:
-            return ApplicationIcon();
         case kChannel:
             return Channel(false);
         case kChannelActive:

@@ -26,7 +26,7 @@ public:
     static constexpr int kThumbWidth = 12;
     static constexpr int kDigitWidth = 16;
     static constexpr int kDigitHeight = 24;
-    // The main program's icon: its main window's and its About box's picture.
+    // The main program's icon: its main window's, its About box's and the play-folder dialog's.
     static constexpr int kProgramIcon = 108;
     static constexpr int kIconSize = 32;
 
@@ -36,9 +36,6 @@ public:
     static constexpr QRgb kFaceKey = 0xFFFEFEFE;
     static constexpr int kFaceSize = 32;
 
-    // The program's icon, also the play-folder dialog's.
-    static constexpr int kApplicationIcon = 108;
-    static constexpr int kIconSize = 32;
     // The folder image of the play-folder tree's items.
     static constexpr int kFolderImageSize = 16;
 
