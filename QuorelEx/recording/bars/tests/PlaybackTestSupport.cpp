@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -15,10 +16,13 @@
 #include "CKbcButton.h"
 #include "CMainFrame.h"
 #include "CPaneDialogCaptuePlayCtrlBar.h"
+#include "CQrStatusBar.h"
 #include "CTreeFolderListCtrl.h"
 #include "PlayFolderRecords.h"
 #include "QrTestKit/QrTestProject.h"
 #include "QuorelMFC/CQuorelMFC.h"
+#include "toolbar/CIPComboBox.h"
+#include "toolbar/CToolBarMain.h"
 
 namespace qrtest {
 namespace {
@@ -28,6 +32,33 @@ constexpr std::int32_t kMsPerSecond = 1000;
 constexpr int kNameClickX = 60;  // right of the check box, inside the name column
 
 }  // namespace
+
+void PlaybackFixture::StartStandInOffline(std::uint32_t catalog, double secondMs) {
+    qrsim::SimOptions o;
+    o.bindAddress = kStandInAddress;
+    o.deviceName = kStandInName;
+    o.productCatalog = catalog;
+    o.echoIntervalSeconds = 0;
+    o.secondMs = secondMs;
+    o.drivesFolder = drives.path().toStdString();
+    o.recordIqRate = recordIqRate;
+    sim = std::make_unique<qrsim::CReceiverSim>(o);
+    std::string why;
+    ASSERT_TRUE(sim->Start(&why)) << why;
+    StartOffline();
+}
+
+void PlaybackFixture::ConnectWithAddressBox() {
+    QLineEdit* edit = frame->ToolBar()->IPCombo()->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QString::fromLatin1(kStandInAddress));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Ctx().LinkState.load() == qr::LINK_CONNECTED && sim->IsConnected() &&
+               frame->StatusBar()->PaneText(1) == QStringLiteral("Connected");
+    }));
+    ProcessEvents();
+}
 
 std::filesystem::path PlaybackFixture::DriveRecordFolder(char letter) const {
     return std::filesystem::path(drives.path().toStdString()) / std::string(1, letter) / "QuorelData" / "Record";

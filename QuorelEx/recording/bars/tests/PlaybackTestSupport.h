@@ -31,6 +31,16 @@ protected:
     static constexpr int kPowerGraph = 1;
     static constexpr int kGpsGraph = 2;
 
+    static constexpr const char* kStandInAddress = "127.0.0.2";
+    static constexpr const char* kStandInName = "SIM-B";
+
+    // The stand-in and the application, not connected: the user connects with the
+    // toolbar's address box.
+    void StartStandInOffline(std::uint32_t catalog = 0, double secondMs = kFastSecondMs);
+    // Types the stand-in's address into the address box and presses Enter; waits until
+    // the frame shows "Connected".
+    void ConnectWithAddressBox();
+
     std::filesystem::path DriveRecordFolder(char letter) const;
     // Recording pairs of `seconds` seconds each in D:'s record folder.
     void Seed(const std::vector<std::string>& bases, int seconds);
