@@ -361,6 +361,7 @@ TEST_F(SimService, EachServiceAnswersWithItsPackets) {
     };
     Keys opened = {{CMD2_FILE_OPEN, RW_REPLY_OK}, {CMD_PLAY_STATUS, RW_PLAY_GAIN_LIMITS},
                    {CMD_POWER_LOG, RW_POWER_OFFSET}, {CMD_POWER_LOG, RW_PLAY_GAIN_LIMIT},
+                   {CMD_POWER_LOG, RW_PLAY_POSITION2}, {CMD_GPS_LOG, RW_PLAY_POSITION2},
                    {CMD_POWER_LOG, RW_POWER_LOG_BEGIN}};
     for (int s = 0; s < 3; ++s) opened.insert(opened.end(), {{CMD_POWER_LOG, RW_POWER_LOGGED}, {CMD_GPS_LOG, RW_GPS_LOGGED}});
     opened.emplace_back(CMD_POWER_LOG, RW_POWER_LOG_END);

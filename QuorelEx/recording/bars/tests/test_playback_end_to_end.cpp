@@ -29,7 +29,7 @@ namespace {
 
 using namespace qrex::bars;
 
-constexpr double kSecondMs = 200;
+constexpr double kSecondMs = 300;
 constexpr std::int32_t kMs = 1000;
 constexpr int kLong = 8, kShort = 6;
 constexpr std::uint32_t kSeekTo = 4;
