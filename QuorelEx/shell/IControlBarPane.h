@@ -33,11 +33,14 @@ public:
     // Entering capture or full band: the play-folder dialog and the play-time entry go.
     virtual void HidePlayDialogs() {}
 
+    // A receiver connected: both bar windows may take input again, whatever mode follows.
+    virtual void EnableBars() = 0;
     // Link lost or disconnected: both bars back to their idle look, the play list gone.
     virtual void ResetBars() = 0;
     // The receiver's drive changed: the play list and the play bar start over.
     virtual void StorageChanged() = 0;
-    // Seconds of the running recording (capture) or the play position (play).
+    // Seconds of the running recording (capture) or the play position (play; 0 while
+    // no file is loaded).
     virtual void SetElapsedTime(std::uint32_t seconds) = 0;
     virtual void SetPlayPosition(std::uint32_t seconds) = 0;
     // Playback stopped on the receiver.

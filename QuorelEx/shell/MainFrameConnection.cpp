@@ -251,7 +251,9 @@ void CMainFrame::OnApplyMode() {
     if (GetSpectrumView(m_App, &view) == 1) {
         if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->Panel().m_DevStatus = c.DevStatus;
     }
-    // The bars' enabling is set here once the bars exist.
+    // Enabled before the mode command, which may show the other bar: a stored mode that
+    // sends no command still leaves both usable.
+    if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->EnableBars();
     qrplat::UINT command = 0;
     if (m_App.IsSecondGeneration()) {
         const std::uint32_t mode = c.DevStatus.SystemMode;

@@ -73,6 +73,9 @@ void CReceiverSim::OnFileOpen(const SimJournalEntry& e) {
     qr::PutLE16(word, 0);
     SendToHost(qr::CMD_POWER_LOG, qr::RW_PLAY_GAIN_LIMIT, word, sizeof word);
 
+    // A new file starts at position 0: the host drops the last file's curve, track and
+    // trace before this file's log arrives.
+    ReportPosition(qr::RW_PLAY_POSITION2, 0);
     // The file's own log goes out paced, as 1..n between the begin and end reports.
     m_Outbox.push_back({qr::CMD_POWER_LOG, qr::RW_POWER_LOG_BEGIN, ""});
     const auto& gps = m_Player.file->GpsLines();
@@ -154,15 +157,15 @@ void CReceiverSim::PlaySecond() {
     m_Player.cursor = std::uint64_t{m_Player.position} * m_Player.file->Header().iqRate;
     ReportPosition(qr::RW_PLAY_POSITION, m_Player.position);
     if (m_Player.position < m_Player.to) return;
-    // The end: the last position, the stop the receiver makes by itself, end of file.
-    ReportPosition(qr::RW_PLAY_POSITION2, m_Player.position);
+    // The end: the stop the receiver makes by itself, end of file. The file stays open
+    // with its log, so the host keeps its curve and track for the next play.
     m_Player.state = SimPlayState::Stopped;
     m_PlayState.store(m_Player.state);
     SetRunState(kRunStatePlayStopped);
     SendToHost(qr::CMD_PLAY_STOP_REPLY, qr::RW_REQUEST, nullptr, 0);
     SendToHost(qr::CMD_PLAY_STATUS, qr::RW_PLAY_END_OF_FILE, nullptr, 0);
     Event("end of " + m_Player.file->ProjectPath().filename().string() + " at " + std::to_string(m_Player.position) +
-          " s -> 13/146, 14/146, 118, 113/167");
+          " s -> 118, 113/167");
 }
 
 void CReceiverSim::ClosePlayFile() {

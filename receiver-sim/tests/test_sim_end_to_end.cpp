@@ -149,13 +149,14 @@ TEST(SimEndToEnd, RecordListPlayRenameCopyAndDeleteThroughTheLink) {
     Send(link, CMD2_PLAY_START, {}, main);
     ASSERT_EQ(Param(main.WaitFor(WM_PLAY_STATE, kWait)), 7u);
     std::vector<qrplat::WPARAM> positions;
-    while (positions.empty() || positions.back() != RW_PLAY_POSITION2) {
+    while (positions.size() < seconds + 1) {  // the seek's report, then one a second to the last
         auto m = bar.WaitFor(WM_PLAY_POSITION, kWait);
         ASSERT_TRUE(m);
         positions.push_back(m->wParam);
     }
-    EXPECT_GE(positions.size(), seconds + 1);  // the seek's report, one a second, then the last
+    for (qrplat::WPARAM p : positions) EXPECT_EQ(p, static_cast<qrplat::WPARAM>(RW_PLAY_POSITION));
     ASSERT_EQ(Param(main.WaitFor(WM_PLAY_STATE, kWait)), 9u);
+    EXPECT_EQ(link.GetQrUCPtr()->LogIndex, static_cast<std::int32_t>(seconds));
     ASSERT_TRUE(main.WaitFor(WM_PLAY_END, kWait));
     EXPECT_EQ(cc->PlayNextPending.load(), 1);
     cc->RecordPlayMode = MODE_CAPTURE;

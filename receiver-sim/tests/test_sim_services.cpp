@@ -135,6 +135,7 @@ TEST_F(SimService, PlaysAFileWithItsLogPositionsFramesAndEndOfFile) {
     r = Exchange(qr::CMD2_FILE_OPEN, Text("D:\\QuorelData\\Record\\seed.qpj"), {qr::CMD_POWER_LOG, qr::RW_POWER_LOG_END});
     const Keys opened = {{qr::CMD2_FILE_OPEN, qr::RW_REPLY_OK},   {qr::CMD_PLAY_STATUS, qr::RW_PLAY_GAIN_LIMITS},
                          {qr::CMD_POWER_LOG, qr::RW_POWER_OFFSET}, {qr::CMD_POWER_LOG, qr::RW_PLAY_GAIN_LIMIT},
+                         {qr::CMD_POWER_LOG, qr::RW_PLAY_POSITION2}, {qr::CMD_GPS_LOG, qr::RW_PLAY_POSITION2},
                          {qr::CMD_POWER_LOG, qr::RW_POWER_LOG_BEGIN}, {qr::CMD_POWER_LOG, qr::RW_POWER_LOGGED},
                          {qr::CMD_GPS_LOG, qr::RW_GPS_LOGGED},     {qr::CMD_POWER_LOG, qr::RW_POWER_LOGGED},
                          {qr::CMD_GPS_LOG, qr::RW_GPS_LOGGED},     {qr::CMD_POWER_LOG, qr::RW_POWER_LOGGED},
@@ -143,13 +144,14 @@ TEST_F(SimService, PlaysAFileWithItsLogPositionsFramesAndEndOfFile) {
     EXPECT_EQ(static_cast<std::int16_t>(qr::GetLE16(r[1].payload.data())), 300);
     EXPECT_EQ(static_cast<std::int16_t>(qr::GetLE16(r[1].payload.data() + 2)), -300);
     EXPECT_EQ(static_cast<std::int16_t>(qr::GetLE16(r[2].payload.data())), 125);  // gain 12.5 dB of the file
+    EXPECT_EQ(r[4].Text(), "0");  // a new file starts at 0
     for (int s = 0; s < 3; ++s) {
-        EXPECT_EQ(r[5 + 2 * s].Text(), pair.spec.seconds[s].PowerLine());
-        EXPECT_EQ(r[6 + 2 * s].Text(), pair.spec.seconds[s].GpsLine());
+        EXPECT_EQ(r[7 + 2 * s].Text(), pair.spec.seconds[s].PowerLine());
+        EXPECT_EQ(r[8 + 2 * s].Text(), pair.spec.seconds[s].GpsLine());
     }
     EXPECT_EQ(sim->Status().PlayRepeat[0], 3u);
 
-    // Play: a position a second, then the last one, the receiver's own stop, end of file.
+    // Play: a position a second up to the last, the receiver's own stop, end of file.
     host.Send(qr::CMD_SYSTEM_MODE, 1, U32(6));  // play mode: the stream is the file's
     sim->SetStreaming(true);
     host.Send(qr::CMD2_PLAY_START, 1);
@@ -164,14 +166,12 @@ TEST_F(SimService, PlaysAFileWithItsLogPositionsFramesAndEndOfFile) {
                          {qr::CMD_POWER_LOG, qr::RW_PLAY_POSITION},  {qr::CMD_GPS_LOG, qr::RW_PLAY_POSITION},
                          {qr::CMD_POWER_LOG, qr::RW_PLAY_POSITION},  {qr::CMD_GPS_LOG, qr::RW_PLAY_POSITION},
                          {qr::CMD_POWER_LOG, qr::RW_PLAY_POSITION},  {qr::CMD_GPS_LOG, qr::RW_PLAY_POSITION},
-                         {qr::CMD_POWER_LOG, qr::RW_PLAY_POSITION2}, {qr::CMD_GPS_LOG, qr::RW_PLAY_POSITION2},
                          {qr::CMD_PLAY_STOP_REPLY, 1},               {qr::CMD_PLAY_STATUS, qr::RW_PLAY_END_OF_FILE}};
     // The start reply may have been read with the first frame.
     if (!r.empty() && r.front().cmd != qr::CMD2_PLAY_START) r.insert(r.begin(), Packet{qr::CMD2_PLAY_START, 1, 0, {}});
     ASSERT_EQ(KeysOf(r), played);
     EXPECT_EQ(r[1].Text(), "1");
     EXPECT_EQ(r[5].Text(), "3");
-    EXPECT_EQ(r[7].Text(), "3");
     EXPECT_EQ(sim->Status().RunState, 9u);
 
     // Pause holds the position; resume goes on; seek reports where it went; stop.
@@ -361,6 +361,7 @@ TEST_F(SimService, EachServiceAnswersWithItsPackets) {
     };
     Keys opened = {{CMD2_FILE_OPEN, RW_REPLY_OK}, {CMD_PLAY_STATUS, RW_PLAY_GAIN_LIMITS},
                    {CMD_POWER_LOG, RW_POWER_OFFSET}, {CMD_POWER_LOG, RW_PLAY_GAIN_LIMIT},
+                   {CMD_POWER_LOG, RW_PLAY_POSITION2}, {CMD_GPS_LOG, RW_PLAY_POSITION2},
                    {CMD_POWER_LOG, RW_POWER_LOG_BEGIN}};
     for (int s = 0; s < 3; ++s) opened.insert(opened.end(), {{CMD_POWER_LOG, RW_POWER_LOGGED}, {CMD_GPS_LOG, RW_GPS_LOGGED}});
     opened.emplace_back(CMD_POWER_LOG, RW_POWER_LOG_END);

@@ -162,6 +162,7 @@ void CDialogPlayFolderList::SetPlayList(std::vector<PlayListEntry_t> entries) {
 
 void CDialogPlayFolderList::ChooseNone() {
     m_strChosenName = QStringLiteral("None");
+    m_strChosenPath.clear();
     qrplat::PostMessage(m_App.MainWndHandle(), WM_PLAY_FILE_SELECTED, 0, 0);
 }
 
@@ -180,6 +181,7 @@ void CDialogPlayFolderList::OpenPlayListEntry(int index) {
     m_App.SendCmdAndPersist(second ? qr::CMD2_PLAY_GAIN : qr::CMD_PLAY_GAIN, qr::RW_REQUEST, sizeof gain, gain, Handle());
 
     m_strChosenName = entry.strName;
+    m_strChosenPath = entry.strPath;
     m_nChosenSizeMB = entry.nSizeMB;
     m_nChosenBWType = entry.nBWType;
     m_nChosenIQRate = entry.nIQRate;
@@ -275,6 +277,7 @@ void CDialogPlayFolderList::ForgetFolders() {
     m_nCheckedCount = 0;
     ClearPlayList();
     SetTotal(0);
+    DisableFileButtons();
 }
 
 void CDialogPlayFolderList::SetFileButtons(bool enabled) {
@@ -506,17 +509,37 @@ void CDialogPlayFolderList::OnDelete() {
         return;
     }
     const QString folder = GetSelectedFolderPath();
+    bool chosenDeleted = false;
     m_pList->blockSignals(true);
     for (int row = m_pList->RowCount() - 1; row >= 0; --row) {
         if (!m_pList->IsChecked(row)) continue;
         const QString name = m_pList->Text(row, COL_NAME);
-        SendPath(qr::CMD_FILE_DELETE, folder + name);
+        const QString path = folder + name;
+        SendPath(qr::CMD_FILE_DELETE, path);
+        // The receiver's drive paths ignore case.
+        if (!m_strChosenPath.isEmpty() && path.compare(m_strChosenPath, Qt::CaseInsensitive) == 0) {
+            chosenDeleted = true;
+        }
         m_pList->DeleteRow(row);
         m_pDlgSorting->RemoveFromBackup(name);
     }
     m_pList->blockSignals(false);
     m_nCheckedCount = 0;
     qrplat::PostMessage(Handle(), folders::WM_PLAYLIST_SELCHANGE, 0, 0);
+    if (chosenDeleted) ForgetDeletedChoice();
+}
+
+void CDialogPlayFolderList::ForgetDeletedChoice() {
+    // The receiver closes a file it deletes: the play bar must not offer to play it,
+    // step to it or report it.
+    m_nOpenPending = -1;
+    ClearPlayList();
+    m_nChosenSizeMB = 0;
+    m_nChosenBWType = 0;
+    m_nChosenIQRate = 0;
+    m_nChosenFreq = 0;
+    m_nChosenDuration = 0;
+    ChooseNone();
 }
 
 void CDialogPlayFolderList::OnNameEdited(int row, const QString& text) {

@@ -76,7 +76,8 @@ public:
     void DisableFileButtons();
     void EnableFileButtons();
     void ShowOpenFilesButton(bool show);
-    // The receiver's drive changed: tree and list emptied, the drives asked again later.
+    // The receiver's drive changed or the link went: tree and list emptied, nothing
+    // checked, the file buttons off and the drives asked again later.
     void ForgetFolders();
 
     // Buttons and notifications, as the user's actions run them.
@@ -118,8 +119,9 @@ public:
     CDialogPlayFileSorting* m_pDlgSorting = nullptr;
     CDialogCopyDrive* m_pDlgCopy = nullptr;
 
-    // The chosen play file.
+    // The chosen play file, and its path on the receiver (empty with none).
     QString m_strChosenName;
+    QString m_strChosenPath;
     std::uint64_t m_nChosenSizeMB = 0;
     std::uint32_t m_nChosenBWType = 0;
     std::uint32_t m_nChosenIQRate = 0;
@@ -154,6 +156,8 @@ private:
     void SendListRequest(std::uint32_t cmd, std::uint32_t item, const QString& path);
     void SendPath(std::uint32_t cmd, const QString& path);
     PlayListEntry_t EntryOfRow(int row, const QString& folder) const;
+    // The file deleted was the chosen one: nothing is chosen or listed to play any more.
+    void ForgetDeletedChoice();
 
     QHash<std::uint32_t, QTreeWidgetItem*> m_Items;
     std::uint32_t m_nNextItemId = 1;

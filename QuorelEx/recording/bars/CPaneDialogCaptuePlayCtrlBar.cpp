@@ -115,12 +115,11 @@ void CPaneDialogCaptuePlayCtrlBar::HidePlayDialogs() {
     if (CDialogPlayTimeSet* timeSet = m_dlgPlayBar.TimeSetDialog()) timeSet->hide();
 }
 
-void CPaneDialogCaptuePlayCtrlBar::ForgetPlayFolders() {
-    if (!m_pPlayFolderList) return;
-    m_pPlayFolderList->m_bRootRequested = 0;
-    m_pPlayFolderList->m_nOpenPending = -1;
-    m_pPlayFolderList->m_nCheckedCount = 0;
-    m_pPlayFolderList->ClearPlayList();
+void CPaneDialogCaptuePlayCtrlBar::EnableBars() {
+    // A late request after the link went enables nothing: the bars work only connected.
+    const bool connected = IsConnected();
+    m_dlgRecordBar.setEnabled(connected);
+    m_dlgPlayBar.setEnabled(connected);
 }
 
 void CPaneDialogCaptuePlayCtrlBar::ResetBars() {
@@ -128,11 +127,12 @@ void CPaneDialogCaptuePlayCtrlBar::ResetBars() {
     m_dlgRecordBar.ResetButtons();
     m_dlgRecordBar.setEnabled(false);
     m_dlgPlayBar.setEnabled(false);
-    ForgetPlayFolders();
+    // The folders and files listed were the receiver's that went: none of them is shown
+    // or checked for the next one.
+    if (m_pPlayFolderList) m_pPlayFolderList->ForgetFolders();
 }
 
 void CPaneDialogCaptuePlayCtrlBar::StorageChanged() {
-    ForgetPlayFolders();
     if (m_pPlayFolderList) m_pPlayFolderList->ForgetFolders();
     m_dlgPlayBar.ResetAll();
 }
@@ -140,7 +140,9 @@ void CPaneDialogCaptuePlayCtrlBar::StorageChanged() {
 void CPaneDialogCaptuePlayCtrlBar::SetElapsedTime(std::uint32_t seconds) { m_dlgRecordBar.SetElapsedTime(seconds); }
 
 void CPaneDialogCaptuePlayCtrlBar::SetPlayPosition(std::uint32_t seconds) {
-    m_dlgPlayBar.SetTimeDigits(CDumpPlayBar::kWhichPosition, seconds);
+    // Without a loaded file there is no position: the index the frame passes is then
+    // left from capture, a count of seconds since the connect.
+    m_dlgPlayBar.SetTimeDigits(CDumpPlayBar::kWhichPosition, m_dlgPlayBar.m_strPlayFile.isEmpty() ? 0 : seconds);
 }
 
 void CPaneDialogCaptuePlayCtrlBar::PlayStopped() { m_dlgPlayBar.OnPlayStopped(); }
@@ -165,6 +167,9 @@ void CPaneDialogCaptuePlayCtrlBar::PlayFileSelected() {
     CDumpPlayBar& bar = m_dlgPlayBar;
     if (m_pPlayFolderList->m_strChosenName == QLatin1String("None")) {
         bar.m_strPlayFile.clear();
+        // The slider spans what the total wheels show.
+        bar.m_nTotalSec = m_pPlayFolderList->m_nChosenDuration;
+        bar.m_nPositionSec = 0;
         bar.SetNoFileState();
         bar.SetTimeDigits(CDumpPlayBar::kWhichTotal, m_pPlayFolderList->m_nChosenDuration);
         bar.SetTimeDigits(CDumpPlayBar::kWhichPosition, 0);

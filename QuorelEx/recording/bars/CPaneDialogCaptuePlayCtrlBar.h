@@ -42,6 +42,7 @@ public:
     void EnterRecordMode(bool secondGeneration) override;
     void EnterPlayMode(bool secondGeneration) override;
     void HidePlayDialogs() override;
+    void EnableBars() override;
     void ResetBars() override;
     void StorageChanged() override;
     void SetElapsedTime(std::uint32_t seconds) override;
@@ -70,8 +71,6 @@ protected:
 
 private:
     bool IsConnected() const;
-    // The play-folder dialog forgets its folders and files and the play list.
-    void ForgetPlayFolders();
 
     CQuorelExApp& m_App;
     QImage m_bmpTile;

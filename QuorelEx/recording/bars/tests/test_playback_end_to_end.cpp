@@ -1,0 +1,224 @@
+// Playback against the receiver stand-in as a user drives it: files opened with clicks
+// in the play-folder dialog, the play bar's buttons and slider, and what the power and
+// GPS graphs and the play bar show after seeks, with no file and after a delete.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+#include "BarIds.h"
+#include "CBitmapSlider.h"
+#include "CDumpPlayBar.h"
+#include "CFolderFileListCtrl.h"
+#include "CKbcButton.h"
+#include "CLiveViewFrame.h"
+#include "CMainFrame.h"
+#include "CPaneDialogCaptuePlayCtrlBar.h"
+#include "CTreeFolderListCtrl.h"
+#include "PlaybackTestSupport.h"
+#include "QuorelMFC/CQuorelMFC.h"
+#include "ShellIds.h"
+
+namespace qrtest {
+namespace {
+
+using namespace qrex::bars;
+
+constexpr double kSecondMs = 300;
+constexpr std::int32_t kMs = 1000;
+constexpr int kLong = 8, kShort = 6;
+constexpr std::uint32_t kSeekTo = 4;
+
+class PlaybackEndToEnd : public PlaybackFixture {
+protected:
+    void StartInPlayMode(const std::vector<std::pair<std::string, int>>& files) {
+        for (const auto& [base, seconds] : files) Seed({base}, seconds);
+        StartConnected(0, kSecondMs);
+        ASSERT_FALSE(HasFatalFailure());
+        OpenGraphViews();
+        ASSERT_FALSE(HasFatalFailure());
+        sim->SetStreaming(true);
+        Command(qrex::ID_MODE_PLAY);
+        ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::Play; }));
+    }
+    // Both markers stand on the second the receiver reports last.
+    bool MarkersAtLogIndex() {
+        const std::int32_t ms = link->GetQrUCPtr()->LogIndex * kMs;
+        return ms > 0 && MarkMs(kPowerGraph) == ms && MarkMs(kGpsGraph) == ms;
+    }
+    void ShotGraphs(const QString& name) {
+        for (int g : {kPowerGraph, kGpsGraph}) {
+            QWidget* view = g == kPowerGraph ? static_cast<QWidget*>(app->m_pPowerFrame.data())
+                                             : static_cast<QWidget*>(app->m_pGpsFrame.data());
+            app->Graph().Render(g, 0.0F);
+            ProcessEvents();
+            Shot(view, QStringLiteral("%1_%2.png").arg(name, g == kPowerGraph ? "power" : "gps"));
+        }
+    }
+};
+
+TEST_F(PlaybackEndToEnd, SeekWhilePausedKeepsCurveAndTrackThroughTheEndOfTheFile) {
+    StartInPlayMode({{"rec_a", kLong}});
+    OpenByClicks({QStringLiteral("rec_a.qpj")}, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(HoldsLog(kPowerGraph, kLong));
+    EXPECT_TRUE(HoldsLog(kGpsGraph, kLong));
+
+    ClickPlayButton(IDC_PLAY_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return PositionOnWheels() >= 1; }));
+    ClickPlayButton(IDC_PLAY_PLAY);  // pause
+    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == kRunPaused; }));
+    SeekWithSlider(kSeekTo);
+    ASSERT_TRUE(WaitUntil([&] { return PositionOnWheels() == kSeekTo && PlayBar().Slider()->GetPos() == 4; }));
+    EXPECT_TRUE(HoldsLog(kPowerGraph, kLong));
+    EXPECT_TRUE(HoldsLog(kGpsGraph, kLong));
+
+    // Resumed from there: the markers follow each reported second.
+    ClickPlayButton(IDC_PLAY_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == kRunPlaying && link->GetQrUCPtr()->LogIndex > 4; }));
+    EXPECT_TRUE(WaitUntil([&] { return MarkersAtLogIndex(); }));
+    // The file plays out; its curve and track stay for the next play.
+    ASSERT_TRUE(WaitUntil([&] { return sim->Playing() == qrsim::SimPlayState::Stopped; }));
+    ASSERT_TRUE(WaitUntil([&] { return PositionOnWheels() == 0 && PlayBar().IsButtonEnabled(IDC_PLAY_PLAY); }));
+    EXPECT_TRUE(HoldsLog(kPowerGraph, kLong));
+    EXPECT_TRUE(HoldsLog(kGpsGraph, kLong));
+    ShotGraphs(QStringLiteral("playback_after_end"));
+
+    ClickPlayButton(IDC_PLAY_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == kRunPlaying && link->GetQrUCPtr()->LogIndex >= 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return MarkersAtLogIndex(); }));
+    EXPECT_TRUE(HoldsLog(kPowerGraph, kLong));
+}
+
+TEST_F(PlaybackEndToEnd, SeekInTheSecondFileMovesTheMarkersOnItsOwnCurve) {
+    StartInPlayMode({{"rec_a", kLong}, {"rec_b", kShort}});
+    OpenByClicks({QStringLiteral("rec_a.qpj"), QStringLiteral("rec_b.qpj")}, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    // Not continuous: the first file plays out and stays, the second is the user's Next.
+    ASSERT_TRUE(PlayBar().ContinuousBox()->isChecked());
+    QTest::mouseClick(PlayBar().ContinuousBox(), Qt::LeftButton, {}, QPoint(4, PlayBar().ContinuousBox()->height() / 2));
+    ASSERT_EQ(Ctx().PlayContinuous.load(), 0);
+    ClickPlayButton(IDC_PLAY_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return sim->Playing() == qrsim::SimPlayState::Stopped; }, 10'000))
+        << int(sim->Playing()) << " run " << Live().RunState << " log " << link->GetQrUCPtr()->LogIndex;
+    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == kRunPlayStopped; }));
+    EXPECT_TRUE(HoldsLog(kPowerGraph, kLong));
+
+    ClickPlayButton(IDC_PLAY_NEXT);
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("rec_b.qpj"); }));
+    ASSERT_TRUE(WaitForLog(kShort));
+    EXPECT_EQ(TotalOnWheels(), static_cast<std::uint32_t>(kShort));
+    // Only the second file's curve and track: the first one's went when it opened.
+    EXPECT_TRUE(HoldsLog(kPowerGraph, kShort));
+    EXPECT_TRUE(HoldsLog(kGpsGraph, kShort));
+    EXPECT_FALSE(HoldsLog(kPowerGraph, kLong));
+    EXPECT_FALSE(HoldsLog(kGpsGraph, kLong));
+
+    SeekWithSlider(kSeekTo);
+    ASSERT_TRUE(WaitUntil([&] { return PositionOnWheels() == kSeekTo; }))
+        << "wheels " << PositionOnWheels() << " slider " << PlayBar().Slider()->GetPos() << "/"
+        << PlayBar().Slider()->m_nMax << " log " << link->GetQrUCPtr()->LogIndex << " run " << Live().RunState;
+    EXPECT_TRUE(WaitUntil([&] { return MarkMs(kPowerGraph) == 4 * kMs && MarkMs(kGpsGraph) == 4 * kMs; }))
+        << "power " << MarkMs(kPowerGraph).value_or(-1) << " gps " << MarkMs(kGpsGraph).value_or(-1);
+    ClickPlayButton(IDC_PLAY_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return link->GetQrUCPtr()->LogIndex > 4; }))
+        << int(sim->Playing()) << " run " << Live().RunState << " log " << link->GetQrUCPtr()->LogIndex;
+    EXPECT_TRUE(WaitUntil([&] { return MarkersAtLogIndex(); }));
+    ShotGraphs(QStringLiteral("playback_second_file"));
+}
+
+TEST_F(PlaybackEndToEnd, WithNoFileThePositionStaysAtZero) {
+    StartConnected(0, kSecondMs);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenGraphViews();
+    ASSERT_FALSE(HasFatalFailure());
+    sim->SetStreaming(true);
+    // Capture for a while: the live lines count the seconds since the connect.
+    ASSERT_TRUE(WaitUntil([&] { return link->GetQrUCPtr()->LogIndex >= 3; }));
+    // Just after a second's lines were drawn, the program is busy for a moment when the
+    // user picks Play: a frame taken in capture is still waiting and is shown in play mode.
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::int32_t ms = link->GetQrUCPtr()->LogIndex * kMs;
+        return MarkMs(kGpsGraph) == ms && MarkMs(kPowerGraph) == ms;
+    }));
+    ProcessEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(kSecondMs / 2)));
+    Command(qrex::ID_MODE_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::Play; }));
+    Wait(300);
+    EXPECT_GE(link->GetQrUCPtr()->LogIndex, 3);
+    EXPECT_TRUE(PlayBar().m_strPlayFile.isEmpty());
+    EXPECT_EQ(TotalOnWheels(), 0u);
+    EXPECT_EQ(PositionOnWheels(), 0u);
+    Shot(&PlayBar(), QStringLiteral("playback_no_file.png"));
+}
+
+TEST_F(PlaybackEndToEnd, DeletingTheOpenFileLeavesThePlayBarWithoutAFile) {
+    StartInPlayMode({{"rec_a", kLong}, {"rec_b", kShort}});
+    OpenByClicks({QStringLiteral("rec_a.qpj")}, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(PlayBar().IsButtonEnabled(IDC_PLAY_PLAY));
+
+    // Open again: the list still has the file checked; Delete it.
+    ClickPlayButton(IDC_PLAY_OPEN);
+    ASSERT_TRUE(Folders().isVisible());
+    ASSERT_EQ(Folders().CheckedNames(), QStringList{QStringLiteral("rec_a.qpj")});
+    ASSERT_TRUE(Folders().m_pDelete->isEnabled());
+    prompter.answers.push_back(qrex::IPrompter::IDYES);
+    QTest::mouseClick(Folders().m_pDelete, Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_EQ(prompter.texts.back(), QStringLiteral("Delete File?"));
+    ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(DriveRecordFolder('D') / "rec_a.qpj"); }));
+    EXPECT_EQ(sim->Playing(), qrsim::SimPlayState::Closed);
+
+    // The play bar has no file: nothing to play or step to, no times.
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile.isEmpty(); }));
+    EXPECT_TRUE(PlayBar().FileEdit()->text().isEmpty());
+    EXPECT_TRUE(PlayBar().IsButtonEnabled(IDC_PLAY_OPEN));
+    for (int id : {IDC_PLAY_PLAY, IDC_PLAY_STOP, IDC_PLAY_PREV, IDC_PLAY_NEXT}) {
+        EXPECT_FALSE(PlayBar().IsButtonEnabled(id)) << id;
+    }
+    EXPECT_EQ(TotalOnWheels(), 0u);
+    EXPECT_EQ(PositionOnWheels(), 0u);
+    EXPECT_EQ(PlayBar().m_nTotalSec, 0u);
+    EXPECT_TRUE(Folders().m_vecPlayList.empty());
+    EXPECT_EQ(Ctx().PlayListCount, 0);
+    Shot(&PlayBar(), QStringLiteral("playback_deleted_file.png"));
+
+    // The report has no file to write about.
+    prompter.texts.clear();
+    Command(qrex::ID_LOG_TO_EXCEL);
+    EXPECT_EQ(prompter.texts, QStringList{QStringLiteral("Select Play File.")});
+    EXPECT_TRUE(prompter.dialogs.isEmpty());
+
+    // Deleting a file that is not the open one leaves the loaded file alone.
+    Folders().hide();
+    OpenByClicks({QStringLiteral("rec_b.qpj")}, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(PlayBar().m_strPlayFile, QStringLiteral("rec_b.qpj"));
+    Seed({"rec_c"}, kShort);
+    ClickPlayButton(IDC_PLAY_OPEN);
+    // The folder listed again: a click on its parent, then on it.
+    QTreeWidgetItem* data = Folders().m_pTree->currentItem()->parent();
+    ClickTreeItem(data);
+    QTreeWidgetItem* record = WaitForFolder(data, QStringLiteral("Record"));
+    ASSERT_NE(record, nullptr);
+    ClickTreeItem(record);
+    ASSERT_TRUE(WaitUntil([&] { return RowOf(QStringLiteral("rec_c.qpj")) >= 0; }));
+    ClickRow(QStringLiteral("rec_c.qpj"));
+    prompter.answers.push_back(qrex::IPrompter::IDYES);
+    QTest::mouseClick(Folders().m_pDelete, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(DriveRecordFolder('D') / "rec_c.qpj"); }));
+    Wait(200);
+    EXPECT_EQ(PlayBar().m_strPlayFile, QStringLiteral("rec_b.qpj"));
+    EXPECT_TRUE(PlayBar().IsButtonEnabled(IDC_PLAY_PLAY));
+    EXPECT_EQ(Folders().m_strChosenName, QStringLiteral("rec_b.qpj"));
+}
+
+}  // namespace
+}  // namespace qrtest
