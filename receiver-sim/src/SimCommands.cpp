@@ -251,17 +251,21 @@ void CReceiverSim::OnModuleCal(const SimJournalEntry& e) {
 
 // The host's word on the sweep: 0 starts it again at step 0 (a new mode, new
 // settings, a new plan); 1 goes on with the step after the one last sent, the first
-// again after the last. Any other value is no step the host asks for: the sweep
-// starts again rather than jumping.
+// again after the last. A 1 while the current step's frame has not gone out yet is
+// the late word on an earlier frame of the step before (a restart came between):
+// going on then would skip a step that never had its frame. Any other value is no
+// step the host asks for: the sweep starts again rather than jumping.
 void CReceiverSim::OnFullBandStepCmd(const SimJournalEntry& e) {
     if (e.subId != qr::RW_REQUEST) return;
     {
         std::lock_guard lock(m_Mutex);
         const std::int32_t steps = FullBandSteps();
-        if (U32(e) == kStepGoOn && steps > 0) {
+        if (U32(e) != kStepGoOn || steps <= 0) {
+            m_FullBandStep = 0;
+        } else if (m_FullBandWaiting) {
             m_FullBandStep = (m_FullBandStep + 1) % steps;
         } else {
-            m_FullBandStep = 0;
+            Note("the step's frame has not gone out yet: stays");
         }
         m_FullBandWaiting = false;
     }

@@ -172,6 +172,7 @@ void CReceiverSim::QueryFullBandStep() {
         m_FullBandAskedAt = Clock::now();
     }
     SendToHost(GenId(qr::CMD_FULLBAND_STEP, qr::CMD2_FULLBAND_STEP), qr::RW_FULLBAND_QUERY, nullptr, 0);
+    Event("no word from the host on the full-band step: asked again (164)");
 }
 
 void CReceiverSim::SendFragments(std::uint32_t cmd, const std::vector<std::uint8_t>& frame) {

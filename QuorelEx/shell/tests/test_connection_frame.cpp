@@ -161,7 +161,7 @@ TEST_F(FrameConnectTest, ANewAddressWhileConnectedDisconnectsTheOldReceiverAndCo
 
     QElapsedTimer clock;
     clock.start();
-    EnterAddress(QStringLiteral("127.0.0.3"));
+    frame->ConnectToReceiver(QStringLiteral("127.0.0.3"));
     EXPECT_GE(clock.elapsed(), CMainFrame::kReconnectPauseMs);
     // The receiver left behind hears that the host went, and lets its lock go.
     ASSERT_TRUE(first.WaitForCommand(qr::CMD_DISCONNECT, std::nullopt, std::chrono::seconds(1)));

@@ -54,14 +54,16 @@ protected:
         }
         return empty;
     }
-    // The host's step commands since the last restart (value 0): the steps it went on.
-    int StepsGoneOnSinceRestart() const {
-        int goneOn = 0;
+    // The host's step commands: how often it went on since its last restart (value 0),
+    // and how often it restarted.
+    void CountSteps(int& goneOn, int& restarts) const {
+        goneOn = restarts = 0;
         for (const auto& e : sim->Journal()) {
             if (e.cmd != qr::CMD_FULLBAND_STEP && e.cmd != qr::CMD2_FULLBAND_STEP) continue;
-            goneOn = PayloadU32(e) == 0 ? 0 : goneOn + 1;
+            const bool restart = PayloadU32(e) == 0;
+            restarts += restart ? 1 : 0;
+            goneOn = restart ? 0 : goneOn + 1;
         }
-        return goneOn;
     }
 };
 
@@ -91,7 +93,8 @@ TEST_P(FullBandEndToEndTest, EveryTileFillsWithinOneSweep) {
     ASSERT_TRUE(WaitUntil([&] { return sim->FullBandStepCount() == c.tiles; }));
 
     const bool filled = WaitUntil([&] { return EmptyTiles().empty(); }, 20000);
-    const int goneOn = StepsGoneOnSinceRestart();
+    int goneOn = 0, restarts = 0;
+    CountSteps(goneOn, restarts);
     sim->SetStreaming(false);
     Wait(300);  // the last frame placed: the arrays hold still now
     const qr::QrUpdateCtx_t& u = *link->GetQrUCPtr();
@@ -99,9 +102,10 @@ TEST_P(FullBandEndToEndTest, EveryTileFillsWithinOneSweep) {
     EXPECT_EQ(u.FullBandTotalCnt / u.FullBandStepBins, c.tiles);
     ASSERT_TRUE(filled) << EmptyTiles().size() << " of " << c.tiles << " tiles never filled";
     EXPECT_TRUE(EmptyTiles().empty());
-    // One sweep: the host went on at most once per tile (and once more in flight).
-    EXPECT_LE(goneOn, c.tiles + 1);
-
+    // One sweep: the host went on once per tile. A restart that came while a step's
+    // frame was on its way leaves that frame's word still to come, one more each; and
+    // one word may be in flight as the last tile fills.
+    EXPECT_LE(goneOn, c.tiles + restarts + 1);
     frame->resize(1200, 800);
     spectrum->activateWindow();
     Wait(300);  // a render tick
