@@ -213,7 +213,8 @@ TEST_F(FrameConnectTest, LosingTheLinkEndsDisconnectedWithTheBarsResetTwice) {
         EXPECT_EQ(Count(sim, qr::CMD_DISCONNECT), 0);  // a lost link is not told
         EXPECT_FALSE(link->IsConnectedUDPThreadRunning());
         if (how == kSilent) {
-            EXPECT_GE(clock.elapsed(), kSilenceLimit.count());
+            // Counted from its last datagram, at most a frame period (2 a second) before.
+            EXPECT_GE(clock.elapsed(), kSilenceLimit.count() - 500);
             EXPECT_LT(clock.elapsed(), kSilenceLimit.count() + 1500);
             EXPECT_EQ(prompter.texts.count(QStringLiteral("Disconnected!")), 1);
             // Nothing more goes to it: no status request, no disconnect.
