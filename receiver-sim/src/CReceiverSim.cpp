@@ -341,11 +341,6 @@ std::int32_t CReceiverSim::FullBandStepCount() const {
     return FullBandSteps();
 }
 
-std::int32_t CReceiverSim::FullBandStep() const {
-    std::lock_guard lock(m_Mutex);
-    return m_FullBandStep;
-}
-
 std::vector<SimJournalEntry> CReceiverSim::Journal() const {
     std::lock_guard lock(m_Mutex);
     return m_Journal;

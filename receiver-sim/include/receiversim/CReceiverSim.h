@@ -103,9 +103,8 @@ public:
     SimPlayState Playing() const { return m_PlayState.load(); }
     // The full-band sweep range (Hz) last taken from the host.
     std::pair<std::uint32_t, std::uint32_t> FullBandRange() const;
-    // Steps of the sweep and the step whose frame goes out next.
+    // Steps of the sweep over that range.
     std::int32_t FullBandStepCount() const;
-    std::int32_t FullBandStep() const;
     // The drives folder: <folder>/D is drive D:.
     std::filesystem::path DrivesFolder() const { return m_Drives.Root(); }
 
