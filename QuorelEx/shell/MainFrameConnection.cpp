@@ -161,9 +161,10 @@ void CMainFrame::ConnectToReceiver(const QString& address) {
     }
     qr::CQuorelMFC& link = m_App.Link();
     qr::_QrCtrlCtx_t& c = *link.GetQrCCPtr();
-    // Stored first, so that the disconnect below goes to the new address.
-    c.DeviceIP = device;
+    // The disconnect goes to the receiver being left, which would otherwise keep this
+    // host's lock; the new receiver gets only the connect.
     DisconnectReceiver();
+    c.DeviceIP = device;
     std::this_thread::sleep_for(std::chrono::milliseconds(kReconnectPauseMs));
     // The link has shown why it could not start; nothing is connecting then.
     if (link.BeginConnectedUDPThread() != qr::kQrDone) return;

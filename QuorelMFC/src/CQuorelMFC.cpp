@@ -16,6 +16,7 @@ constexpr auto kDiscoveryUnicastDelay = std::chrono::milliseconds(100);
 
 CQuorelMFC::CQuorelMFC(LinkConfig config, qrplat::MessageRouter& router)
     : m_Config(std::move(config)), m_Router(router) {
+    m_SilenceLimitMs.store(m_Config.silenceLimitMs);
     m_QrCC.Fft.SetErrorCallback([this](const std::string& text) { Show_MsgBox(text); });
     QrCtxInit();
     QrUdCtxInit();

@@ -431,6 +431,6 @@ bool CQuorelMFC::DispatchDatagram(std::span<const std::uint8_t> datagram, std::u
     return true;
 }
 
-void CQuorelMFC::SetFreeSizeGBIncrease(std::uint32_t gigabytes) { m_QrUC.DiskFreeGB += gigabytes; }
+void CQuorelMFC::SetFreeSizeGBIncrease(std::uint32_t gigabytes) { m_QrUC.DiskFreeGB.fetch_add(gigabytes); }
 
 }  // namespace qr

@@ -6,6 +6,7 @@
 
 #include "QuorelMFC/CQrUdpBatch.h"
 #include "QuorelMFC/CQuorelMFC.h"
+#include "QuorelMFC/QrMessages.h"
 #include "QuorelMFC/QrUdp.h"
 
 namespace qr {
@@ -53,7 +54,28 @@ void CQuorelMFC::RxCmdThreadProc() {
             if (ring.Clears() != clears) break;  // cleared meanwhile: these are stale
             ProcessRxCmd(QR_CTRL_RX, &batch[i]);
         }
+        SuperviseSilence();
     }
+}
+
+std::int64_t CQuorelMFC::SteadyNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::chrono::milliseconds CQuorelMFC::SinceLastHeard() const {
+    return std::chrono::milliseconds(SteadyNowMs() - m_LastHeardMs.load());
+}
+
+void CQuorelMFC::SuperviseSilence() {
+    // Packets already queued were heard in time: only an empty queue can mean silence.
+    if (!m_Supervising.load() || m_SilenceReported.load() || m_QrUC.RxRing.Size() != 0) return;
+    if (m_QrCC.LinkState.load() != LINK_CONNECTED) return;
+    if (SinceLastHeard().count() <= m_SilenceLimitMs.load()) return;
+    // Once per connection: the link state stays 2 until the application has taken the
+    // report, and a second one would close a later link.
+    m_SilenceReported.store(true);
+    Post(m_MainWnd.load(), IsSecondGeneration() ? WM_LINK_STATE2 : WM_LINK_STATE, LINK_LOST);
 }
 
 bool CQuorelMFC::CreateUDP_RxSocket() {
@@ -166,11 +188,16 @@ unsigned CQuorelMFC::BeginConnectedUDPThread() {
         return kQrRefused;
     }
     m_StopConnected.store(false);
+    // The silence of the new receiver counts from now.
+    m_LastHeardMs.store(SteadyNowMs());
+    m_SilenceReported.store(false);
     m_ConnectedThread = std::thread([this] { ConnectedUDPThreadProc(); });
+    m_Supervising.store(true);
     return kQrDone;
 }
 
 void CQuorelMFC::CloseConnectedUDPThread() {
+    m_Supervising.store(false);
     m_StopConnected.store(true);
     if (!m_ConnectedThread.joinable()) return;
     m_ConnectedThread.join();
@@ -206,11 +233,13 @@ void CQuorelMFC::ConnectedUDPThreadProc() {
         }
         const std::size_t room = ring.Room();
         std::size_t kept = 0;
+        bool heard = false;
         for (std::size_t i = 0; i < got; ++i) {
             const QrUdpDatagram& d = datagrams.Info(i);
-            if (d.truncated || d.size > kQrPacketSize) continue;
             // Only the connected receiver may feed the link.
             if (d.sourceAddress != m_QrCC.DeviceIP.load()) continue;
+            heard = true;  // whatever it sent, it is still there
+            if (d.truncated || d.size > kQrPacketSize) continue;
             _QrPacket_t& packet = packets[kept];
             if (!AdmitDatagram(datagrams.Data(i), d.sourceAddress, packet)) continue;
             if (IsStreamFragment(packet)) {
@@ -222,6 +251,7 @@ void CQuorelMFC::ConnectedUDPThreadProc() {
             }
             ++kept;
         }
+        if (heard) m_LastHeardMs.store(SteadyNowMs());
         if (kept == 0) continue;
         const std::size_t taken = ring.PushBatch({packets.data(), kept});  // a full ring drops the rest
         for (std::size_t i = taken; i < kept; ++i) {

@@ -312,3 +312,61 @@ TEST(LinkThreads, EndToEndWithTheStandIn) {
     cc->LinkState = LINK_OFF;
     link.CloseConnectedUDPThread();
 }
+
+// A receiver that stops sending anything (no drop message) is reported lost once the
+// silence passes the limit, once only, while one that keeps talking never is.
+TEST(LinkThreads, ASilentReceiverIsReportedLostOnceAfterTheLimit) {
+    constexpr auto kLimit = 400ms;
+    qrsim::SimOptions o = SimAt("127.0.0.2", "SIM-Q", 0);
+    o.secondMs = 50;
+    o.fps = 10;
+    o.echoIntervalSeconds = 0;
+    qrsim::CReceiverSim sim(o);
+    ASSERT_TRUE(sim.Start());
+    CQuorelMFC link(LoopbackConfig());
+    EXPECT_EQ(link.SilenceLimit().count(), kLinkSilenceLimitMs);
+    link.SetSilenceLimit(kLimit);
+    RecordingWindow main;
+    link.SetMainWndHandle(main.Handle());
+    _QrCtrlCtx_t* cc = link.GetQrCCPtr();
+    cc->DeviceIP = Addr("127.0.0.2");
+    ASSERT_EQ(link.BeginConnectedUDPThread(), kQrDone);
+    cc->LinkState = LINK_CONNECTING;
+    std::uint8_t port[2];
+    PutLE16(port, link.GetQrUCPtr()->DataPort.load());
+    ASSERT_EQ(link.QrAddCmd(CMD_CONNECT, RW_REQUEST, 2, port, main.Handle()), kQrDone);
+    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE, 2s));
+    cc->LinkState = LINK_CONNECTED;
+
+    // Frames and power lines keep coming: no report, however long.
+    std::this_thread::sleep_for(3 * kLimit);
+    EXPECT_EQ(main.Count(WM_LINK_STATE), 1u);
+    EXPECT_LT(link.SinceLastHeard(), kLimit);
+
+    sim.SetSilent(true);
+    const auto lost = main.WaitFor(WM_LINK_STATE, 3s);
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->wParam, static_cast<qrplat::WPARAM>(LINK_LOST));
+    EXPECT_GE(link.SinceLastHeard(), kLimit);  // counted from its last datagram
+    // Still state 2 until the application takes the report: it is not repeated.
+    std::this_thread::sleep_for(3 * kLimit);
+    EXPECT_EQ(main.Count(WM_LINK_STATE), 2u);
+    EXPECT_EQ(main.Count(WM_LINK_STATE2), 0u);  // first generation
+
+    // A new connection is watched afresh.
+    cc->LinkState = LINK_OFF;
+    link.CloseConnectedUDPThread();
+    sim.SetSilent(false);
+    ASSERT_EQ(link.BeginConnectedUDPThread(), kQrDone);
+    cc->LinkState = LINK_CONNECTING;
+    PutLE16(port, link.GetQrUCPtr()->DataPort.load());
+    ASSERT_EQ(link.QrAddCmd(CMD_CONNECT, RW_REQUEST, 2, port, main.Handle()), kQrDone);
+    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE, 2s));
+    cc->LinkState = LINK_CONNECTED;
+    sim.SetSilent(true);
+    const auto lostAgain = main.WaitFor(WM_LINK_STATE, 3s);
+    ASSERT_TRUE(lostAgain);
+    EXPECT_EQ(lostAgain->wParam, static_cast<qrplat::WPARAM>(LINK_LOST));
+    cc->LinkState = LINK_OFF;
+    link.CloseConnectedUDPThread();
+}

@@ -62,6 +62,12 @@ TEST(SpectrumLoopback, StandInFramesBecomeSpectraAndOneFullBandSweep) {
             seen.peakLevel = *peak;
             ++seen.spectra;
         }
+        if (m.msg == WM_FULLBAND_DATA) {
+            // As the main frame does: each placed step asks for the next one.
+            std::uint8_t next[4];
+            PutLE32(next, 1);
+            link.QrAddCmd(CMD_FULLBAND_STEP, RW_REQUEST, sizeof next, next, qrplat::kNullWnd);
+        }
         if (m.msg == WM_FULLBAND_DATA && !seen.sweepChecked) {
             const std::int32_t b = uc->FullBandStepBins;
             seen.placedSteps.insert(uc->FullBandPos / b);

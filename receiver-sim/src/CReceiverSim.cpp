@@ -190,6 +190,7 @@ void CReceiverSim::Handle(const SimJournalEntry& entry) {
 
 bool CReceiverSim::SendTo(std::uint32_t address, std::uint16_t port, std::uint32_t cmd, std::uint32_t subId,
                           const void* data, std::size_t length) {
+    if (m_Silent.load()) return false;
     std::array<std::uint8_t, qr::kQrPacketSize> datagram{};
     const std::size_t size = BuildDatagram(cmd, subId, data, length, datagram);
     if (t_Capture != nullptr) t_Capture->emplace_back(cmd, subId);
@@ -245,7 +246,7 @@ void CReceiverSim::SendU32(std::uint32_t cmd, std::uint32_t subId, std::uint32_t
 bool CReceiverSim::SendRawToHost(const std::vector<std::uint8_t>& datagram) {
     std::uint32_t address = 0;
     std::uint16_t port = 0;
-    if (!HostEndpoint(address, port)) return false;
+    if (m_Silent.load() || !HostEndpoint(address, port)) return false;
     return qr::QrUdpSendTo(m_Socket, address, port, datagram.data(), datagram.size());
 }
 
@@ -335,6 +336,11 @@ std::pair<std::uint32_t, std::uint32_t> CReceiverSim::FullBandRange() const {
     return {m_FullBandStart, m_FullBandEnd};
 }
 
+std::int32_t CReceiverSim::FullBandStepCount() const {
+    std::lock_guard lock(m_Mutex);
+    return FullBandSteps();
+}
+
 std::vector<SimJournalEntry> CReceiverSim::Journal() const {
     std::lock_guard lock(m_Mutex);
     return m_Journal;
@@ -361,6 +367,11 @@ void CReceiverSim::DropLink(std::uint32_t how) {
     SendToHost(how == qr::CMD_LINK_CLOSED ? qr::CMD_LINK_CLOSED : qr::CMD_DISCONNECT, qr::RW_REQUEST, nullptr, 0);
     std::lock_guard lock(m_Mutex);
     m_Connected = false;
+}
+
+void CReceiverSim::SetSilent(bool on) {
+    m_Silent.store(on);
+    m_Log.Event(on ? "silent: nothing more goes out" : "speaking again");
 }
 
 void CReceiverSim::SendEchoRequest() { SendToHost(qr::CMD_ECHO, qr::RW_REQUEST, nullptr, 0); }

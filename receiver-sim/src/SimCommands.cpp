@@ -16,6 +16,7 @@ constexpr std::uint32_t kPlayMode = 6;
 constexpr std::uint32_t kModePlay = 0;      // operating mode of the first generation
 constexpr std::uint32_t kModeFullBand = 3;
 constexpr std::uint32_t kRunStatePreview = 5;
+constexpr std::uint32_t kStepGoOn = 1;  // full-band step command: the next step
 
 std::uint32_t U32(const SimJournalEntry& e, std::size_t at = 0) {
     return e.payload.size() >= at + 4 ? qr::GetLE32(e.payload.data() + at) : 0;
@@ -142,6 +143,7 @@ void CReceiverSim::InstallSettings() {
             m_FullBandEnd = end;
         }
         m_FullBandStep = 0;
+        m_FullBandWaiting = false;
     };
 }
 
@@ -161,6 +163,7 @@ void CReceiverSim::OnConnect(const SimJournalEntry& e) {
         m_Connected = true;
         m_Second = 0;
         m_FullBandStep = 0;
+        m_FullBandWaiting = false;
         if (m_Rec.kind == SimRecordKind::None) m_Status.RunState = kRunStatePreview;
     }
     const auto status = qr::DeviceStatusToBytes(Status());
@@ -218,6 +221,7 @@ void CReceiverSim::EnterStream(SimStream stream) {
         before = m_Stream;
         m_Stream = stream;
         m_FullBandStep = 0;
+        m_FullBandWaiting = false;
     }
     if (before == SimStream::Play && stream != SimStream::Play) ClosePlayFile();
     // Back in capture the receiver idles in preview again, which the host learns from a
@@ -245,13 +249,25 @@ void CReceiverSim::OnModuleCal(const SimJournalEntry& e) {
     }
 }
 
+// The host's word on the sweep: 0 starts it again at step 0 (a new mode, new
+// settings, a new plan); 1 goes on with the step after the one last sent, the first
+// again after the last. A 1 while the current step's frame has not gone out yet is
+// the late word on an earlier frame of the step before (a restart came between):
+// going on then would skip a step that never had its frame. Any other value is no
+// step the host asks for: the sweep starts again rather than jumping.
 void CReceiverSim::OnFullBandStepCmd(const SimJournalEntry& e) {
     if (e.subId != qr::RW_REQUEST) return;
     {
         std::lock_guard lock(m_Mutex);
         const std::int32_t steps = FullBandSteps();
-        const std::uint32_t k = U32(e);
-        m_FullBandStep = steps > 0 && k < static_cast<std::uint32_t>(steps) ? static_cast<std::int32_t>(k) : 0;
+        if (U32(e) != kStepGoOn || steps <= 0) {
+            m_FullBandStep = 0;
+        } else if (m_FullBandWaiting) {
+            m_FullBandStep = (m_FullBandStep + 1) % steps;
+        } else {
+            Note("the step's frame has not gone out yet: stays");
+        }
+        m_FullBandWaiting = false;
     }
     Wake();
 }

@@ -23,6 +23,8 @@ constexpr std::uint32_t kTile56 = 56'000'000;
 constexpr std::int32_t kGen1WideSteps = 40;
 constexpr std::int32_t kGen1NarrowSteps = 120;
 constexpr auto kIdleWait = 100ms;
+// How long a receiver waits for the host's word on a full-band step before it asks.
+constexpr auto kStepAnswerWait = 500ms;
 constexpr auto kOutboxPause = 2ms;
 constexpr std::size_t kOutboxBatch = 32;
 
@@ -70,13 +72,17 @@ void CReceiverSim::RunEngine() {
             }
             Handle(*entry);
         }
-        bool connected = false, frames = false;
+        bool connected = false, frames = false, stepWaiting = false;
         std::chrono::nanoseconds period{};
+        Clock::time_point askAt{};
         {
             std::lock_guard lock(m_Mutex);
             connected = m_Connected;
             frames = m_Streaming && (m_Stream != SimStream::Play || m_Player.state == SimPlayState::Playing);
             period = FramePeriod();
+            // The sweep goes on at the host's word: no next frame before it came.
+            stepWaiting = m_Stream == SimStream::FullBand && m_FullBandWaiting;
+            askAt = m_FullBandAskedAt + kStepAnswerWait;
         }
         // A recording goes on without a host; the rest of the receiver's second needs one.
         const bool ticking = connected || m_Rec.kind != SimRecordKind::None;
@@ -85,11 +91,12 @@ void CReceiverSim::RunEngine() {
         if (!ticking) {
             nextSecond = now + second;
         } else {
-            if (connected && frames && now >= nextFrame) {
+            if (connected && frames && !stepWaiting && now >= nextFrame) {
                 SendFrame();
                 nextFrame += period;
                 if (nextFrame < now - 1s) nextFrame = now;  // do not burst after a stall
             }
+            if (connected && frames && stepWaiting && now >= askAt) QueryFullBandStep();
             if (now >= nextSecond) {
                 SecondTick();
                 nextSecond += second;
@@ -98,7 +105,7 @@ void CReceiverSim::RunEngine() {
         }
         DrainOutbox();
         auto until = ticking ? nextSecond : now + kIdleWait;
-        if (connected && frames) until = std::min(until, nextFrame);
+        if (connected && frames) until = std::min(until, stepWaiting ? std::max(askAt, now) : nextFrame);
         if (!m_Outbox.empty()) until = std::min(until, Clock::now() + kOutboxPause);
         std::unique_lock lock(m_Mutex);
         // Unpaced frames are always due: no wait at all then, not even a zero one.
@@ -150,9 +157,22 @@ void CReceiverSim::SendFullBandStep() {
         if (steps <= 0) return;
         if (m_FullBandStep >= steps) m_FullBandStep = 0;
         qr::PutLE32(v, static_cast<std::uint32_t>(m_FullBandStep));
-        m_FullBandStep = (m_FullBandStep + 1) % steps;
+        // The step stays until the host says where to go on (OnFullBandStepCmd).
+        m_FullBandWaiting = true;
+        m_FullBandAskedAt = Clock::now();
     }
     SendToHost(GenId(qr::CMD_FULLBAND_STEP, qr::CMD2_FULLBAND_STEP), qr::RW_FULLBAND_STEP, v, sizeof v);
+}
+
+void CReceiverSim::QueryFullBandStep() {
+    // The host's word may have been lost, or the frame never placed: the query is
+    // answered with "go on" by the host's link itself, so the sweep cannot stall.
+    {
+        std::lock_guard lock(m_Mutex);
+        m_FullBandAskedAt = Clock::now();
+    }
+    SendToHost(GenId(qr::CMD_FULLBAND_STEP, qr::CMD2_FULLBAND_STEP), qr::RW_FULLBAND_QUERY, nullptr, 0);
+    Event("no word from the host on the full-band step: asked again (164)");
 }
 
 void CReceiverSim::SendFragments(std::uint32_t cmd, const std::vector<std::uint8_t>& frame) {
@@ -195,7 +215,7 @@ void CReceiverSim::SendFragments(std::uint32_t cmd, const std::vector<std::uint8
     }
     std::uint32_t address = 0;
     std::uint16_t port = 0;
-    if (HostEndpoint(address, port)) qr::QrUdpSendMany(m_Socket, address, port, m_FragmentViews);
+    if (!m_Silent.load() && HostEndpoint(address, port)) qr::QrUdpSendMany(m_Socket, address, port, m_FragmentViews);
 }
 
 void CReceiverSim::SecondTick() {

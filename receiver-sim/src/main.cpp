@@ -78,7 +78,8 @@ const char* kHelp =
     "\n"
     "Console (standard input): drop [2|48], echo, error CODE, limit [152|153],\n"
     "rate N, disk TOTAL FREE, overload, trigger, bbend, storage, fail CMD,\n"
-    "fix on|off, malformed on|off, journal, quit\n";
+    "fix on|off, malformed on|off, silent on|off (nothing more goes out, not even\n"
+    "a drop message, as when the receiver loses power), journal, quit\n";
 
 bool Number(const std::string& text, double& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -237,6 +238,8 @@ void RunCommand(qrsim::CReceiverSim& sim, const std::string& line) {
         sim.InjectFailure(a);
     } else if (word == "fix" && in >> word) {
         sim.SetGpsFix(word == "on");
+    } else if (word == "silent" && in >> word) {
+        sim.SetSilent(word == "on");
     } else if (word == "malformed" && in >> word) {
         sim.SetMalformed(word == "on");
     } else if (word == "journal") {

@@ -173,3 +173,70 @@ TEST(SimProtocol, SendsLogLinesEverySecondAndDropsTheLinkOnRequest) {
     EXPECT_TRUE(host.Expect(qr::CMD_LINK_CLOSED));
     EXPECT_FALSE(sim.IsConnected());
 }
+
+// The step the stand-in reports next, answering each with `answer` (none: silence).
+namespace {
+
+std::optional<std::uint32_t> NextStep(FakeHost& host) {
+    auto p = host.Expect(qr::CMD2_FULLBAND_STEP, qr::RW_FULLBAND_STEP);
+    if (!p) return std::nullopt;
+    return p->Word();
+}
+
+}  // namespace
+
+TEST(SimProtocol, FullBandGoesOnAtTheHostsWordAndWrapsAfterTheLastStep) {
+    CReceiverSim sim(Quiet());
+    ASSERT_TRUE(sim.Start());
+    FakeHost host;
+    host.Connect();
+    ASSERT_TRUE(host.Expect(qr::CMD_CONNECT));
+    std::vector<std::uint8_t> range = U32(48'000'000);
+    const auto end = U32(240'000'000);  // four 48 MHz tiles
+    range.insert(range.end(), end.begin(), end.end());
+    host.Send(qr::CMD_FULLBAND_RANGE, qr::RW_REQUEST, range);
+    host.Send(qr::CMD_SYSTEM_MODE, qr::RW_REQUEST, U32(5));
+
+    // 1 goes on with the next step, the first again after the last.
+    std::vector<std::uint32_t> steps;
+    for (int i = 0; i < 6; ++i) {
+        const auto k = NextStep(host);
+        ASSERT_TRUE(k) << "step " << i;
+        steps.push_back(*k);
+        host.Send(qr::CMD2_FULLBAND_STEP, qr::RW_REQUEST, U32(1));
+    }
+    EXPECT_EQ(steps, (std::vector<std::uint32_t>{0, 1, 2, 3, 0, 1}));
+    EXPECT_EQ(sim.FullBandStepCount(), 4);
+
+    // 0 starts the sweep again, wherever it stands.
+    ASSERT_EQ(NextStep(host), 2u);
+    host.Send(qr::CMD2_FULLBAND_STEP, qr::RW_REQUEST, U32(0));
+    ASSERT_EQ(NextStep(host), 0u);
+
+    // Without the host's word the step stays: no next step, only the receiver's query,
+    // and the link's own answer (1) goes on.
+    const auto query = host.Expect(qr::CMD2_FULLBAND_STEP, 2000ms);
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->sub, static_cast<std::uint32_t>(qr::RW_FULLBAND_QUERY));
+    host.Send(qr::CMD2_FULLBAND_STEP, qr::RW_REQUEST, U32(1));
+    EXPECT_EQ(NextStep(host), 1u);
+}
+
+TEST(SimProtocol, ASilentReceiverSendsNothingMoreButStillListens) {
+    SimOptions o = Quiet();
+    o.echoIntervalSeconds = 1;
+    CReceiverSim sim(o);
+    ASSERT_TRUE(sim.Start());
+    FakeHost host;
+    host.Connect();
+    ASSERT_TRUE(host.Expect(qr::CMD_CONNECT));
+    ASSERT_TRUE(host.Expect(qr::CMD_STREAM_CAPTURE));
+    sim.SetSilent(true);
+    host.Drain();
+    host.Send(qr::CMD_STATUS, qr::RW_REQUEST);
+    EXPECT_FALSE(host.Receive(500ms)) << "a silent receiver sent something";
+    EXPECT_TRUE(sim.WaitForCommand(qr::CMD_STATUS, std::nullopt, 1s));
+    EXPECT_TRUE(sim.IsConnected());
+    sim.SetSilent(false);
+    EXPECT_TRUE(host.Expect(qr::CMD_STREAM_CAPTURE));
+}

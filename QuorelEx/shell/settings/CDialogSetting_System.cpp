@@ -161,7 +161,7 @@ void CDialogSetting_System::ApplyPage() {
     if (m_nStorage != m_nAppliedStorage || m_nDrive != m_nAppliedDrive) {
         m_nAppliedStorage = m_nStorage;
         if (Status().RecordStorage != static_cast<std::uint32_t>(m_nStorage)) {
-            Status().RecordStorage = static_cast<std::uint32_t>(m_nStorage);
+            SetStatusField(Status().RecordStorage, m_nStorage);
             OnStorageRadio();
         }
         SendDrive();
@@ -203,14 +203,14 @@ void CDialogSetting_System::OnStorageRadio() {
         m_pDrive->setEnabled(false);
         m_nDrive = kInternalDrive;
     }
-    Status().RecordStorage = static_cast<std::uint32_t>(m_nStorage);
+    SetStatusField(Status().RecordStorage, m_nStorage);
     SendAndPersist32(qr::CMD_STORAGE, Status().RecordStorage);
 }
 
 void CDialogSetting_System::SendDrive() {
     if (m_App.m_pCtrlCtx == nullptr || static_cast<std::uint32_t>(m_nDrive) == Status().RecordDrive) return;
     m_nAppliedDrive = m_nDrive;
-    Status().RecordDrive = static_cast<std::uint32_t>(m_nDrive);
+    SetStatusField(Status().RecordDrive, m_nDrive);
     SendAndPersist32(qr::CMD_RECORD_DRIVE, Status().RecordDrive);
     SetStatusPane(kPaneDrive, m_nDrive);
 }
@@ -254,7 +254,7 @@ void CDialogSetting_System::OnDriveSelected(int index) {
 // --- sends
 
 void CDialogSetting_System::SendReference() {
-    Status().SystemRef10MHz = static_cast<std::uint32_t>(m_Reference.applied);
+    SetStatusField(Status().SystemRef10MHz, m_Reference.applied);
     SendAndPersist32(IsSecondGeneration() ? qr::CMD2_SYSTEM_REF10MHZ : qr::CMD_SYSTEM_REF10MHZ,
                      Status().SystemRef10MHz);
     SetStatusPane(kPaneReference, m_Reference.applied);
@@ -278,7 +278,7 @@ void CDialogSetting_System::OnTimer(int id) {
 }
 
 void CDialogSetting_System::SendTrigger() {
-    Status().SystemTrigger = static_cast<std::uint32_t>(m_Trigger.applied);
+    SetStatusField(Status().SystemTrigger, m_Trigger.applied);
     SendAndPersist32(IsSecondGeneration() ? qr::CMD2_SYSTEM_TRIGGER : qr::CMD_SYSTEM_TRIGGER, Status().SystemTrigger);
 }
 
@@ -292,7 +292,7 @@ void CDialogSetting_System::SendRescan() {
 }
 
 void CDialogSetting_System::SendTrigOut() {
-    Status().SystemTrigLevel = static_cast<std::uint32_t>(m_TrigOut.applied);
+    SetStatusField(Status().SystemTrigLevel, m_TrigOut.applied);
     const std::uint32_t cmd =
         Status().ProductCatalog <= kLastCatalogWithoutSlot ? qr::CMD_SYSTEM_TRIG_LEVEL : qr::CMD2_SYSTEM_TRIG_LEVEL;
     SendAndPersist32(cmd, Status().SystemTrigLevel);

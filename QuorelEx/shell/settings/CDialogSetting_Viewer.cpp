@@ -196,7 +196,7 @@ void CDialogSetting_Viewer::ApplyPage() {
     if (m_ResBW.Changed()) {
         m_ResBW.applied = m_ResBW.pending;
         link.UI_MFC_ResBW(m_ResBW.applied);
-        c.DevStatus.ViewerResBW = static_cast<std::uint32_t>(m_ResBW.applied);
+        SetStatusField(c.DevStatus.ViewerResBW, m_ResBW.applied);
         m_App.PersistSetting(SLOT_VIEWER_RES_BW);
         AddCmd32(qr::CMD_RES_BW, c.DevStatus.ViewerResBW);
     }

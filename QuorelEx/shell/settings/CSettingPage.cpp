@@ -124,6 +124,8 @@ void CSettingPage::SetStatusPane(int pane, int value) {
     if (CMainFrame* frame = m_App.MainFrame()) frame->SetStatusPane(pane, value);
 }
 
+std::unique_lock<std::mutex> CSettingPage::StatusLock() const { return m_App.Link().LockDevStatus(); }
+
 unsigned CSettingPage::AddCmd32(std::uint32_t cmd, std::uint32_t value) {
     std::uint8_t bytes[4];
     qr::PutLE32(bytes, value);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "platform/WindowMessages.h"
 
@@ -81,6 +82,14 @@ protected:
     unsigned AddCmd(std::uint32_t cmd, std::size_t length, const void* data);
     unsigned SendAndPersist32(std::uint32_t cmd, std::uint32_t value);
     unsigned AddCmd32(std::uint32_t cmd, std::uint32_t value);
+    // Writes one field of the live status record under the record's lock: the
+    // processing thread copies and replaces the record whole.
+    template <class Field, class Value>
+    void SetStatusField(Field& field, Value value) {
+        const std::unique_lock<std::mutex> lock = StatusLock();
+        field = static_cast<Field>(value);
+    }
+    std::unique_lock<std::mutex> StatusLock() const;
     // The page's message map: replies of the commands it sends come here.
     CQtMessageTarget& MessageTarget() const { return *m_pTarget; }
     // A status pane of the main frame, when the frame stands.

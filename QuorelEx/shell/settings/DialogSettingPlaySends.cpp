@@ -50,7 +50,7 @@ void CDialogSetting_Play::SendFrequency() {
     qr::DeviceStatus_t& s = Status();
     const std::uint32_t f = FrequencyFromText();
     if (f == s.PlayFreq) return;
-    s.PlayFreq = f;
+    SetStatusField(s.PlayFreq, f);
     SendAndPersist32(IsSecondGeneration() ? qr::CMD2_PLAY_FREQ : qr::CMD_PLAY_FREQ, f);
     PostResetSpectrumAxis();
     SpectrumSnapshot();
@@ -61,7 +61,7 @@ void CDialogSetting_Play::SendGain() {
     // Clamped here too: text typed after the entry must not wrap in 16 bits.
     const std::int16_t v = GainFromText();
     if (v == s.PlayGain) return;
-    s.PlayGain = v;
+    SetStatusField(s.PlayGain, v);
     std::uint8_t bytes[2];
     qr::PutLE16(bytes, static_cast<std::uint16_t>(v));
     SendAndPersist(IsSecondGeneration() ? qr::CMD2_PLAY_GAIN : qr::CMD_PLAY_GAIN, sizeof bytes, bytes);
@@ -80,8 +80,8 @@ void CDialogSetting_Play::SendRepeat() {
     if (static_cast<std::uint32_t>(start) == s.PlayRepeat[1] && static_cast<std::uint32_t>(end) == s.PlayRepeat[2]) {
         return;
     }
-    s.PlayRepeat[1] = static_cast<std::uint32_t>(start);
-    s.PlayRepeat[2] = static_cast<std::uint32_t>(end);
+    SetStatusField(s.PlayRepeat[1], start);
+    SetStatusField(s.PlayRepeat[2], end);
     std::uint8_t bytes[kRepeatWords * 4];
     for (std::size_t i = 0; i < kRepeatWords; ++i) qr::PutLE32(bytes + 4 * i, s.PlayRepeat[i]);
     SendAndPersist(IsSecondGeneration() ? qr::CMD2_PLAY_REPEAT : qr::CMD_PLAY_REPEAT, sizeof bytes, bytes);
@@ -89,7 +89,7 @@ void CDialogSetting_Play::SendRepeat() {
 
 void CDialogSetting_Play::SendSpectInv() {
     const int value = m_SpectInv.applied;
-    Status().PlaySpectInv = static_cast<std::uint32_t>(value);
+    SetStatusField(Status().PlaySpectInv, value);
     SendAndPersist32(IsSecondGeneration() ? qr::CMD2_PLAY_SPECT_INV : qr::CMD_PLAY_SPECT_INV,
                      static_cast<std::uint32_t>(value));
     m_App.Link().SetSpectralInv(value);
@@ -97,13 +97,13 @@ void CDialogSetting_Play::SendSpectInv() {
 
 void CDialogSetting_Play::SendNoise() {
     if (!IsSecondGeneration() || !HasNoiseGenerator()) return;
-    Status().AwgnEnb = static_cast<std::uint32_t>(m_Noise.applied);
+    SetStatusField(Status().AwgnEnb, m_Noise.applied);
     AddCmd32(qr::CMD_AWGN_ENB, Status().AwgnEnb);
 }
 
 void CDialogSetting_Play::SendNoiseLevel() {
     if (!IsSecondGeneration() || !HasNoiseGenerator()) return;
-    Status().AwgnLevel = NoiseLevelWord(m_NoiseLevel.applied);
+    SetStatusField(Status().AwgnLevel, NoiseLevelWord(m_NoiseLevel.applied));
     AddCmd32(qr::CMD_AWGN_LEVEL, Status().AwgnLevel);
 }
 

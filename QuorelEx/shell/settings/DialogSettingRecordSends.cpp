@@ -82,7 +82,7 @@ void CDialogSetting_Record::SendFrequency() {
     const std::uint32_t f = FrequencyFromText();
     if (!IsSecondGeneration()) {
         if (f == s.RecordFreq) return;
-        s.RecordFreq = f;
+        SetStatusField(s.RecordFreq, f);
         SendAndPersist32(qr::CMD_RECORD_FREQ, f);
         PostResetSpectrumAxis();
         SpectrumSnapshot();
@@ -104,7 +104,7 @@ void CDialogSetting_Record::SendFrequency() {
         rate = m_App.Link().Qr2IQRateConfirm(s.ProductCatalog, ToRate(narrowed));
     }
     if (f != s.RecordFreq) {
-        s.RecordFreq = f;
+        SetStatusField(s.RecordFreq, f);
         SendAndPersist32(qr::QrCmd2Family(qr::CMD2_FREQ, c.Cmd2Base), f);
         PostResetSpectrumAxis();
         SpectrumSnapshot();
@@ -117,7 +117,7 @@ void CDialogSetting_Record::SendFrequency() {
 
 void CDialogSetting_Record::SendIQRate(std::uint32_t rate) {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    c.DevStatus.IQRate = rate;
+    SetStatusField(c.DevStatus.IQRate, rate);
     SendAndPersist32(qr::QrCmd2Family(qr::CMD2_IQ_RATE, c.Cmd2Base), rate);
     UpdateIQGraphScale(m_App, qr::MODE_CAPTURE);
     m_App.Link().UI_MFC_ResBW(static_cast<std::int32_t>(c.DevStatus.ViewerResBW));
@@ -136,7 +136,7 @@ void CDialogSetting_Record::SendRange() {
     // Clamped again, so a range typed after the entry cannot wrap in 16 bits.
     const std::int16_t v = RangeFromText();
     if (v == c.DevStatus.RecordRange) return;
-    c.DevStatus.RecordRange = v;
+    SetStatusField(c.DevStatus.RecordRange, v);
     ShowLevelText();
     std::uint8_t bytes[2];
     qr::PutLE16(bytes, static_cast<std::uint16_t>(v));
@@ -160,14 +160,14 @@ void CDialogSetting_Record::SendBandwidth() {
 void CDialogSetting_Record::SendBandwidthFirstGeneration(int index) {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     qr::DeviceStatus_t& s = c.DevStatus;
-    s.RecordBW = static_cast<std::uint32_t>(index);
+    SetStatusField(s.RecordBW, index);
     SendAndPersist32(qr::CMD_RECORD_BW, s.RecordBW);
     UpdateIQGraphScale(m_App, qr::MODE_CAPTURE);
     m_App.Link().UI_MFC_ResBW(static_cast<std::int32_t>(s.ViewerResBW));
     // The wide bandwidth cannot be centred as low as the narrow one.
     const std::uint32_t minimum = index == kBw24MHz ? kGen1FreqMin24MHz : kGen1FreqMin;
     if (s.RecordFreq >= minimum) return;
-    s.RecordFreq = minimum;
+    SetStatusField(s.RecordFreq, minimum);
     SendAndPersist32(qr::CMD_RECORD_FREQ, minimum);
     PostResetSpectrumAxis();
     SpectrumSnapshot();
@@ -211,7 +211,7 @@ void CDialogSetting_Record::SendBandwidthSecondGeneration(int index) {
 void CDialogSetting_Record::SendPlayback() {
     qr::DeviceStatus_t& s = Status();
     const int value = m_Playback.applied;
-    s.RecordPlayBack = static_cast<std::uint32_t>(value);
+    SetStatusField(s.RecordPlayBack, value);
     SendAndPersist32(IsSecondGeneration() ? qr::CMD2_RECORD_PLAYBACK : qr::CMD_RECORD_PLAYBACK, s.RecordPlayBack);
     m_Playback.Set(value);
 }
@@ -220,7 +220,7 @@ void CDialogSetting_Record::ApplyAgc(int value) {
     if (m_App.m_pCtrlCtx == nullptr) return;
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     qr::DeviceStatus_t& s = c.DevStatus;
-    s.RecordAGCEnb = static_cast<std::uint32_t>(value);
+    SetStatusField(s.RecordAGCEnb, value);
     if (!IsSecondGeneration()) {
         m_App.PersistSetting(SLOT_RECORD_AGC_ENB);
         AddCmd32(qr::CMD_RECORD_AGC, s.RecordAGCEnb);
@@ -261,7 +261,7 @@ void CDialogSetting_Record::ApplyAgc(int value) {
 void CDialogSetting_Record::SendAgcSpeed() {
     qr::DeviceStatus_t& s = Status();
     const int ms = m_AgcSpeed.applied;
-    s.RecordAGCSpeed = static_cast<std::uint32_t>(ms);
+    SetStatusField(s.RecordAGCSpeed, ms);
     SendAndPersist32(IsSecondGeneration() ? qr::CMD2_RECORD_AGC_SPEED : qr::CMD_RECORD_AGC_SPEED, s.RecordAGCSpeed);
     m_AgcSpeed.Set(ms);
 }
@@ -269,7 +269,7 @@ void CDialogSetting_Record::SendAgcSpeed() {
 void CDialogSetting_Record::SendStopType() {
     qr::DeviceStatus_t& s = Status();
     const int value = m_StopType.applied;
-    s.RecordStopType = static_cast<std::uint32_t>(value);
+    SetStatusField(s.RecordStopType, value);
     m_App.PersistSetting(SLOT_RECORD_STOP_TYPE);
     AddCmd32(qr::CMD_RECORD_STOP_TYPE, s.RecordStopType);
     m_StopType.Set(value);
@@ -278,7 +278,7 @@ void CDialogSetting_Record::SendStopType() {
 void CDialogSetting_Record::SendStopTime() {
     qr::DeviceStatus_t& s = Status();
     const int seconds = m_StopTime.applied;
-    s.RecordStopTime = static_cast<std::uint32_t>(seconds);
+    SetStatusField(s.RecordStopTime, seconds);
     m_App.PersistSetting(SLOT_RECORD_STOP_TIME);
     AddCmd32(qr::CMD_RECORD_STOP_TIME, s.RecordStopTime);
     m_StopTime.Set(seconds);

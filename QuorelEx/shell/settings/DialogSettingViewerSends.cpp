@@ -70,7 +70,7 @@ void CDialogSetting_Viewer::SendAveraging() { m_App.Link().SetAverageType(m_AvrT
 
 void CDialogSetting_Viewer::SendUpdateSpeed() {
     qr::DeviceStatus_t& s = Status();
-    s.UpdateSpeed = static_cast<std::uint32_t>(m_UpdateSpeed.applied);
+    SetStatusField(s.UpdateSpeed, m_UpdateSpeed.applied);
     m_App.PersistSetting(SLOT_UPDATE_SPEED);
     AddCmd32(qr::CMD_UPDATE_SPEED, s.UpdateSpeed);
     m_UpdateSpeed.Set(m_UpdateSpeed.applied);

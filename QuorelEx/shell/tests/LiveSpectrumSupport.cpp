@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CMainFrame.h"
+#include "StandInLink.h"
 #include "QuorelMFC/QrBytes.h"
 #include "views/CSpectrumFrame.h"
 #include "views/CSpectrumView.h"
@@ -34,24 +35,10 @@ void LiveSpectrumFixture::StartConnected(std::uint32_t catalog, bool streaming, 
     o.echoIntervalSeconds = 0;
     o.fps = fps;
     o.secondMs = secondMs;
-    sim = std::make_unique<qrsim::CReceiverSim>(o);
-    std::string why;
-    ASSERT_TRUE(sim->Start(&why)) << why;
+    StopTestUnless(StartStandIn(o, sim));
     StartApp();
     frame = app->MainFrame();
-    qr::_QrCtrlCtx_t* cc = link->GetQrCCPtr();
-    std::uint32_t address = 0;
-    ASSERT_TRUE(qr::ParseIPv4(kSimAddress, address));
-    cc->DeviceIP = address;
-    ASSERT_EQ(link->BeginConnectedUDPThread(), qr::kQrDone);
-    cc->LinkState = qr::LINK_CONNECTING;
-    std::uint8_t port[2];
-    qr::PutLE16(port, link->GetQrUCPtr()->DataPort.load());
-    ASSERT_EQ(app->SendCmdAndPersist(qr::CMD_CONNECT, qr::RW_REQUEST, sizeof port, port, frame->Handle()),
-              qr::kQrDone);
-    ASSERT_TRUE(WaitUntil([&] { return sim->IsConnected(); }));
-    // What the link-state handling does once the receiver answered.
-    MarkConnected();
+    StopTestUnless(ConnectLinkToStandIn(*app, *sim, frame->Handle()));
     if (!streaming) sim->SetStreaming(false);
     Wait(50);
 }

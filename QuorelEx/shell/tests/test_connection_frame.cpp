@@ -83,6 +83,14 @@ protected:
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
+    static void Pump(std::chrono::milliseconds time) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < time.count()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+    }
     bool WaitConnected() {
         return WaitUntil([this] { return State() == qr::LINK_CONNECTED && Pane1() == QStringLiteral("Connected"); });
     }
@@ -142,7 +150,7 @@ TEST_F(FrameConnectTest, ConnectThroughTheAddressComboAppliesTheStoredMode) {
     }
 }
 
-TEST_F(FrameConnectTest, ANewAddressWhileConnectedGetsTheDisconnectThenTheConnect) {
+TEST_F(FrameConnectTest, ANewAddressWhileConnectedDisconnectsTheOldReceiverAndConnectsTheNew) {
     qrsim::CReceiverSim& first = AddSim(StandIn("127.0.0.2", "SIM-A1", 0));
     qrsim::CReceiverSim& second = AddSim(StandIn("127.0.0.3", "SIM-B1", 0));
     Start();
@@ -155,32 +163,48 @@ TEST_F(FrameConnectTest, ANewAddressWhileConnectedGetsTheDisconnectThenTheConnec
     clock.start();
     frame->ConnectToReceiver(QStringLiteral("127.0.0.3"));
     EXPECT_GE(clock.elapsed(), CMainFrame::kReconnectPauseMs);
-    EXPECT_EQ(State(), qr::LINK_CONNECTING);
-    // The disconnect went to the new address, before its connect; the old one heard nothing.
+    // The receiver left behind hears that the host went, and lets its lock go.
+    ASSERT_TRUE(first.WaitForCommand(qr::CMD_DISCONNECT, std::nullopt, std::chrono::seconds(1)));
+    EXPECT_FALSE(first.IsConnected());
+    // The new one gets only the connect, with the current data port.
     ASSERT_TRUE(second.WaitForCommand(qr::CMD_CONNECT, std::nullopt, std::chrono::seconds(1)));
     const auto journal = second.Journal();
-    ASSERT_GE(journal.size(), 2u);
-    EXPECT_EQ(journal[0].cmd, static_cast<std::uint32_t>(qr::CMD_DISCONNECT));
-    EXPECT_EQ(journal[1].cmd, static_cast<std::uint32_t>(qr::CMD_CONNECT));
-    ASSERT_EQ(journal[1].payload.size(), 2u);
-    EXPECT_EQ(qr::GetLE16(journal[1].payload.data()), link->GetQrUCPtr()->DataPort.load());
-    EXPECT_EQ(Count(first, qr::CMD_DISCONNECT), 0);
+    ASSERT_GE(journal.size(), 1u);
+    EXPECT_EQ(journal[0].cmd, static_cast<std::uint32_t>(qr::CMD_CONNECT));
+    ASSERT_EQ(journal[0].payload.size(), 2u);
+    EXPECT_EQ(qr::GetLE16(journal[0].payload.data()), link->GetQrUCPtr()->DataPort.load());
+    EXPECT_EQ(Count(second, qr::CMD_DISCONNECT), 0);
     ASSERT_TRUE(WaitConnected());
     EXPECT_EQ(link->CopyDeviceSection(), "SIM-B1");
+    EXPECT_EQ(Count(first, qr::CMD_CONNECT), 1);
+    EXPECT_EQ(Count(second, qr::CMD_DISCONNECT), 0);
 }
 
 TEST_F(FrameConnectTest, LosingTheLinkEndsDisconnectedWithTheBarsResetTwice) {
-    for (std::uint32_t how : {qr::CMD_DISCONNECT, qr::CMD_LINK_CLOSED}) {
+    constexpr auto kSilenceLimit = std::chrono::milliseconds(1500);
+    constexpr std::uint32_t kSilent = 0;  // the receiver says nothing more at all
+    const std::uint32_t ways[] = {qr::CMD_DISCONNECT, qr::CMD_LINK_CLOSED, kSilent};
+    for (std::uint32_t how : ways) {
         SCOPED_TRACE(how);
         qrsim::CReceiverSim& sim = AddSim(StandIn("127.0.0.2", "SIM-L", 9));
+        link->SetSilenceLimit(kSilenceLimit);
         Start();
         EnterAddress(QStringLiteral("127.0.0.2"));
         ASSERT_TRUE(WaitConnected());
         ProcessEvents();
         barsReset = 0;
         prompter.texts.clear();
-        sim.DropLink(how);
-        ASSERT_TRUE(WaitUntil([&] { return prompter.texts.contains(QStringLiteral("Disconnected!")); }));
+        QElapsedTimer clock;
+        if (how == kSilent) {
+            // A receiver that keeps talking is never taken for gone.
+            Pump(2 * kSilenceLimit);
+            ASSERT_EQ(State(), qr::LINK_CONNECTED);
+            clock.start();
+            sim.SetSilent(true);
+        } else {
+            sim.DropLink(how);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return prompter.texts.contains(QStringLiteral("Disconnected!")); }, 5000));
         ASSERT_TRUE(WaitUntil([&] { return barsReset == 2; }));
         ProcessEvents();
         EXPECT_EQ(State(), qr::LINK_OFF);
@@ -188,6 +212,16 @@ TEST_F(FrameConnectTest, LosingTheLinkEndsDisconnectedWithTheBarsResetTwice) {
         EXPECT_EQ(barsReset, 2);
         EXPECT_EQ(Count(sim, qr::CMD_DISCONNECT), 0);  // a lost link is not told
         EXPECT_FALSE(link->IsConnectedUDPThreadRunning());
+        if (how == kSilent) {
+            // Counted from its last datagram, at most a frame period (2 a second) before.
+            EXPECT_GE(clock.elapsed(), kSilenceLimit.count() - 500);
+            EXPECT_LT(clock.elapsed(), kSilenceLimit.count() + 1500);
+            EXPECT_EQ(prompter.texts.count(QStringLiteral("Disconnected!")), 1);
+            // Nothing more goes to it: no status request, no disconnect.
+            const std::size_t heard = sim.Journal().size();
+            Pump(std::chrono::milliseconds(CMainFrame::kStatusPeriodMs + 500));
+            EXPECT_EQ(sim.Journal().size(), heard);
+        }
         // The views stay open.
         EXPECT_TRUE(app->m_pSpectrumFrame);
         StopApp();
@@ -270,6 +304,13 @@ TEST_F(FrameConnectTest, EndToEndWithTheReceiverSimProgram) {
     ASSERT_EQ(ComboItems(toolbar->IPCombo()), QStringList{QStringLiteral("127.0.0.2")});
     emit toolbar->IPCombo()->activated(0);
     ASSERT_TRUE(WaitConnected());
+
+    // Gone silent without a word: taken for lost once the silence lasts.
+    link->SetSilenceLimit(std::chrono::milliseconds(1500));
+    prompter.texts.clear();
+    sim.write("silent on\n");
+    ASSERT_TRUE(WaitUntil([&] { return prompter.texts.contains(QStringLiteral("Disconnected!")); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return State() == qr::LINK_OFF && Pane1() == QStringLiteral("Disconnected"); }));
 
     StopApp();
     sim.write("quit\n");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -79,6 +80,12 @@ public:
     void ClearRxPacket();
     bool IsBroadCastRxThreadRunning() const { return m_BroadcastThread.joinable(); }
     bool IsConnectedUDPThreadRunning() const { return m_ConnectedThread.joinable(); }
+    // Supervision of the connected receiver: the time of its last datagram, and the
+    // silence after which the processing thread reports the link lost (link state 4,
+    // as a drop message does), once per connection.
+    void SetSilenceLimit(std::chrono::milliseconds limit) { m_SilenceLimitMs.store(limit.count()); }
+    std::chrono::milliseconds SilenceLimit() const { return std::chrono::milliseconds(m_SilenceLimitMs.load()); }
+    std::chrono::milliseconds SinceLastHeard() const;
     // Whole stream frames the connected receive thread left out because the ring had
     // no room for them while the processing thread was behind.
     std::uint64_t FramesTurnedAway() const { return m_FramesTurnedAway.load(); }
@@ -193,6 +200,9 @@ public:
 private:
     CQrDeviceModel Model() { return CQrDeviceModel(m_QrCC); }
     void RxCmdThreadProc();
+    // Reports a connected receiver that has gone silent (processing thread).
+    void SuperviseSilence();
+    static std::int64_t SteadyNowMs();
     void BroadCastRxThreadProc();
     void ConnectedUDPThreadProc();
     // Accepts a received datagram into the ring by the rules of the link state.
@@ -253,6 +263,10 @@ private:
     std::atomic<bool> m_StopProcess{false}, m_StopBroadcast{false}, m_StopConnected{false};
     std::atomic<int> m_EvtStatusZeroCount{0};
     std::atomic<std::uint64_t> m_FramesTurnedAway{0};
+    std::atomic<std::int64_t> m_SilenceLimitMs{kLinkSilenceLimitMs};
+    std::atomic<std::int64_t> m_LastHeardMs{0};  // steady clock
+    std::atomic<bool> m_Supervising{false};      // a connected receive thread runs
+    std::atomic<bool> m_SilenceReported{false};
     mutable std::mutex m_DevStatusMutex;
     // Texts and lists the application reads after a posted message, while the
     // processing thread may already be writing the next ones.

@@ -6,6 +6,11 @@
 
 namespace qr {
 
+// A connected receiver sends frames, power lines and echo requests and answers the
+// host's status requests every few seconds: this long without any datagram from it,
+// the receiver is taken for gone, as if it had dropped the link.
+inline constexpr int kLinkSilenceLimitMs = 20'000;
+
 // Where the link sends and listens. The defaults are the receivers' fixed ports and
 // the all-hosts broadcast; the application and tests override them, and every test
 // points them at loopback.
@@ -23,6 +28,8 @@ struct LinkConfig {
     std::string broadcastAddress = "255.255.255.255";
     // Addresses a receiver is commonly left at on a direct cable link.
     std::vector<std::string> unicastDiscovery = {"192.168.0.10", "192.168.1.10"};
+    // Silence from the connected receiver after which the link counts as lost.
+    int silenceLimitMs = kLinkSilenceLimitMs;
 
     // Defaults with the environment's overrides applied; bad values are ignored.
     static LinkConfig FromEnvironment();

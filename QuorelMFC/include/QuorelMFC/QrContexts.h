@@ -147,7 +147,9 @@ struct QrUpdateCtx_t {
     std::vector<std::array<std::uint8_t, kFileRecordSize>> FileList;
     std::vector<std::array<std::uint8_t, kFolderRecordSize>> FolderList;
     double CompensationDBm = 0;
-    std::uint32_t DiskTotalGB = 0, DiskFreeGB = 0, DiskUsedGB = 0;
+    // Written by the processing thread (and the free size also by the UI thread after a
+    // clean-up), read on the UI thread.
+    std::atomic<std::uint32_t> DiskTotalGB{0}, DiskFreeGB{0}, DiskUsedGB{0};
     std::vector<GpsLogEntry_t> GpsLog;      // n + 10 entries for a play file of n seconds
     std::vector<PowerLogEntry_t> PowerLog;  // empty when no play file is open
     CQrPacketRing RxRing;                   // the ring and its queue

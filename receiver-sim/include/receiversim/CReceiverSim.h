@@ -103,6 +103,8 @@ public:
     SimPlayState Playing() const { return m_PlayState.load(); }
     // The full-band sweep range (Hz) last taken from the host.
     std::pair<std::uint32_t, std::uint32_t> FullBandRange() const;
+    // Steps of the sweep over that range.
+    std::int32_t FullBandStepCount() const;
     // The drives folder: <folder>/D is drive D:.
     std::filesystem::path DrivesFolder() const { return m_Drives.Root(); }
 
@@ -115,6 +117,10 @@ public:
     bool SendToHost(std::uint32_t cmd, std::uint32_t subId, const void* data, std::size_t length);
     bool SendToHostText(std::uint32_t cmd, std::uint32_t subId, const std::string& text);
     void DropLink(std::uint32_t how);  // CMD_DISCONNECT or CMD_LINK_CLOSED
+    // Silent: nothing more goes to the host, not even a drop message, as when the
+    // receiver is switched off or its cable pulled; what arrives is still journalled.
+    void SetSilent(bool on);
+    bool IsSilent() const { return m_Silent.load(); }
     void SendEchoRequest();
     void SendDeviceError(std::uint32_t code);
     void SendRecordLimit(std::uint32_t subId);  // 152 or 153
@@ -176,6 +182,8 @@ private:
     void SendFrame();
     void SendFragments(std::uint32_t cmd, const std::vector<std::uint8_t>& frame);
     void SendFullBandStep();
+    // Waiting for the host's word on the step just sent: asks again now and then.
+    void QueryFullBandStep();
     void SecondTick();
     void DrainOutbox();
     double StreamRate() const;           // caller holds m_Mutex
@@ -265,6 +273,7 @@ private:
     std::atomic<std::uint64_t> m_FramesSent{0};
     std::atomic<int> m_EchoAnswers{0};
     std::atomic<bool> m_Malformed{false};
+    std::atomic<bool> m_Silent{false};
     std::atomic<bool> m_GpsFix{true};
     std::atomic<SimRecordKind> m_RecordingKind{SimRecordKind::None};
     std::atomic<SimPlayState> m_PlayState{SimPlayState::Closed};
@@ -289,6 +298,9 @@ private:
     std::uint16_t m_HostDataPort = 0;
     SimStream m_Stream = SimStream::Capture;
     std::int32_t m_FullBandStep = 0;
+    // A step's frame went out and the host has not yet said where to go on.
+    bool m_FullBandWaiting = false;
+    std::chrono::steady_clock::time_point m_FullBandAskedAt{};
     std::uint32_t m_FullBandStart = 48'000'000, m_FullBandEnd = 960'000'000;
     std::uint32_t m_CalValue[3] = {};
     std::int32_t m_Second = 0;  // receiver seconds since connect

@@ -10,6 +10,7 @@
 #include "CDumpRecordBar.h"
 #include "CMainFrame.h"
 #include "CPaneDialogCaptuePlayCtrlBar.h"
+#include "StandInLink.h"
 #include "QuorelMFC/LinkConfig.h"
 #include "QuorelMFC/QrBytes.h"
 
@@ -54,22 +55,9 @@ void BarsFixture::StartConnected(std::uint32_t catalog, double secondMs) {
     o.drivesFolder = drives.path().toStdString();
     o.recordIqRate = recordIqRate;
     o.copyMBPerSecond = copyMBPerSecond;
-    sim = std::make_unique<qrsim::CReceiverSim>(o);
-    std::string why;
-    ASSERT_TRUE(sim->Start(&why)) << why;
+    StopTestUnless(StartStandIn(o, sim));
     StartOffline();
-    qr::_QrCtrlCtx_t* cc = link->GetQrCCPtr();
-    std::uint32_t address = 0;
-    ASSERT_TRUE(qr::ParseIPv4(kSimAddress, address));
-    cc->DeviceIP = address;
-    ASSERT_EQ(link->BeginConnectedUDPThread(), qr::kQrDone);
-    cc->LinkState = qr::LINK_CONNECTING;
-    std::uint8_t port[2];
-    qr::PutLE16(port, link->GetQrUCPtr()->DataPort.load());
-    ASSERT_EQ(app->SendCmdAndPersist(qr::CMD_CONNECT, qr::RW_REQUEST, sizeof port, port, frame->Handle()),
-              qr::kQrDone);
-    ASSERT_TRUE(WaitUntil([&] { return sim->IsConnected(); }));
-    MarkConnected();
+    StopTestUnless(ConnectLinkToStandIn(*app, *sim, frame->Handle()));
     sim->SetStreaming(false);
     Wait(50);
 }

@@ -13,6 +13,7 @@
 
 #include "CMainFrame.h"
 #include "CPaneDialogCaptuePlayCtrlBar.h"
+#include "StandInLink.h"
 #include "QuorelMFC/QrBytes.h"
 #include "event/CDialogEventRecord.h"
 #include "event/CRecordingDialogs.h"
@@ -41,27 +42,14 @@ void EventDialogFixture::StartWithDialogs(std::uint32_t catalog, double secondMs
     o.secondMs = secondMs;
     o.drivesFolder = drives.path().toStdString();
     o.recordIqRate = recordIqRate;
-    sim = std::make_unique<qrsim::CReceiverSim>(o);
-    std::string why;
-    ASSERT_TRUE(sim->Start(&why)) << why;
+    StopTestUnless(StartStandIn(o, sim));
     StartApp(RealGraphLibrary(), false);
     app->m_fnCreateControlBar = qrex::CPaneDialogCaptuePlayCtrlBar::Factory(*app);
     qrrec::InstallRecordingDialogs(*app);
     ASSERT_TRUE(app->InitInstance());
     ProcessEvents();
     frame = app->MainFrame();
-    qr::_QrCtrlCtx_t* cc = link->GetQrCCPtr();
-    std::uint32_t address = 0;
-    ASSERT_TRUE(qr::ParseIPv4(kSimAddress, address));
-    cc->DeviceIP = address;
-    ASSERT_EQ(link->BeginConnectedUDPThread(), qr::kQrDone);
-    cc->LinkState = qr::LINK_CONNECTING;
-    std::uint8_t port[2];
-    qr::PutLE16(port, link->GetQrUCPtr()->DataPort.load());
-    ASSERT_EQ(app->SendCmdAndPersist(qr::CMD_CONNECT, qr::RW_REQUEST, sizeof port, port, frame->Handle()),
-              qr::kQrDone);
-    ASSERT_TRUE(WaitUntil([&] { return sim->IsConnected(); }));
-    MarkConnected();
+    StopTestUnless(ConnectLinkToStandIn(*app, *sim, frame->Handle()));
     sim->SetStreaming(false);
     Wait(50);
 }
