@@ -184,9 +184,15 @@ TEST_F(LayoutTest, SpectrumTextsStayApartAndLevelLabelsEvenAtEverySize) {
                 EXPECT_TRUE(EvenlySpaced(Centres(texts, kYLabel, true, centreOnLine))) << Describe(texts);
                 // The texts the user edits with the wheel stay: level, centre, the axis readouts.
                 for (int id : {kLevelText, kCentreText, 2, 3, 7}) EXPECT_NE(Item(texts, id), nullptr) << id << "\n" << Describe(texts);
-                if (preAmp) EXPECT_NE(Item(texts, kPreAmpText), nullptr) << Describe(texts);
-                if (size.width >= 480) EXPECT_NE(Item(texts, kYGapText), nullptr) << Describe(texts);
-                if (const auto* t = Item(texts, kYGapText)) EXPECT_STREQ(t->szText, span.perDivision);
+                if (preAmp) {
+                    EXPECT_NE(Item(texts, kPreAmpText), nullptr) << Describe(texts);
+                }
+                if (size.width >= 480) {
+                    EXPECT_NE(Item(texts, kYGapText), nullptr) << Describe(texts);
+                }
+                if (const auto* t = Item(texts, kYGapText)) {
+                    EXPECT_STREQ(t->szText, span.perDivision);
+                }
             }
         }
     }
@@ -218,7 +224,9 @@ TEST_F(LayoutTest, PowerTextsStayApartAndBothAxesLabelEvenly) {
             EXPECT_TRUE(EvenlySpaced(Centres(texts, kYLabel, true))) << Describe(texts);
             EXPECT_TRUE(EvenlySpaced(Centres(texts, kXLabel, false))) << Describe(texts);
             for (int id : {2, 3, 7}) EXPECT_NE(Item(texts, id), nullptr) << id;
-            if (const auto* t = Item(texts, kYGapText)) EXPECT_STREQ(t->szText, span.perDivision);
+            if (const auto* t = Item(texts, kYGapText)) {
+                EXPECT_STREQ(t->szText, span.perDivision);
+            }
         }
     }
 }
