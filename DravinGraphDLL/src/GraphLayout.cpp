@@ -136,8 +136,10 @@ LaidText GraphLayout::Lay(const GraphInstance& g, const TextItem& item, const QS
     else if (item.hAlign == HAlign::Right) x -= tw;
     if (item.vAlign == VAlign::Middle) y -= th / 2.0;
     else if (item.vAlign == VAlign::Bottom) y -= th;
-    x = std::round(x);
-    y = std::round(y);
+    // A text that would poke out of the canvas (a fixed offset on a narrow graph) is
+    // pushed back inside; the placer then keeps it clear of its neighbours.
+    x = std::round(std::clamp(x, 0.0, std::max(0.0, canvas.width() - tw)));
+    y = std::round(std::clamp(y, 0.0, std::max(0.0, canvas.height() - th)));
     t.ink = QRectF(x, y, tw, th);
     t.box = t.ink.adjusted(-kTextPad, -kTextPad, kTextPad, kTextPad);
     t.baseline = QPointF(x + checkSpace, y + fm.ascent());

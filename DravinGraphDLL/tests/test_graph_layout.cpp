@@ -146,8 +146,9 @@ protected:
         const auto n = static_cast<int32_t>(points.size());
         ASSERT_EQ(lib.SetData(1, 0, points.data(), n, n * static_cast<int32_t>(sizeof(dravin::PowerPoint)), 0), kGraphTrue);
     }
+    // Renders (a grab, so that DRAVIN_GRAPH_TEST_DUMP keeps the picture) and reports.
     std::vector<DravinGraphDrawnText_t> Draw(int g) {
-        lib.Render(g, 0.0f);
+        Grab(g);
         return DrawnTexts(g);
     }
     void Drag(int g, int x1, int y1, int x2, int y2) {
