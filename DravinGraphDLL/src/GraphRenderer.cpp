@@ -52,6 +52,14 @@ double LineWidth(const GraphDesignInfo_t& look) {
     return std::isfinite(w) ? std::clamp(w, kMinLineWidth, kMaxLineWidth) : 1.0;
 }
 
+// A line's number on the grid, for picking every k-th label; an axis too far out to
+// count on just numbers its lines from the first.
+long long GridNumber(double first, int k) {
+    constexpr double kMaxCount = 1e15;
+    if (!std::isfinite(first) || std::fabs(first) > kMaxCount) return k;
+    return static_cast<long long>(first) + k;
+}
+
 double XUnit(const GraphDataInfo_t& data) {
     return std::isfinite(data.dXUnit) && data.dXUnit != 0.0 ? data.dXUnit : 1.0;
 }
@@ -87,7 +95,7 @@ AxisTicks GraphRenderer::XTicks(const GraphInstance& g, const GraphLayout& L) {
         const double x = (firstNumber + k) * t.step;
         if (x > hi + t.step * 1e-9) break;
         t.values.push_back(x / unit);
-        t.numbers.push_back(static_cast<long long>(firstNumber) + k);
+        t.numbers.push_back(GridNumber(firstNumber, k));
     }
     return t;
 }
@@ -103,7 +111,7 @@ AxisTicks GraphRenderer::YTicks(const GraphInstance& g, const GraphLayout& L) {
             const double y = (firstNumber + k) * step;
             if (y > v.yHi + step * 1e-9) break;
             t.values.push_back(y);
-            t.numbers.push_back(static_cast<long long>(firstNumber) + k);
+            t.numbers.push_back(GridNumber(firstNumber, k));
         }
         t.step = step;
         return t;
@@ -121,7 +129,7 @@ AxisTicks GraphRenderer::YTicks(const GraphInstance& g, const GraphLayout& L) {
         const double y = start + k * step;
         if (y > v.yHi + step * 1e-9) break;
         t.values.push_back(y);
-        t.numbers.push_back(static_cast<long long>(firstNumber) + k);
+        t.numbers.push_back(GridNumber(firstNumber, k));
     }
     return t;
 }
