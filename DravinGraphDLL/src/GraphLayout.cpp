@@ -155,8 +155,4 @@ int GraphLayout::HitText(QPointF p) const {
     return -1;
 }
 
-bool GraphLayout::Overlaps(const QRectF& r) const {
-    return std::any_of(texts.begin(), texts.end(), [&r](const LaidText& t) { return t.box.intersects(r); });
-}
-
 }  // namespace dravin

@@ -37,8 +37,6 @@ public:
 
     // The focusable, visible text under p, or -1.
     int HitText(QPointF p) const;
-    // True when r meets any shown text (tick labels give way to texts).
-    bool Overlaps(const QRectF& r) const;
     bool InPlot(QPointF p) const { return view.plot.contains(p); }
 
     QSize canvas;

@@ -302,6 +302,8 @@ void GraphRenderer::DrawTickLabels(QPainter& p, const GraphInstance& g, const Gr
             if (!shown[i]) continue;
             p.drawText(QPointF(boxes[i].left(), boxes[i].top() + fm.ascent()), words[i]);
             drawn.push_back({kind, -1, boxes[i], words[i]});
+            // The x labels, chosen next, give way to the level labels in the corner.
+            texts.push_back(boxes[i]);
         }
     };
     if (d.yTicks) {

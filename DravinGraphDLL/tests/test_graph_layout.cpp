@@ -282,4 +282,23 @@ TEST_F(LayoutTest, ZoomGivesTheLevelAxisAStepThatFitsAndUndoBringsItBack) {
     EXPECT_TRUE(NoneOverlap(texts)) << Describe(texts);
 }
 
+TEST_F(LayoutTest, FrequencyAxisLabelsThinEvenly) {
+    // A spectrum with labels under its frequency grid instead of start, centre and stop.
+    const std::string design = WriteDesign("Ticks.dgd",
+                                           "[graph]\nstyle = spectrum\nmargins = 62 26 16 30\npoints = 1001\n"
+                                           "x_start = 470000000\nx_end = 478000000\nx_unit = 1\ny_bottom = -120\n"
+                                           "y_top = -20\ny_gap = 10\nfirst = 0\nlast = 1000\nx_format = frequency\n"
+                                           "x_ticks = 1\ny_ticks = 1\n");
+    for (const Size& size : kSizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        ASSERT_NO_FATAL_FAILURE(Open(0, design.c_str(), size));
+        const auto texts = Draw(0);
+        EXPECT_TRUE(NoneOverlap(texts)) << Describe(texts);
+        const auto xs = Centres(texts, kXLabel, false);
+        EXPECT_GE(xs.size(), 3u) << Describe(texts);
+        EXPECT_TRUE(EvenlySpaced(xs)) << Describe(texts);
+        EXPECT_TRUE(EvenlySpaced(Centres(texts, kYLabel, false))) << Describe(texts);
+    }
+}
+
 }  // namespace
