@@ -13,6 +13,8 @@ namespace {
 constexpr int kMaxMargin = 1000;
 constexpr int kMaxDivisions = 50;
 constexpr int kMaxOffset = 4000;
+constexpr std::size_t kMaxTextRows = 4;
+constexpr int kMaxTextWeight = 100;
 constexpr float kMinLineWidth = 0.25f;
 constexpr float kMaxLineWidth = 20.0f;
 constexpr std::size_t kLabelBytes = 32;
@@ -297,6 +299,16 @@ private:
             else return false;
             return true;
         }
+        if (key == "rows") {
+            t.rows.clear();
+            for (std::string_view w : Words(v)) {
+                double line = 0;
+                if (!ToDouble(w, line) || std::abs(line) > kMaxDivisions || t.rows.size() >= kMaxTextRows) return false;
+                t.rows.push_back(line);
+            }
+            return !t.rows.empty();
+        }
+        if (key == "weight") return ToInt(v, t.weight) && t.weight >= 1 && t.weight <= kMaxTextWeight;
         if (key == "focus") return ToBool(v, t.focusable);
         if (key == "check") return ToBool(v, t.checkable);
         if (key == "checked") return ToBool(v, t.checked);

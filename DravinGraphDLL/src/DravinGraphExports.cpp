@@ -280,6 +280,27 @@ DRAVIN_EXPORT int32_t DravinGraph_MinMaxHoldInit(int32_t g, int32_t layer) {
     return kDone;
 }
 
+DRAVIN_EXPORT int32_t DravinGraphTest_GetDrawnTexts(int32_t g, DravinGraphDrawnText_t* out, int32_t max) {
+    const GraphInstance* graph = Find(g);
+    if (graph == nullptr) return -1;
+    const auto& drawn = graph->DrawnTexts();
+    const std::size_t room = out == nullptr || max <= 0 ? 0 : static_cast<std::size_t>(max);
+    for (std::size_t i = 0; i < drawn.size() && i < room; ++i) {
+        const dravin::DrawnText& t = drawn[i];
+        DravinGraphDrawnText_t& r = out[i];
+        r = {};
+        r.nKind = t.kind;
+        r.nId = t.id;
+        r.fLeft = static_cast<float>(t.rect.left());
+        r.fTop = static_cast<float>(t.rect.top());
+        r.fWidth = static_cast<float>(t.rect.width());
+        r.fHeight = static_cast<float>(t.rect.height());
+        const QByteArray utf8 = t.text.toUtf8().left(static_cast<qsizetype>(sizeof r.szText - 1));
+        std::memcpy(r.szText, utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    }
+    return static_cast<int32_t>(drawn.size());
+}
+
 // The exports must keep the exact types the application binds them as.
 static_assert(std::is_same_v<decltype(&DravinGraph_Init), PFN_DravinGraph_Init>);
 static_assert(std::is_same_v<decltype(&DravinGraph_Free), PFN_DravinGraph_Free>);
@@ -315,3 +336,4 @@ static_assert(std::is_same_v<decltype(&DravinGraph_SetMaskLayerVisible), PFN_Dra
 static_assert(std::is_same_v<decltype(&DravinGraph_Undo), PFN_DravinGraph_Undo>);
 static_assert(std::is_same_v<decltype(&DravinGraph_Render), PFN_DravinGraph_Render>);
 static_assert(std::is_same_v<decltype(&DravinGraph_MinMaxHoldInit), PFN_DravinGraph_MinMaxHoldInit>);
+static_assert(std::is_same_v<decltype(&DravinGraphTest_GetDrawnTexts), PFN_DravinGraphTest_GetDrawnTexts>);

@@ -44,6 +44,11 @@ struct TextItem {
     uint32_t argb = 0;    // own colour instead of the text role
     bool trace = false;   // anchored on the trace area (differs from the plot in 3-D mode)
     bool literal = false;  // set by the application: shown as given, never expanded
+    // Where a text may go when its own line is taken (further line offsets, tried in
+    // order), and how much it matters when texts compete for room: of two texts that
+    // cannot both be shown, the lighter one is left out.
+    std::vector<double> rows;
+    int weight = 1;
 
     bool IsBound() const { return !literal && text.find('{') != std::string::npos; }
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "AxisGrid.h"
 #include "GraphInstance.h"
 #include "GraphLayout.h"
 
@@ -25,6 +26,25 @@ LevelEdit LevelEditOf(const TextItem* item) {
     if (item->text.find("{y_min}") != std::string::npos) return LevelEdit::Bottom;
     if (item->text.find("{y_max}") != std::string::npos) return LevelEdit::Top;
     return LevelEdit::None;
+}
+
+// A zoomed level axis gets a grid step that suits its span and widens to whole steps,
+// so its limits sit on grid lines and the per-division text and the wheel step agree.
+void SnapLevels(ViewState& next) {
+    const double gap = AxisGrid::ZoomGap(next.yTop - next.yBottom, next.yGap);
+    if (!std::isfinite(gap) || gap <= 0.0) return;
+    // The nearest lines, as the drag was drawn to a pixel; a box thinner than a step
+    // takes the lines around it.
+    double bottom = std::round(next.yBottom / gap) * gap;
+    double top = std::round(next.yTop / gap) * gap;
+    if (!(bottom < top)) {
+        bottom = std::floor(next.yBottom / gap) * gap;
+        top = std::ceil(next.yTop / gap) * gap;
+    }
+    if (!std::isfinite(bottom) || !std::isfinite(top) || !(bottom < top)) return;
+    next.yBottom = bottom;
+    next.yTop = top;
+    next.yGap = gap;
 }
 
 }  // namespace
@@ -179,6 +199,7 @@ void GraphInput::Release(GraphInstance& g, const GraphLayout& layout) {
         if (r.height() > kDragThreshold) {
             next.yTop = v.YAt(r.top());
             next.yBottom = v.YAt(r.bottom());
+            if (g.Design().style != GraphStyle::Track) SnapLevels(next);
             changed = true;
         }
         if (changed) g.ChangeView(next);

@@ -370,7 +370,7 @@ bool GraphInstance::BandArea(int& from, int& to) const {
 void GraphInstance::SetBandText(const char* text) { bandText_ = BoundedText(text, kMaxTextBytes); }
 
 ViewState GraphInstance::CurrentView() const {
-    return {look_.nFirstPoint, look_.nLastPoint, data_.dYBottom, data_.dYTop, data_.dXStart, data_.dXEnd};
+    return {look_.nFirstPoint, look_.nLastPoint, data_.dYBottom, data_.dYTop, data_.dXStart, data_.dXEnd, data_.dYGap};
 }
 
 void GraphInstance::ApplyView(const ViewState& v) {
@@ -378,6 +378,7 @@ void GraphInstance::ApplyView(const ViewState& v) {
     look_.nLastPoint = v.last;
     data_.dYBottom = v.yBottom;
     data_.dYTop = v.yTop;
+    data_.dYGap = v.yGap;
     if (design_.style == GraphStyle::Track) {
         data_.dXStart = v.xStart;
         data_.dXEnd = v.xEnd;
@@ -419,7 +420,7 @@ void GraphInstance::DrawFrame() {
     if (frame_.size() != size_) frame_ = QImage(size_, QImage::Format_RGB32);
     const GraphLayout layout = Layout();
     GraphRenderer::UpdateWaterfall(*this, layout);
-    GraphRenderer::Draw(*this, layout, frame_);
+    GraphRenderer::Draw(*this, layout, frame_, drawn_);
 }
 
 void GraphInstance::Render() {

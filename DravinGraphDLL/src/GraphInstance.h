@@ -12,6 +12,7 @@
 #include "GraphDesign.h"
 #include "GraphInput.h"
 #include "GraphLayer.h"
+#include "GraphRenderer.h"
 #include "GraphView.h"
 #include "WaterfallHistory.h"
 
@@ -28,8 +29,8 @@ struct GraphMark {
     int point = 0;  // index into layer 0
 };
 
-// What Undo brings back: the shown window and the level axis (and, for a track, its
-// x range). Centre frequency and span stay with the caller, so an undo never labels
+// What Undo brings back: the shown window and the level axis with its grid step (and,
+// for a track, its x range). Centre frequency and span stay with the caller, so an undo never labels
 // the data with a frequency the receiver is not tuned to.
 struct ViewState {
     int32_t first = 0;
@@ -38,6 +39,7 @@ struct ViewState {
     double yTop = 0;
     double xStart = 0;
     double xEnd = 0;
+    double yGap = 0;
 };
 
 // One graph: its records, design, layers, marks and texts, and the child widget it draws
@@ -125,6 +127,8 @@ public:
     bool Resize(int width, int height);
     QSize CanvasSize() const { return size_; }
     const QImage& Frame() const { return frame_; }
+    // The texts of the last frame drawn, where they went.
+    const std::vector<DrawnText>& DrawnTexts() const { return drawn_; }
 
 private:
     bool IsIndexed() const;
@@ -139,6 +143,7 @@ private:
     QPointer<GraphCanvas> canvas_;
     QSize size_;
     QImage frame_;
+    std::vector<DrawnText> drawn_;
     GraphDesign design_;
     GraphDataInfo_t data_{};
     GraphDesignInfo_t look_{};

@@ -18,7 +18,8 @@ class GraphInstance;
 struct LaidText {
     const TextItem* item = nullptr;
     QString text;
-    QRectF box;        // hit area and backdrop
+    QRectF ink;        // what the text (and its check box) covers
+    QRectF box;        // hit area and backdrop: the ink and a small pad
     QPointF baseline;  // where the text is drawn
     QRectF check;      // the check box of a checkable item
 };
@@ -36,8 +37,6 @@ public:
 
     // The focusable, visible text under p, or -1.
     int HitText(QPointF p) const;
-    // True when r meets any shown text (tick labels give way to texts).
-    bool Overlaps(const QRectF& r) const;
     bool InPlot(QPointF p) const { return view.plot.contains(p); }
 
     QSize canvas;
@@ -46,7 +45,12 @@ public:
     GraphView view;    // maps the trace area
     AxisValues values;
     double lineHeight = 0;
-    std::vector<LaidText> texts;
+    std::vector<LaidText> texts;  // the texts shown, in the design's order
+
+private:
+    // A text placed at `line` text lines below its anchor on `area`.
+    LaidText Lay(const GraphInstance& g, const TextItem& item, const QString& text, const QRectF& area,
+                 double line) const;
 };
 
 }  // namespace dravin

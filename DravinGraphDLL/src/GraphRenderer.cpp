@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AxisGrid.h"
 #include "ColorWord.h"
 #include "GraphInstance.h"
 #include "GraphLayout.h"
@@ -17,11 +18,15 @@ namespace dravin {
 namespace {
 
 constexpr int kMaxGridLines = 200;
-constexpr int kMaxLevelLines = 60;
-constexpr double kXTickSpacing = 110.0;  // pixels between x labels
+// Pixels between x grid lines; their labels are thinned to what fits.
+constexpr double kXTickSpacing = 60.0;
+constexpr int kMinXTicks = 4;
 constexpr double kYTickSpacing = 48.0;
 constexpr double kTickGap = 6.0;
-constexpr double kLabelSpacing = 1.3;  // level lines at least this many text lines apart
+// The least room between two axis labels, or a label and a text: level labels stack
+// like lines of text, labels side by side need a clearer gap to read as two.
+constexpr double kYLabelGap = 4.0;
+constexpr double kXLabelGap = 8.0;
 constexpr double kFillShare = 0.28;  // alpha of the shade under a trace, of the trace's
 constexpr double kMaskWidth = 1.5;
 constexpr double kWideTrace = 1.5;  // wider traces are drawn two columns across
@@ -47,6 +52,14 @@ double LineWidth(const GraphDesignInfo_t& look) {
     return std::isfinite(w) ? std::clamp(w, kMinLineWidth, kMaxLineWidth) : 1.0;
 }
 
+// A line's number on the grid, for picking every k-th label; an axis too far out to
+// count on just numbers its lines from the first.
+long long GridNumber(double first, int k) {
+    constexpr double kMaxCount = 1e15;
+    if (!std::isfinite(first) || std::fabs(first) > kMaxCount) return k;
+    return static_cast<long long>(first) + k;
+}
+
 double XUnit(const GraphDataInfo_t& data) {
     return std::isfinite(data.dXUnit) && data.dXUnit != 0.0 ? data.dXUnit : 1.0;
 }
@@ -63,7 +76,10 @@ AxisTicks GraphRenderer::XTicks(const GraphInstance& g, const GraphLayout& L) {
     const GraphView& v = L.view;
     if (!d.xTicks) {
         const int div = std::max(1, d.xDivisions);
-        for (int k = 0; k <= div; ++k) t.values.push_back(v.xLo + (v.xHi - v.xLo) * k / div);
+        for (int k = 0; k <= div; ++k) {
+            t.values.push_back(v.xLo + (v.xHi - v.xLo) * k / div);
+            t.numbers.push_back(k);
+        }
         t.step = (v.xHi - v.xLo) * XUnit(g.DataInfo()) / div;
         return t;
     }
@@ -71,12 +87,15 @@ AxisTicks GraphRenderer::XTicks(const GraphInstance& g, const GraphLayout& L) {
     double lo = v.xLo * unit;
     double hi = v.xHi * unit;
     if (hi < lo) std::swap(lo, hi);
-    const int wanted = std::max(2, static_cast<int>(v.plot.width() / kXTickSpacing));
+    const int wanted = std::max(kMinXTicks, static_cast<int>(v.plot.width() / kXTickSpacing));
     t.step = L.values.xFormat == ValueFormat::Time ? ValueText::NiceTimeStep(hi - lo, wanted)
                                             : ValueText::NiceStep(hi - lo, wanted);
-    for (double x = std::ceil(lo / t.step) * t.step; x <= hi + t.step * 1e-9; x += t.step) {
-        if (static_cast<int>(t.values.size()) >= kMaxGridLines) break;
+    const double firstNumber = std::ceil(lo / t.step);
+    for (int k = 0; k < kMaxGridLines; ++k) {
+        const double x = (firstNumber + k) * t.step;
+        if (x > hi + t.step * 1e-9) break;
         t.values.push_back(x / unit);
+        t.numbers.push_back(GridNumber(firstNumber, k));
     }
     return t;
 }
@@ -85,28 +104,32 @@ AxisTicks GraphRenderer::YTicks(const GraphInstance& g, const GraphLayout& L) {
     AxisTicks t;
     const GraphView& v = L.view;
     const double span = v.yHi - v.yLo;
-    double step = L.values.yGap;
     if (g.Design().style == GraphStyle::Track) {
-        step = ValueText::NiceStep(span, std::max(2, static_cast<int>(v.plot.height() / kYTickSpacing)));
-        for (double y = std::ceil(v.yLo / step) * step; y <= v.yHi + step * 1e-9; y += step) {
-            if (static_cast<int>(t.values.size()) >= kMaxGridLines) break;
+        const double step = ValueText::NiceStep(span, std::max(2, static_cast<int>(v.plot.height() / kYTickSpacing)));
+        const double firstNumber = std::ceil(v.yLo / step);
+        for (int k = 0; k < kMaxGridLines; ++k) {
+            const double y = (firstNumber + k) * step;
+            if (y > v.yHi + step * 1e-9) break;
             t.values.push_back(y);
+            t.numbers.push_back(GridNumber(firstNumber, k));
         }
         t.step = step;
         return t;
     }
-    if (!(step > 0.0) || span / step > kMaxLevelLines) step = ValueText::NiceStep(span, 10);
-    // A short plot keeps one label's height between lines.
-    const double minPixels = g.Metrics(false).height() * kLabelSpacing;
-    while (step * v.plot.height() / span < minPixels && step < span) step *= 2.0;
+    // The layout chose the step (the per-division text shows the same one).
+    const double step = L.values.yGap;
     t.step = step;
+    if (!(step > 0.0) || !std::isfinite(span)) return t;
     // Level lines count from the bottom, one gap apart, as on an analyzer's screen;
     // samples swing around zero, so theirs sit on multiples of the gap.
-    const double start = g.Design().style == GraphStyle::Samples ? std::ceil(v.yLo / step) * step : v.yLo;
-    for (int k = 0; k <= kMaxLevelLines; ++k) {
+    const bool onMultiples = g.Design().style == GraphStyle::Samples;
+    const double firstNumber = onMultiples ? std::ceil(v.yLo / step) : 0.0;
+    const double start = onMultiples ? firstNumber * step : v.yLo;
+    for (int k = 0; k <= static_cast<int>(AxisGrid::kMaxLevelLines); ++k) {
         const double y = start + k * step;
         if (y > v.yHi + step * 1e-9) break;
         t.values.push_back(y);
+        t.numbers.push_back(GridNumber(firstNumber, k));
     }
     return t;
 }
@@ -135,7 +158,8 @@ void GraphRenderer::UpdateWaterfall(GraphInstance& g, const GraphLayout& L) {
     w.AddRow(c.hi, c.Width(), static_cast<int>(std::floor(L.waterfall.height())), lo, v.yHi, lut);
 }
 
-void GraphRenderer::Draw(const GraphInstance& g, const GraphLayout& L, QImage& frame) {
+void GraphRenderer::Draw(const GraphInstance& g, const GraphLayout& L, QImage& frame, std::vector<DrawnText>& drawn) {
+    drawn.clear();
     const GraphDesignInfo_t& look = g.Look();
     const QRgb background = ColumnPainter::Over(look.crBackground, qRgb(0, 0, 0));
     frame.fill(background);
@@ -169,9 +193,9 @@ void GraphRenderer::Draw(const GraphInstance& g, const GraphLayout& L, QImage& f
     p.drawRect(L.view.plot);
     DrawWaterfall(p, g, L);
     DrawMarks(p, g, L);
-    DrawTickLabels(p, g, L, xt, yt);
-    DrawBandText(p, g, L);
-    DrawTexts(p, g, L);
+    DrawTickLabels(p, g, L, xt, yt, drawn);
+    DrawBandText(p, g, L, drawn);
+    DrawTexts(p, g, L, drawn);
 }
 
 std::vector<GraphRenderer::TraceJob> GraphRenderer::ShapeTraces(const GraphInstance& g, const GraphLayout& L) {
@@ -260,34 +284,52 @@ void GraphRenderer::DrawGrid(QPainter& p, const GraphInstance& g, const GraphLay
 }
 
 void GraphRenderer::DrawTickLabels(QPainter& p, const GraphInstance& g, const GraphLayout& L,
-                                   const AxisTicks& xt, const AxisTicks& yt) {
+                                   const AxisTicks& xt, const AxisTicks& yt, std::vector<DrawnText>& drawn) {
     const GraphDesign& d = g.Design();
     const GraphView& v = L.view;
     const QFontMetricsF& fm = g.Metrics(false);
     p.setFont(g.Font(false));
     p.setPen(ColorRefColor(g.Look().crText));
+    std::vector<QRectF> texts;
+    texts.reserve(L.texts.size());
+    for (const LaidText& t : L.texts) texts.push_back(t.box);
+    const QRectF canvas(0, 0, L.canvas.width(), L.canvas.height());
+    std::vector<QString> words;
+    std::vector<QRectF> boxes;
+    const auto draw = [&](const std::vector<long long>& numbers, bool vertical, int kind) {
+        const std::vector<bool> shown = AxisGrid::ThinLabels(boxes, numbers, vertical, vertical ? kYLabelGap : kXLabelGap, texts, canvas);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (!shown[i]) continue;
+            p.drawText(QPointF(boxes[i].left(), boxes[i].top() + fm.ascent()), words[i]);
+            drawn.push_back({kind, -1, boxes[i], words[i]});
+            // The x labels, chosen next, give way to the level labels in the corner.
+            texts.push_back(boxes[i]);
+        }
+    };
     if (d.yTicks) {
+        words.clear();
+        boxes.clear();
         for (double y : yt.values) {
             const QString s = d.yFormat == ValueFormat::Degree
                                   ? ValueText::AxisValue(y, ValueFormat::Degree, yt.step, L.values.labelY)
                                   : ValueText::Level(y, yt.step);
             const double w = fm.horizontalAdvance(s);
-            const QRectF r(v.plot.left() - kTickGap - w, v.PxY(y) - fm.height() / 2.0, w, fm.height());
-            if (r.top() < 0 || r.bottom() > L.canvas.height() || L.Overlaps(r)) continue;
-            p.drawText(QPointF(r.left(), r.top() + fm.ascent()), s);
+            boxes.emplace_back(v.plot.left() - kTickGap - w, v.PxY(y) - fm.height() / 2.0, w, fm.height());
+            words.push_back(s);
         }
+        draw(yt.numbers, true, DrawnText::YLabel);
     }
     if (d.xTicks) {
+        words.clear();
+        boxes.clear();
         const double unit = XUnit(g.DataInfo());
-        double lastRight = -1e9;
         for (double x : xt.values) {
             const QString s = ValueText::AxisValue(x * unit, L.values.xFormat, xt.step, L.values.labelX);
             const double w = fm.horizontalAdvance(s);
-            const QRectF r(v.PxX(x) - w / 2.0, L.plot.bottom() + kTickGap / 2.0, w, fm.height());
-            if (r.left() < 0 || r.right() > L.canvas.width() || r.left() < lastRight + kTickGap || L.Overlaps(r)) continue;
-            p.drawText(QPointF(r.left(), r.top() + fm.ascent()), s);
-            lastRight = r.right();
+            boxes.emplace_back(v.PxX(x) - w / 2.0, L.plot.bottom() + kTickGap / 2.0, w, fm.height());
+            words.push_back(s);
         }
+        draw(xt.numbers, false, DrawnText::XLabel);
     }
 }
 
@@ -308,7 +350,8 @@ void GraphRenderer::DrawBand(QPainter& p, const GraphInstance& g, const GraphLay
     p.drawLine(QPointF(x2, v.plot.top()), QPointF(x2, v.plot.bottom()));
 }
 
-void GraphRenderer::DrawBandText(QPainter& p, const GraphInstance& g, const GraphLayout& L) {
+void GraphRenderer::DrawBandText(QPainter& p, const GraphInstance& g, const GraphLayout& L,
+                                 std::vector<DrawnText>& drawn) {
     int from = 0;
     int to = 0;
     if (g.Mode() != kModeBandPower || !IsIndexed(g) || g.BandText().isEmpty() || !g.BandArea(from, to)) return;
@@ -322,6 +365,7 @@ void GraphRenderer::DrawBandText(QPainter& p, const GraphInstance& g, const Grap
     p.setFont(g.Font(true));
     p.setPen(ColorRefColor(g.Look().crTextFocus));
     p.drawText(QPointF(box.left() + 4.0, box.top() + 2.0 + fm.ascent()), g.BandText());
+    drawn.push_back({DrawnText::BandText, -1, box, g.BandText()});
     p.setFont(g.Font(false));
 }
 
@@ -353,7 +397,8 @@ void GraphRenderer::DrawWaterfall(QPainter& p, const GraphInstance& g, const Gra
     p.drawRect(L.waterfall);
 }
 
-void GraphRenderer::DrawTexts(QPainter& p, const GraphInstance& g, const GraphLayout& L) {
+void GraphRenderer::DrawTexts(QPainter& p, const GraphInstance& g, const GraphLayout& L,
+                              std::vector<DrawnText>& drawn) {
     const GraphDesignInfo_t& look = g.Look();
     const int focused = g.FocusedText();
     for (const LaidText& t : L.texts) {
@@ -386,6 +431,7 @@ void GraphRenderer::DrawTexts(QPainter& p, const GraphInstance& g, const GraphLa
         p.setFont(g.Font(item.bold));
         p.setPen(color);
         p.drawText(t.baseline, t.text);
+        drawn.push_back({DrawnText::Item, item.id, t.ink, t.text});
     }
     p.setFont(g.Font(false));
 }

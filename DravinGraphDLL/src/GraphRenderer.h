@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
+#include <QString>
 #include <vector>
 
 #include "TraceDrawer.h"
@@ -16,7 +18,17 @@ class GraphLayout;
 // physical units, which sets the labels' resolution.
 struct AxisTicks {
     std::vector<double> values;
+    std::vector<long long> numbers;  // each line's number on the grid, for picking every k-th
     double step = 1.0;
+};
+
+// A text as drawn into the last frame, for the library's own checks of its layout.
+struct DrawnText {
+    enum Kind { Item = 0, XLabel = 1, YLabel = 2, BandText = 3 };
+    int kind = Item;
+    int id = -1;  // the text id of an item, else -1
+    QRectF rect;
+    QString text;
 };
 
 // Draws one frame of a graph. Stateless: everything comes from the instance and its
@@ -25,7 +37,7 @@ class GraphRenderer {
 public:
     // Adds a waterfall row when the spectrum changed since the last one (3-D mode).
     static void UpdateWaterfall(GraphInstance& g, const GraphLayout& layout);
-    static void Draw(const GraphInstance& g, const GraphLayout& layout, QImage& frame);
+    static void Draw(const GraphInstance& g, const GraphLayout& layout, QImage& frame, std::vector<DrawnText>& drawn);
 
     static AxisTicks XTicks(const GraphInstance& g, const GraphLayout& layout);
     static AxisTicks YTicks(const GraphInstance& g, const GraphLayout& layout);
@@ -46,13 +58,15 @@ private:
     static void DrawGrid(QPainter& p, const GraphInstance& g, const GraphLayout& layout,
                          const AxisTicks& xt, const AxisTicks& yt);
     static void DrawTickLabels(QPainter& p, const GraphInstance& g, const GraphLayout& layout,
-                               const AxisTicks& xt, const AxisTicks& yt);
+                               const AxisTicks& xt, const AxisTicks& yt, std::vector<DrawnText>& drawn);
     static void DrawBand(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
-    static void DrawBandText(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
+    static void DrawBandText(QPainter& p, const GraphInstance& g, const GraphLayout& layout,
+                             std::vector<DrawnText>& drawn);
     static void DrawZoom(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
     static void DrawMarks(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
     static void DrawWaterfall(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
-    static void DrawTexts(QPainter& p, const GraphInstance& g, const GraphLayout& layout);
+    static void DrawTexts(QPainter& p, const GraphInstance& g, const GraphLayout& layout,
+                          std::vector<DrawnText>& drawn);
 };
 
 }  // namespace dravin

@@ -9,6 +9,26 @@ GraphLibrary& Lib() {
     return *lib;
 }
 
+std::vector<DravinGraphDrawnText_t> DrawnTexts(int g) {
+    const auto get = reinterpret_cast<PFN_DravinGraphTest_GetDrawnTexts>(Lib().Symbol("DravinGraphTest_GetDrawnTexts"));
+    if (get == nullptr) return {};
+    const int32_t n = get(g, nullptr, 0);
+    if (n <= 0) return {};
+    std::vector<DravinGraphDrawnText_t> texts(static_cast<std::size_t>(n));
+    get(g, texts.data(), n);
+    return texts;
+}
+
+std::string Describe(const std::vector<DravinGraphDrawnText_t>& texts) {
+    std::string out;
+    for (const DravinGraphDrawnText_t& t : texts) {
+        out += "kind " + std::to_string(t.nKind) + " id " + std::to_string(t.nId) + " [" + std::to_string(t.fLeft) + ", " +
+               std::to_string(t.fTop) + " " + std::to_string(t.fWidth) + " x " + std::to_string(t.fHeight) + "] " +
+               t.szText + "\n";
+    }
+    return out;
+}
+
 void EnsureApp() {
     static int argc = 1;
     static char name[] = "dravin_graph_tests";

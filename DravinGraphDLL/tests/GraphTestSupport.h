@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GraphLibrary.h"
 #include "RecordField.h"
@@ -48,6 +49,11 @@ inline constexpr int kPlotTop = 20;
 inline constexpr int kPlotRight = 389;   // 400 - 10 - 1
 inline constexpr int kPlotBottom = 269;  // 300 - 30 - 1
 inline constexpr int kTestPoints = 101;
+
+// The texts the last frame of graph g drew, as the library reports them.
+std::vector<DravinGraphDrawnText_t> DrawnTexts(int g);
+// One line per text, for failure messages.
+std::string Describe(const std::vector<DravinGraphDrawnText_t>& texts);
 
 // Counts pixels of a colour (within a tolerance per channel) inside a rectangle.
 int CountColor(const QImage& image, const QRect& area, QRgb color, int tolerance = 8);

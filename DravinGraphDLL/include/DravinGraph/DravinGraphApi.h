@@ -129,6 +129,21 @@ typedef int32_t (*PFN_DravinGraph_Undo)(int32_t g);
 typedef int32_t (*PFN_DravinGraph_Render)(int32_t g, float seconds);
 typedef int32_t (*PFN_DravinGraph_MinMaxHoldInit)(int32_t g, int32_t layer);
 
+/* Not one of the 34 and never bound by the programs: a look into the last frame drawn,
+ * for tests of the layout. "DravinGraphTest_GetDrawnTexts" fills up to max records with
+ * the texts that frame drew, in drawing order, and returns how many it drew (which may
+ * be more than max), or -1 for an unknown instance or a call off the GUI thread. */
+typedef struct DravinGraphDrawnText_t {
+    int32_t nKind;    /* 0 a text item, 1 an x axis label, 2 a level axis label, 3 the band-power text */
+    int32_t nId;      /* the text id of an item, else -1 */
+    float fLeft;      /* what the text covers, in canvas pixels */
+    float fTop;
+    float fWidth;
+    float fHeight;
+    char szText[64];  /* UTF-8, cut to fit */
+} DravinGraphDrawnText_t;
+typedef int32_t (*PFN_DravinGraphTest_GetDrawnTexts)(int32_t g, DravinGraphDrawnText_t* out, int32_t max);
+
 #ifdef __cplusplus
 }  /* extern "C" */
 
