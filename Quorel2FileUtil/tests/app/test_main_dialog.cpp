@@ -229,7 +229,8 @@ TEST_F(MainDialogTest, FolderFieldsShowTheChosenFoldersAndTakeNoTyping) {
 
     // A small pair's size keeps the one-decimal gigabytes.
     EXPECT_EQ(dialog->RowTexts(0)[2], QStringLiteral("5000000(0.0 GB)"));
-    dialog->grab().save("/tmp/wt30b_fileutil_folders.png");
+    if (const QByteArray folder = qgetenv("QUOREL_SCREENSHOT_DIR"); !folder.isEmpty())
+        dialog->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/fileutil_folders.png"));
 }
 
 TEST_F(MainDialogTest, ActionsWithoutACheckedRowAnswerNoSelected) {

@@ -17,6 +17,18 @@ char* g_argv[8] = {};
 
 }  // namespace
 
+namespace {
+
+// Ends the application once every test has run, before the program's own exit: the
+// web engine tears its browser down with the application, and left to the exit-time
+// destructors that teardown now and then corrupted the heap.
+class QtAppEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { delete QCoreApplication::instance(); }
+};
+
+}  // namespace
+
 void EnsureQtTestEnvironment() {
     // Removed when the test program ends.
     static QTemporaryDir config;
@@ -31,6 +43,7 @@ void EnsureQtTestEnvironment() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     g_argv[0] = g_argStore[0].data();
     application = new QApplication(g_argc, g_argv);
+    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 }
 
 void SetCommandLineArguments(const std::vector<std::string>& arguments) {
@@ -58,6 +71,11 @@ qr::LinkConfig LoopbackConfig() {
 QString RealGraphLibrary() { return QStringLiteral(QUOREL_TEST_GRAPH_LIBRARY); }
 QString StubGraphLibrary() { return QStringLiteral(QUOREL_TEST_STUB_LIBRARY); }
 QString MissingGraphLibrary() { return QStringLiteral("/nonexistent/folder/libDravinGraphDLL.so"); }
+
+QString ScreenshotPath(const QString& file) {
+    const QByteArray folder = qgetenv("QUOREL_SCREENSHOT_DIR");
+    return (folder.isEmpty() ? QStringLiteral(".") : QString::fromLocal8Bit(folder)) + QLatin1Char('/') + file;
+}
 
 void ShellFixture::SetUp() {
     EnsureQtTestEnvironment();

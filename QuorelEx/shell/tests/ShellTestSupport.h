@@ -76,6 +76,8 @@ qr::LinkConfig LoopbackConfig();
 QString RealGraphLibrary();
 QString StubGraphLibrary();
 QString MissingGraphLibrary();
+// Where a test keeps a picture for a look: QUOREL_SCREENSHOT_DIR when set, else beside the test.
+QString ScreenshotPath(const QString& file);
 
 class ShellFixture : public ::testing::Test {
 protected:

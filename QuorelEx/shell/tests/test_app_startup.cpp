@@ -272,7 +272,7 @@ TEST_F(StartupTest, AboutBoxFromTheMenuShowsTheTitlesVersionAndOpensItsLink) {
         if (box == nullptr) return;
         shown = box->ShownVersionText();
         pictured = box->Picture()->pixmap().width() == CControlImages::kIconSize;
-        box->grab().save(QStringLiteral("/tmp/quorelex-about.png"));
+        box->grab().save(ScreenshotPath(QStringLiteral("quorelex-about.png")));
         QLabel* link = box->Link();
         // A click on the middle of the address text.
         const int textWidth = link->fontMetrics().horizontalAdvance(QString::fromLatin1(CAboutDlg::kMakerUrl));

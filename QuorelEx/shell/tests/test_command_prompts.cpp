@@ -91,8 +91,8 @@ TEST_F(CommandPromptTest, MenuItemsShowTheirStatusTextInMenusOfTheMenuFont) {
         ProcessEvents();
         EXPECT_EQ(StatusText(), QString::fromLatin1(c.status)) << c.id;
     }
-    analyzer->grab().save(QStringLiteral("/tmp/quorelex-menu-analyzer.png"));
-    frame->grab().save(QStringLiteral("/tmp/quorelex-menu-frame.png"));
+    analyzer->grab().save(ScreenshotPath(QStringLiteral("quorelex-menu-analyzer.png")));
+    frame->grab().save(ScreenshotPath(QStringLiteral("quorelex-menu-frame.png")));
     // The menus' line height is that of the menu font.
     for (const QWidget* w : {static_cast<const QWidget*>(analyzer), static_cast<const QWidget*>(bar)}) {
         const int height = QFontMetrics(w->font()).height();

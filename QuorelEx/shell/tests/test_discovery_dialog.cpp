@@ -194,7 +194,7 @@ TEST_F(DiscoveryDialogTest, ClicksOnTheCheckBoxOrRightOfItCheckAtMostOneRow) {
     DoubleClick(2, boxX);
     EXPECT_EQ(prompter.texts, QStringList{QStringLiteral("No Selection!")});
     EXPECT_TRUE(dialog->isVisible());
-    list->grab().save(QStringLiteral("/tmp/quorelex-discovery-list.png"));
+    list->grab().save(ScreenshotPath(QStringLiteral("quorelex-discovery-list.png")));
 }
 
 TEST_F(DiscoveryDialogTest, DoubleClickConnectsTheRow) {

@@ -87,7 +87,7 @@ protected:
         const double step = ys[1] - ys[0];
         for (std::size_t i = 2; i < ys.size(); ++i) EXPECT_NEAR(ys[i] - ys[i - 1], step, 1.5) << Describe(texts);
     }
-    // Sizes the frame so that its view (and the panel the graph draws in) is `view`.
+    // Sizes the frame so that its view is `view`.
     static void SizeView(QWidget* frameWidget, QWidget* viewWidget, QSize view) {
         frameWidget->resize(frameWidget->size() + view - viewWidget->size());
         ProcessEvents();
@@ -107,7 +107,7 @@ TEST_F(GraphTextsEndToEndTest, SpectrumAndPowerReadTidyAndTheZoomTellsItsStep) {
     ASSERT_NE(spectrum, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return app->m_bGraphCreated[kSpectrum] == 1; }));
     SizeView(spectrum, spectrum->SpectrumView(), kDefaultView);
-    ASSERT_EQ(Panel().size(), kDefaultView);
+    ASSERT_EQ(Panel().size(), kDefaultView - QSize(0, CSpectrumView::kBottomGap));
     ASSERT_TRUE(WaitUntil([&] { return Live().RunState == 5; }, 5000));
     Wait(800);  // a few live frames on the graph
 
@@ -125,7 +125,7 @@ TEST_F(GraphTextsEndToEndTest, SpectrumAndPowerReadTidyAndTheZoomTellsItsStep) {
     ASSERT_EQ(Ctx().SpectrumMode, 1);
     CDumpSpectrumDialog& panel = Panel();
     const int plotTop = 26;
-    const int plotHeight = kDefaultView.height() - 26 - 44 - 1;
+    const int plotHeight = panel.height() - 26 - 44 - 1;
     const QPoint from(160, plotTop + plotHeight * 80 / 100);
     const QPoint to(330, plotTop + plotHeight * 95 / 100);
     Send(&panel, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);

@@ -4,9 +4,19 @@
 #include <QDeadlineTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 namespace qsttest {
 
 namespace {
+
+// Ends the application once every test has run, before the program's own exit: the
+// web engine tears its browser down with the application, and left to the exit-time
+// destructors that teardown now and then corrupted the heap.
+class GuiAppEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { delete QCoreApplication::instance(); }
+};
 
 QString Coord(double v) { return QString::number(v, 'f', 4); }
 
@@ -21,6 +31,7 @@ void EnsureGuiApp() {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     new QApplication(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new GuiAppEnvironment);
 }
 
 bool WaitFor(const std::function<bool()>& Done, int TimeoutMs) {

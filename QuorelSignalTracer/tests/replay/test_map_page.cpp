@@ -88,7 +88,8 @@ TEST(MapPage, ShowsTheWindowsMarkersAndReportsClicks) {
     EXPECT_EQ(zoomed["zoom"].toInt(), 17);
     EXPECT_NEAR(zoomed["center"].toObject()["lat"].toDouble(), 37.5, 1e-4);
     EXPECT_NEAR(zoomed["center"].toObject()["lng"].toDouble(), 127.0, 1e-4);
-    w.form->grab().save("/tmp/wt30b_tracer_marker_click.png");
+    if (const QByteArray folder = qgetenv("QUOREL_SCREENSHOT_DIR"); !folder.isEmpty())
+        w.form->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/tracer_marker_click.png"));
 
     // The tiles came from the loopback server, and the page asked for nothing else.
     EXPECT_TRUE(qsttest::WaitFor([&] { return tiles.RequestCount() > 0; }, kScriptTimeoutMs));

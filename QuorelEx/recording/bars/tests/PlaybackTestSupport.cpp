@@ -21,6 +21,7 @@
 #include "PlayFolderRecords.h"
 #include "QrTestKit/QrTestProject.h"
 #include "QuorelMFC/CQuorelMFC.h"
+#include "StandInLink.h"
 #include "toolbar/CIPComboBox.h"
 #include "toolbar/CToolBarMain.h"
 
@@ -42,9 +43,7 @@ void PlaybackFixture::StartStandInOffline(std::uint32_t catalog, double secondMs
     o.secondMs = secondMs;
     o.drivesFolder = drives.path().toStdString();
     o.recordIqRate = recordIqRate;
-    sim = std::make_unique<qrsim::CReceiverSim>(o);
-    std::string why;
-    ASSERT_TRUE(sim->Start(&why)) << why;
+    StopTestUnless(StartStandIn(o, sim));
     StartOffline();
 }
 
@@ -53,10 +52,13 @@ void PlaybackFixture::ConnectWithAddressBox() {
     ASSERT_NE(edit, nullptr);
     edit->setText(QString::fromLatin1(kStandInAddress));
     QTest::keyClick(edit, Qt::Key_Return);
-    ASSERT_TRUE(WaitUntil([&] {
+    const bool connected = WaitUntil([&] {
         return Ctx().LinkState.load() == qr::LINK_CONNECTED && sim->IsConnected() &&
                frame->StatusBar()->PaneText(1) == QStringLiteral("Connected");
-    }));
+    });
+    // Everything after a failed connect would only add noise: stop the test here.
+    StopTestUnless(connected ? ::testing::AssertionSuccess()
+                             : ::testing::AssertionFailure() << "the address box did not connect to the stand-in");
     ProcessEvents();
 }
 
