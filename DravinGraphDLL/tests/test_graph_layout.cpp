@@ -246,8 +246,10 @@ TEST_F(LayoutTest, ZoomGivesTheLevelAxisAStepThatFitsAndUndoBringsItBack) {
     lib.GetDataInfo(0, &d);
     const double span = d.dYTop - d.dYBottom;
     ASSERT_LT(span, 12.0);
-    ASSERT_GT(d.dYGap, 0.0);
-    EXPECT_LT(d.dYGap, span / 4) << "the grid keeps lines inside the zoomed span";
+    // The record is packed: its doubles are read by value, never bound by reference.
+    const double zoomedGap = d.dYGap;
+    ASSERT_GT(zoomedGap, 0.0);
+    EXPECT_LT(zoomedGap, span / 4) << "the grid keeps lines inside the zoomed span";
     const double divisions = span / d.dYGap;
     EXPECT_NEAR(divisions, std::round(divisions), 1e-6) << "the zoomed limits sit on grid lines";
     const std::string expected = "dBm   " + QString::number(d.dYGap, 'g', 6).toStdString() + " dB/div";
@@ -264,14 +266,14 @@ TEST_F(LayoutTest, ZoomGivesTheLevelAxisAStepThatFitsAndUndoBringsItBack) {
     const double zoomedTop = d.dYTop;
     lib.InputUpdate(0, static_cast<int>(at.x()), static_cast<int>(at.y()), 1, 0, 0, 1);
     lib.GetDataInfo(0, &d);
-    EXPECT_DOUBLE_EQ(d.dYTop, zoomedTop + d.dYGap);
+    EXPECT_DOUBLE_EQ(double{d.dYTop}, zoomedTop + d.dYGap);
 
     // Undo takes back the step, then the zoom with its grid.
     ASSERT_EQ(lib.Undo(0), kGraphTrue);
     ASSERT_EQ(lib.Undo(0), kGraphTrue);
     lib.GetDataInfo(0, &d);
-    EXPECT_EQ(d.dYGap, 10.0);
-    EXPECT_EQ(d.dYBottom, -120.0);
+    EXPECT_EQ(double{d.dYGap}, 10.0);
+    EXPECT_EQ(double{d.dYBottom}, -120.0);
     EXPECT_EQ(PerDivision(0), "dBm   10 dB/div");
 
     // A span the caller sets that the gap does not suit draws a step that does, and

@@ -3,6 +3,8 @@
 // temporary folder and counts its seconds fast.
 #pragma once
 
+#include <QEvent>
+#include <QObject>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -22,6 +24,18 @@ class CPaneDialogCaptuePlayCtrlBar;
 }  // namespace qrex
 
 namespace qrtest {
+
+// Counts the key presses that reach a widget itself, as a child passes on what it ignores.
+class KeySpy : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) ++presses;
+        return false;
+    }
+};
 
 inline constexpr double kFastSecondMs = 100;
 

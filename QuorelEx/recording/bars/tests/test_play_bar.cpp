@@ -445,18 +445,6 @@ TEST_F(PlayBarTest, PlayModeEntriesSendInOrder) {
     EXPECT_EQ(PayloadU32(sent2[11]), 1U);
 }
 
-// Counts the key presses that reach a widget itself, as a child passes on what it ignores.
-class KeySpy : public QObject {
-public:
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) ++presses;
-        return false;
-    }
-};
-
 TEST_F(PlayBarTest, ContinuousBoxAndKeys) {
     StartPlay();
     frame->show();

@@ -236,18 +236,6 @@ TEST_F(RecordBarTest, NameFilterRefusesPathCharactersTypedAndPasted) {
     EXPECT_EQ(edit->text().size(), qrex::CDumpRecordBar::kNameMaxChars);
 }
 
-// Counts the key presses that reach a widget itself, as a child passes on what it ignores.
-class KeySpy : public QObject {
-public:
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) ++presses;
-        return false;
-    }
-};
-
 TEST_F(RecordBarTest, EscapeAndEnterAreSwallowedAnywhereInTheBar) {
     StartCapture();
     frame->show();
