@@ -94,9 +94,9 @@ TEST(LinkLifecycle, ConnectIsAnsweredWithTheStandInsStatus) {
     EXPECT_EQ(state->wParam, static_cast<qrplat::WPARAM>(LINK_CONNECTED));
     EXPECT_EQ(sim.HostDataPort(), port);
     EXPECT_EQ(link.CopyDeviceSection(), "SIM-B");
-    EXPECT_EQ(cc->DevStatus.ProductCatalog, 9u);
-    EXPECT_EQ(cc->DevStatus.SourceIP, Addr("127.0.0.2"));
-    EXPECT_EQ(cc->DevStatus.RunState, 0u);
+    EXPECT_EQ(link.CopyDevStatus().ProductCatalog, 9u);
+    EXPECT_EQ(link.CopyDevStatus().SourceIP, Addr("127.0.0.2"));
+    EXPECT_EQ(link.CopyDevStatus().RunState, 0u);
 
     cc->LinkState = LINK_OFF;
     link.CloseConnectedUDPThread();
