@@ -86,7 +86,6 @@ protected:
 private:
     void BuildControls();
     bool IsSecondGeneration() const;
-    qr::DeviceStatus_t& Status() const;
 
     void OnAvrTypeSelected(int index);
     void ShowAveragingCount();
