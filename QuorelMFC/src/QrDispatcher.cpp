@@ -416,7 +416,7 @@ std::string CQuorelMFC::CopyDeviceSection() const {
 
 DeviceStatus_t CQuorelMFC::CopyDevStatus() const {
     std::lock_guard lock(m_DevStatusMutex);
-    return m_QrCC.DevStatus;
+    return m_QrCC.DevStatus.m_Record;
 }
 
 bool CQuorelMFC::DispatchDatagram(std::span<const std::uint8_t> datagram, std::uint32_t source) {

@@ -62,17 +62,16 @@ public:
     // record as the write left it). An edit runs under the lock: it must not call into
     // the link, send a message or wait for a thread.
     DeviceStatus_t CopyDevStatus() const;
-    std::unique_lock<std::mutex> LockDevStatus() const { return std::unique_lock(m_DevStatusMutex); }
     template <class Field>
     DeviceStatus_t SetDevStatusField(Field DeviceStatus_t::*field, std::type_identity_t<Field> value) {
         std::lock_guard lock(m_DevStatusMutex);
-        m_QrCC.DevStatus.*field = value;
-        return m_QrCC.DevStatus;
+        m_QrCC.DevStatus.m_Record.*field = value;
+        return m_QrCC.DevStatus.m_Record;
     }
     template <class Edit>
     auto EditDevStatus(Edit&& edit) {
         std::lock_guard lock(m_DevStatusMutex);
-        return std::forward<Edit>(edit)(m_QrCC.DevStatus);
+        return std::forward<Edit>(edit)(m_QrCC.DevStatus.m_Record);
     }
 
     // --- command path
