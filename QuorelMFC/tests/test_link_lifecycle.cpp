@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "LinkTestSupport.h"
 #include "QuorelMFC/CQuorelMFC.h"
@@ -12,6 +13,17 @@
 using namespace qr;
 using namespace qrtest;
 using namespace std::chrono_literals;
+
+// The status record is reached outside the link only through its locked accessors: a
+// field of it, the record itself or a copy of its place in the context do not compile.
+template <class Context>
+concept ReachesStatusField = requires(Context& c) { c.DevStatus.RecordFreq; };
+template <class Context>
+concept ReachesStatusRecord = requires(Context& c) { c.DevStatus.m_Record; };
+static_assert(!ReachesStatusField<_QrCtrlCtx_t> && !ReachesStatusField<const _QrCtrlCtx_t>);
+static_assert(!ReachesStatusRecord<_QrCtrlCtx_t>);
+static_assert(!std::is_copy_constructible_v<CQrDevStatusSlot> && !std::is_copy_assignable_v<CQrDevStatusSlot>);
+static_assert(!std::is_convertible_v<CQrDevStatusSlot&, DeviceStatus_t&>);
 
 TEST(LinkLifecycle, ConstructAndDestroyManyTimes) {
     for (int i = 0; i < 50; ++i) {
