@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -23,6 +22,7 @@
 #include "QuorelMFC/QrMessages.h"
 #include "SaturatingConvert.h"
 #include "settings/CSpinButtons.h"
+#include "settings/SettingText.h"
 
 namespace qrex {
 namespace {
@@ -304,11 +304,10 @@ void CDialogModuleCal::ShowValue(int row) {
 }
 
 std::optional<std::int32_t> CDialogModuleCal::TypedTenths(int row) const {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(m_pEdit[row]->text().trimmed(), &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
+    const std::optional<double> v = settingtext::ParseNumber(m_pEdit[row]->text());
+    if (!v) return std::nullopt;
     // Whatever is typed, the value stays within 32 bits.
-    return SaturatingTrunc<std::int32_t>(v * kTenths);
+    return SaturatingTrunc<std::int32_t>(*v * kTenths);
 }
 
 void CDialogModuleCal::ReadEdit(int row) { m_nValue[row] = TypedTenths(row).value_or(0); }
