@@ -115,11 +115,15 @@ bool CDialogSetting_Viewer::IsSecondGeneration() const { return m_App.IsSecondGe
 
 qr::DeviceStatus_t& CDialogSetting_Viewer::Status() const { return m_App.m_pCtrlCtx->DevStatus; }
 
-std::uint32_t CDialogSetting_Viewer::ClampAveragingCount(const QString& text) {
+std::uint32_t CDialogSetting_Viewer::ClampAveragingCount(std::int64_t count) {
     // Taken as unsigned, as typed: a negative count is a huge one.
-    const auto count = static_cast<std::uint32_t>(ParseInt64(text));
-    if (count > kAvrCountMax) return kAvrCountMax;
-    return count == 0 ? 1 : count;
+    if (count < 0 || count > std::int64_t{kAvrCountMax}) return kAvrCountMax;
+    return count == 0 ? 1 : static_cast<std::uint32_t>(count);
+}
+
+std::uint32_t CDialogSetting_Viewer::ClampAveragingCount(const QString& text) {
+    // A count too large for any integer is still above the top.
+    return ClampAveragingCount(ParseInt64Saturated(text));
 }
 
 // --- reload
@@ -251,8 +255,8 @@ void CDialogSetting_Viewer::AveragingCountEntry() {
 }
 
 void CDialogSetting_Viewer::StepAveragingCount(int direction) {
-    const std::int64_t stepped = ParseInt64(m_pAvrCount->text()) + direction;
-    m_pAvrCount->setText(Unsigned(ClampAveragingCount(QString::number(stepped))));
+    const std::int64_t stepped = SaturatingAdd(ParseInt64Saturated(m_pAvrCount->text()), direction);
+    m_pAvrCount->setText(Unsigned(ClampAveragingCount(stepped)));
 }
 
 bool CDialogSetting_Viewer::OnEnterKey(QWidget* focus) {
