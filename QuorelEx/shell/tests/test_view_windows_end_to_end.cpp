@@ -147,6 +147,7 @@ TEST_F(ViewWindowsTest, ClosingAfterAZoomPutsTheWholeViewBackAndUndoStaysOutOfTh
     ASSERT_LT(zoomed.dYTop - zoomed.dYBottom, 0.5 * (before.dYTop - before.dYBottom)) << "the drag did not zoom";
     ASSERT_NE(double{zoomed.dYGap}, double{before.dYGap}) << "the zoom kept the grid step";
     ASSERT_GT(zoomedWindow.nFirstPoint, beforeWindow.nFirstPoint) << "the zoom kept the window";
+    Wait(400);  // a render tick or two, for the picture
     spectrum->grab().save(ScreenshotPath(QStringLiteral("spectrum_zoomed.png")));
 
     // The real close: the level axis, its grid step and the window as before the zoom.
