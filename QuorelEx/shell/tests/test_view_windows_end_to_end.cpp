@@ -30,6 +30,7 @@ namespace {
 constexpr int kSpectrum = 0;
 // A background no other part of the screen shows, so that a leftover cannot pass for it.
 constexpr QRgb kBackground = 0xFF1E3250;
+constexpr QRgb kOtherBackground = 0xFF402818;
 
 class ViewWindowsTest : public LiveSpectrumFixture {
 protected:
@@ -95,8 +96,6 @@ TEST_F(ViewWindowsTest, HorizontalTilingLeavesNoOldPictureBelowTheGraphPanels) {
 
     ClickToolbar(ID_TILE_HORIZONTAL);
     Wait(600);  // a few render ticks in the new places
-    const QImage screen = Screen();
-    screen.save(ScreenshotPath(QStringLiteral("views_tiled.png")));
 
     auto* spectrumView = qobject_cast<CSpectrumView*>(app->m_pSpectrumFrame->View());
     auto* powerView = qobject_cast<CPowerView*>(app->m_pPowerFrame->View());
@@ -111,16 +110,27 @@ TEST_F(ViewWindowsTest, HorizontalTilingLeavesNoOldPictureBelowTheGraphPanels) {
                  {"power", powerView, {&powerView->Panel()}},
                  {"GPS", gpsView, {&gpsView->Panel()}},
                  {"IQ", iqView, {&iqView->IPanel(), &iqView->QPanel()}}};
-    for (const auto& v : views) {
-        SCOPED_TRACE(v.name);
-        // Tiled: a full-width strip of the MDI area.
-        EXPECT_EQ(v.view->window()->width(), frame->width());
-        const std::vector<QRgb> gap = GapPixels(screen, frame, v.view, v.panels);
-        ASSERT_GE(gap.size(), static_cast<std::size_t>(CSpectrumView::kBottomGap * v.view->width()));
-        std::size_t stale = 0;
-        for (QRgb pixel : gap) stale += pixel != kBackground ? 1 : 0;
-        EXPECT_EQ(stale, 0U) << "of " << gap.size() << " pixels below the panel";
-    }
+    auto expectGapsIn = [&](QRgb background, const QString& picture) {
+        const QImage screen = Screen();
+        screen.save(ScreenshotPath(picture));
+        for (const auto& v : views) {
+            SCOPED_TRACE(v.name);
+            // Tiled: a full-width strip of the MDI area.
+            EXPECT_EQ(v.view->parentWidget()->width(), frame->MdiArea()->viewport()->width());
+            const std::vector<QRgb> gap = GapPixels(screen, frame, v.view, v.panels);
+            ASSERT_GE(gap.size(), static_cast<std::size_t>(CSpectrumView::kBottomGap * v.view->width()));
+            std::size_t stale = 0;
+            for (QRgb pixel : gap) stale += pixel != background ? 1 : 0;
+            EXPECT_EQ(stale, 0U) << "of " << gap.size() << " pixels below the panel";
+        }
+    };
+    expectGapsIn(kBackground, QStringLiteral("views_tiled.png"));
+
+    // Another background applied: the gaps follow it without a move of their windows.
+    for (auto& page : Ctx().GraphColor) page[0] = kOtherBackground;
+    for (int g = 0; g < kGraphInstances; ++g) app->ApplyGraphColors(g);
+    Wait(400);
+    expectGapsIn(kOtherBackground, QStringLiteral("views_tiled_recoloured.png"));
 }
 
 TEST_F(ViewWindowsTest, ClosingAfterAZoomPutsTheWholeViewBackAndUndoStaysOutOfTheZoom) {
