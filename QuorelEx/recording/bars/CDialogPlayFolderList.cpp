@@ -73,7 +73,7 @@ QPushButton* MakeButton(const char* text, QWidget* parent) {
 
 CDialogPlayFolderList::CDialogPlayFolderList(CQuorelExApp& app, QWidget* parent) : QDialog(parent), m_App(app) {
     setWindowTitle(QStringLiteral("Play Folder List"));
-    setWindowIcon(QIcon(QPixmap::fromImage(CControlImages::Image(CControlImages::kProgramIcon))));
+    setWindowIcon(CControlImages::ProgramWindowIcon());
     m_pTarget = std::make_unique<CQtMessageTarget>();
     auto on = [this](qrplat::UINT msg, auto handler) {
         m_pTarget->On(msg, [handler](qrplat::WPARAM w, qrplat::LPARAM) -> qrplat::LRESULT {
