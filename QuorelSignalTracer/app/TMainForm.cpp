@@ -330,6 +330,8 @@ void TMainForm::FormMouseWheel(int Delta) {
 }
 
 void TMainForm::PlaySpeedEditBoxExit() {
+    // What was typed counts, limited to the box's range, however the edit ends (Esc too).
+    fPlaySpeedEditBox->interpretText();
     // Assigning the value again rewrites a text that does not show it.
     const QString shown = fPlaySpeedEditBox->textFromValue(fPlaySpeedEditBox->value());
     if (fPlaySpeedEditBox->cleanText() != shown) fPlaySpeedEditBox->setValue(fPlaySpeedEditBox->value());

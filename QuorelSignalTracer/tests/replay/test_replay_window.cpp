@@ -186,6 +186,54 @@ TEST(ReplayWindow, SpeedBoxSetsTheReplayInterval) {
     }
 }
 
+// Typed speeds are limited, not refused: digits and the point always go in, a value
+// above 20 is 20 at once, one below 0.1 becomes 0.1 when the edit ends; letters and
+// signs stay out. Typed into the real box, key by key.
+TEST(ReplayWindow, TypedSpeedsAreLimitedToTheBoxsRange) {
+    ReplayWindow w;
+    w.form->show();
+    w.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+    QDoubleSpinBox* box = w.form->PlaySpeedEditBox();
+    QWidget* elsewhere = w.form->findChild<QLineEdit*>("FileNameEdit");
+    struct Row {
+        const char* typed;
+        Qt::Key end;        // how the edit ends; Qt::Key_unknown: the focus moves away
+        QString shown;      // the box's text before the edit ends
+        int intervalTyping; // the replay interval before the edit ends
+        QString ended;      // the text after it
+        double value;
+        int interval;
+    } rows[] = {
+        {"30", Qt::Key_Return, "30", 50, "20.0", 20.0, 50},
+        {"30", Qt::Key_unknown, "30", 50, "20.0", 20.0, 50},
+        {"0.01", Qt::Key_Return, "0.01", 1000, "0.1", 0.1, 10000},
+        {"0.01", Qt::Key_Escape, "0.01", 1000, "0.1", 0.1, 10000},
+        {"0", Qt::Key_unknown, "0", 1000, "0.1", 0.1, 10000},
+        {"2.5", Qt::Key_Return, "2.5", 400, "2.5", 2.5, 400},
+        {"abc", Qt::Key_Return, "1.0", 1000, "1.0", 1.0, 1000},
+        {"-5", Qt::Key_Return, "5", 200, "5.0", 5.0, 200},
+        {"+1.2.3", Qt::Key_Return, "1.23", 833, "1.2", 1.2, 833},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.typed) + " ended by " + std::to_string(row.end));
+        box->setValue(1.0);
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, row.typed);
+        EXPECT_EQ(box->cleanText(), row.shown);
+        EXPECT_EQ(w.form->PlayTimer().Interval(), row.intervalTyping);
+        if (row.end == Qt::Key_unknown)
+            QTest::mouseClick(elsewhere, Qt::LeftButton);
+        else
+            QTest::keyClick(box, row.end);
+        EXPECT_EQ(box->cleanText(), row.ended);
+        EXPECT_DOUBLE_EQ(box->value(), row.value);
+        EXPECT_EQ(w.form->PlayTimer().Interval(), row.interval);
+    }
+}
+
 TEST(ReplayWindow, WheelOverTheWindowStepsTheFocusedSpeedBox) {
     qrtest::QrTestDir dir("tracer-window");
     ReplayWindow w;
