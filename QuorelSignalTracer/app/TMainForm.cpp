@@ -421,6 +421,8 @@ void TMainForm::UpdateQPJInfo() {
     }
     if (fMarkerAdded.size() < static_cast<std::size_t>(count)) fMarkerAdded.resize(static_cast<std::size_t>(count));
     MarkerClear();
+    // The moving marker belongs to the file before; this file's first fix sets its own.
+    fSatelliteMap->ClearMarkers();
     UpdateQPJDataInfo();
 }
 

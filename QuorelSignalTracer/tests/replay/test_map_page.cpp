@@ -95,3 +95,32 @@ TEST(MapPage, ShowsTheWindowsMarkersAndReportsClicks) {
     EXPECT_TRUE(qsttest::WaitFor([&] { return tiles.RequestCount() > 0; }, kScriptTimeoutMs));
     EXPECT_EQ(roadMap.BlockedRequests(), 0);
 }
+
+// A file without records after one with fixes: neither page keeps a marker of the
+// file before, the satellite page's moving one included.
+TEST(MapPage, ARecordlessFileLeavesNoMarkerOfTheFileBefore) {
+    qsttest::EnsureGuiApp();
+    qrex::CDemoTileServer tiles;
+    ASSERT_TRUE(tiles.Start(QHostAddress::LocalHost, 0));
+    auto road = std::make_unique<qst::TWebTracerMap>(tiles.RoadTemplate(), false);
+    auto satellite = std::make_unique<qst::TWebTracerMap>(tiles.SatelliteTemplate(), true);
+    qst::TWebTracerMap& roadMap = *road;
+    qst::TWebTracerMap& satelliteMap = *satellite;
+    qsttest::ReplayWindow w(true, std::move(road), std::move(satellite));
+    ASSERT_TRUE(qsttest::WaitFor([&] { return w.form->WebGMapsLaunched(); }, kLoadTimeoutMs))
+        << "the map pages did not load";
+
+    qrtest::QrTestDir dir("tracer-page");
+    ASSERT_TRUE(w.Open(qrtest::QrWriteTestPair(dir.Path(), "rec", 1250000, 10000000, 6).project));
+    w.form->TrackBar()->setValue(2);
+    ASSERT_EQ(MarkerInfo(roadMap)["count"].toInt(), 2);
+    ASSERT_EQ(MarkerInfo(satelliteMap)["count"].toInt(), 1);
+
+    ASSERT_TRUE(w.Open(qrtest::QrWriteTestPair(dir.Path(), "empty", 1250000, 10000000, 0).project));
+    ASSERT_EQ(w.form->QPJ().GetDataCount(), 0);
+    EXPECT_EQ(MarkerInfo(roadMap)["count"].toInt(), 0);
+    EXPECT_EQ(MarkerInfo(satelliteMap)["count"].toInt(), 0);
+    EXPECT_EQ(satelliteMap.MarkerCount(), 0);
+    if (const QByteArray folder = qgetenv("QUOREL_SCREENSHOT_DIR"); !folder.isEmpty())
+        w.form->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/tracer_recordless_after_fixes.png"));
+}

@@ -102,8 +102,10 @@ TEST(ReplayWindow, AFileWithoutRecordsLoadsButCannotReplay) {
     qrtest::QrTestDir dir("tracer-window");
     ReplayWindow w;
     ASSERT_TRUE(w.Open(WriteFixture(dir)));
+    ASSERT_EQ(w.satellite->MarkerCount(), 1);
     w.road->calls.clear();
     ASSERT_TRUE(w.Open(WriteFixture(dir, 0, "empty")));
+    EXPECT_EQ(w.satellite->MarkerCount(), 0);  // no moving marker of the first file
     EXPECT_EQ(Text(*w.form, "DataPowerEdit"), "");  // nothing left of the first file
     for (const char* name : {"PlayBtn", "PauseBtn", "StopBtn", "DataPositionEdit", "TrackBar"})
         EXPECT_FALSE(Enabled(*w.form, name)) << name;
