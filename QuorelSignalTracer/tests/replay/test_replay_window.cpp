@@ -119,6 +119,23 @@ TEST(ReplayWindow, AFileWithoutRecordsLoadsButCannotReplay) {
     EXPECT_EQ(Text(*w.form, "DataTimeEdit"), "");
 }
 
+// A recording cut inside its last record: the earlier seconds replay, and the log
+// window tells that the last record was cut and how many records were read.
+TEST(ReplayWindow, AFileCutInItsLastRecordLoadsAndTheLogSaysSo) {
+    qrtest::QrTestDir dir("tracer-window");
+    ReplayWindow w;
+    const auto file = WriteFixture(dir);
+    const std::string whole = qrtest::QrReadFileBytes(file);
+    qrtest::QrWriteFileBytes(file, whole.substr(0, whole.size() - 20));  // inside the last GPS line
+    ASSERT_TRUE(w.Open(file));
+    EXPECT_EQ(w.form->LastHint(), "File load succeeded.");
+    EXPECT_EQ(w.form->TrackBar()->maximum(), 3);
+    w.logForm.Queue().LogTimerTimer();
+    EXPECT_TRUE(w.logForm.LogMemo()->toPlainText().contains(
+        "QPJ Logger : Lines 10 and 11: the last record is cut short at the end of the file; 4 records read."))
+        << w.logForm.LogMemo()->toPlainText().toStdString();
+}
+
 TEST(ReplayWindow, LogButtonShowsTheLogWindowAndStepsAside) {
     ReplayWindow w;
     EXPECT_TRUE(w.form->LogAction()->isVisible());
