@@ -94,7 +94,9 @@ void CDialogCopy::ShowCopyTotals() {
         refusal = QStringLiteral("Free space insufficient ");
     }
     if (refusal.isEmpty()) return;
-    m_Prompter.MessageBox(refusal, qrex::IPrompter::Icon::Warning, qrex::IPrompter::Buttons::Ok, this);
+    // Asked before this dialog is shown: the box goes over the window the user sees.
+    QWidget* owner = isVisible() || parentWidget() == nullptr ? this : parentWidget();
+    m_Prompter.MessageBox(refusal, qrex::IPrompter::Icon::Warning, qrex::IPrompter::Buttons::Ok, owner);
     // Nothing can start: the dialog closes as soon as it runs.
     m_bEnded = true;
     m_pStart->setEnabled(false);
