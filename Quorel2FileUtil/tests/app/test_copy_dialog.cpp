@@ -187,26 +187,17 @@ TEST_F(CopyDialogTest, AnEmptyIqFileIsCopiedAtFullProgress) {
 TEST_F(CopyDialogTest, AFolderThatCannotTakeFilesIsNotAFullOne) {
     const QrCopyPair a = Pair("a");
     const QString folder = QString::fromStdString(To().string());
-    struct Row {
-        const char* name;
-        int error;
-        std::uint64_t freeBytes;
-        QString message;
-    } rows[] = {
+    const FreeSpaceRow rows[] = {
         {"missing", ENOENT, 0, QStringLiteral("Copy Folder Not Found\n(%1)").arg(folder)},
         {"out of reach", EACCES, 0, QStringLiteral("Copy Folder Read and Write Access Error\n(%1)").arg(folder)},
         {"read-only volume", EROFS, 0, QStringLiteral("Copy Folder Read and Write Access Error\n(%1)").arg(folder)},
         {"full", 0, a.iqBytes - 1, QStringLiteral("Free space insufficient ")},
     };
-    for (const Row& row : rows) {
+    for (const FreeSpaceRow& row : rows) {
         SCOPED_TRACE(row.name);
         prompter_.texts.clear();
         std::filesystem::path asked;
-        auto dialog = Make({a}, [&](const std::filesystem::path& f, std::uint64_t& bytes) {
-            asked = f;
-            bytes = row.freeBytes;
-            return row.error;
-        });
+        auto dialog = Make({a}, AnswerFreeSpace(row, &asked));
         EXPECT_EQ(asked, To());
         EXPECT_EQ(prompter_.texts, QStringList{row.message});
         EXPECT_FALSE(dialog->findChild<QPushButton*>()->isEnabled());
@@ -220,10 +211,7 @@ TEST_F(CopyDialogTest, AFolderThatCannotTakeFilesIsNotAFullOne) {
 
     // Room for exactly the total: the copy runs.
     prompter_.texts.clear();
-    auto dialog = Make({a}, [&](const std::filesystem::path&, std::uint64_t& bytes) {
-        bytes = a.iqBytes;
-        return 0;
-    });
+    auto dialog = Make({a}, AnswerFreeSpace({"room for the total", 0, a.iqBytes, {}}));
     dialog->OnBnClickedStart();
     ASSERT_TRUE(WaitForEnd(*dialog));
     EXPECT_EQ(prompter_.texts, QStringList{"Completed"});

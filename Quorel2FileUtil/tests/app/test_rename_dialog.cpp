@@ -309,24 +309,16 @@ TEST_F(RenameDialogTest, PartialSaveIntoAFolderThatCannotTakeItSaysWhy) {
     dialog->NewNameEdit()->setText(QStringLiteral("cut"));
     const QrFolderSnapshot before = QrSnapshotFolder(dir_.Path());
     const QString folder = Q(dir_.Path());
-    struct Row {
-        const char* name;
-        int error;
-        std::uint64_t freeBytes;
-        QString message;
-    } rows[] = {
+    const FreeSpaceRow rows[] = {
         {"missing", ENOENT, 0, QStringLiteral("Folder Not Found\n(%1)").arg(folder)},
         {"read-only", EROFS, 0, QStringLiteral("Folder Read and Write Access Error\n(%1)").arg(folder)},
         {"out of reach", EACCES, 0, QStringLiteral("Folder Read and Write Access Error\n(%1)").arg(folder)},
         {"full", 0, 2 * kBytesPerSecond - 1, QStringLiteral("Free space insufficient!")},
     };
-    for (const Row& row : rows) {
+    for (const FreeSpaceRow& row : rows) {
         SCOPED_TRACE(row.name);
         prompter_.texts.clear();
-        manage_.SetFreeSpaceQuery([&](const fs::path&, std::uint64_t& bytes) {
-            bytes = row.freeBytes;
-            return row.error;
-        });
+        manage_.SetFreeSpaceQuery(AnswerFreeSpace(row));
         QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
         EXPECT_EQ(prompter_.texts, QStringList{row.message});
         EXPECT_FALSE(dialog->IsPartialSaveRunning());
