@@ -15,6 +15,7 @@
 #include "QuorelMFC/LinkConfig.h"
 #include "connection/CDialogQuorelIP.h"
 #include "connection/CQuorelIPList.h"
+#include "receiversim/CReceiverSim.h"
 #include "receiversim/SimOptions.h"
 
 namespace qrtest {
@@ -36,6 +37,13 @@ inline qrsim::SimOptions StandIn(const char* address, const char* name, std::uin
     o.echoIntervalSeconds = 0;
     o.fps = 2;  // a few frames: the views have something, the test stays light
     return o;
+}
+
+// How many times the stand-in heard the command.
+inline int Count(const qrsim::CReceiverSim& sim, std::uint32_t cmd) {
+    int n = 0;
+    for (const auto& e : sim.Journal()) n += e.cmd == cmd ? 1 : 0;
+    return n;
 }
 
 // Runs the event loop until the condition holds or the time is up.

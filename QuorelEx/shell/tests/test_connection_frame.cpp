@@ -33,12 +33,6 @@ using namespace qrtest;
 
 namespace {
 
-int Count(const qrsim::CReceiverSim& sim, std::uint32_t cmd) {
-    int n = 0;
-    for (const auto& e : sim.Journal()) n += e.cmd == cmd ? 1 : 0;
-    return n;
-}
-
 QStringList ComboItems(const QComboBox* combo) {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);

@@ -51,12 +51,6 @@ bool PageLoaded(const QPointer<CLiveViewFrame>& frame) {
     return page != nullptr && page->IsLoaded();
 }
 
-int Count(const qrsim::CReceiverSim& sim, std::uint32_t cmd) {
-    int n = 0;
-    for (const auto& e : sim.Journal()) n += e.cmd == cmd ? 1 : 0;
-    return n;
-}
-
 }  // namespace
 
 class FirstConnectTest : public ShellFixture {
