@@ -198,7 +198,8 @@ public:
     static constexpr int kIPHistorySize = 10;
     void OnConnect();
     void OnIPCombo();
-    // Returns 1 when it went on to connect, 0 for an empty address.
+    // Returns 1 when it went on to connect, 0 for an empty or refused address (which
+    // the history does not take).
     int AddIPHistory(CIPComboBox* combo, const QString& address);
     void MoveIPHistoryToTop(CIPComboBox* combo, const QString& address);
     void ConnectToReceiver(const QString& address);
@@ -249,6 +250,8 @@ private:
     void RegisterConnection();
     // A message handler after which the toolbar's enabling is brought up to date.
     void OnMessage(qrplat::UINT msg, std::function<qrplat::LRESULT(qrplat::WPARAM, qrplat::LPARAM)> handler);
+    // True for an address a receiver can have; otherwise says so in a box.
+    bool CheckReceiverAddress(const QString& address, std::uint32_t& device);
     void OnLinkConnected(bool secondGeneration);
     void OnLinkStateCommon(qrplat::WPARAM state);
     void CreateSettingDialog();

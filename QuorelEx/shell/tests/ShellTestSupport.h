@@ -94,6 +94,8 @@ protected:
     // Runs on the application object before it starts (to hand it parts of the program).
     std::function<void(qrex::CQuorelExApp&)> beforeInit;
     RecordingPrompter prompter;
+    // When set, the program's boxes and dialogs go there instead (real boxes to answer).
+    qrex::IPrompter* appPrompter = nullptr;
     FakeDesktop desktop;
     std::unique_ptr<qrex::CQuorelExApp> app;
     // The map views get the real web page instead of a blank one.
