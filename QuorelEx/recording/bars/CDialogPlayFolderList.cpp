@@ -531,9 +531,12 @@ void CDialogPlayFolderList::OnDelete() {
 
 void CDialogPlayFolderList::ForgetDeletedChoice() {
     // The receiver closes a file it deletes: the play bar must not offer to play it,
-    // step to it or report it.
+    // step to it or report it, and its logged curve and track go with it (a unit change
+    // redraws the curve from the link's log).
     m_nOpenPending = -1;
     ClearPlayList();
+    ClearPlayLogGraphs(m_App);
+    m_App.Link().FreePlayPowerGPSLogBuffer();
     m_nChosenSizeMB = 0;
     m_nChosenBWType = 0;
     m_nChosenIQRate = 0;
