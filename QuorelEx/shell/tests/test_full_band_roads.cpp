@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kAddress = "127.0.0.2";
 constexpr const char* kName = "SIM-FB";
 constexpr std::uint32_t kUserResBW = 2;  // "10KHz", not the default index
-const QString kUserResBWText = QStringLiteral("10KHz");
+constexpr const char* kUserResBWText = "10KHz";
 constexpr std::uint32_t kFullBandResBW = 3;
 constexpr auto kSilenceLimit = std::chrono::milliseconds(1500);
 
@@ -146,7 +146,7 @@ protected:
         EXPECT_EQ(link->GetQrCCPtr()->DevStatus.ViewerResBW, kUserResBW);
         EXPECT_EQ(sim->Status().ViewerResBW, kUserResBW);
         EXPECT_EQ(Stored(), kUserResBW);
-        EXPECT_EQ(ViewerText(), kUserResBWText);
+        EXPECT_EQ(ViewerText(), QString::fromLatin1(kUserResBWText));
     }
 
     // Full band left to capture by the Mode menu.
@@ -213,26 +213,26 @@ TEST_F(FullBandRoadsTest, EveryRoadOutOfFullBandKeepsTheUsersResolutionBandwidth
         StopTestUnless(StartStandIn(StandIn(kAddress, kName, gen.model), sim));
         // The user's choice from an earlier run; the stored mode is capture.
         QSettings("Dravinol", "QuorelEx").clear();
-        Launch();
+        ASSERT_NO_FATAL_FAILURE(Launch());
         app->Profile().WriteProfileInt(QString::fromLatin1(kName), QStringLiteral("QrViewerResBW"), kUserResBW);
-        Connect();
-        EnterFullBand();
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        ASSERT_NO_FATAL_FAILURE(EnterFullBand());
 
         switch (row.road) {
             case Road::Menu:
-                MenuCapture();
+                ASSERT_NO_FATAL_FAILURE(MenuCapture());
                 break;
             case Road::Disconnect:
-                Menu(ID_DISCONNECT);
+                ASSERT_NO_FATAL_FAILURE(Menu(ID_DISCONNECT));
                 ASSERT_EQ(link->GetQrCCPtr()->LinkState.load(), qr::LINK_OFF);
                 break;
             case Road::Drop:
                 sim->DropLink(qr::CMD_LINK_CLOSED);
-                WaitDisconnected();
+                ASSERT_NO_FATAL_FAILURE(WaitDisconnected());
                 break;
             case Road::Silence:
                 sim->SetSilent(true);
-                WaitDisconnected();
+                ASSERT_NO_FATAL_FAILURE(WaitDisconnected());
                 sim->SetSilent(false);
                 break;
             case Road::Quit:
@@ -242,15 +242,15 @@ TEST_F(FullBandRoadsTest, EveryRoadOutOfFullBandKeepsTheUsersResolutionBandwidth
             // The store holds the user's index as soon as full band is left.
             EXPECT_EQ(Stored(), kUserResBW);
             EXPECT_EQ(link->GetQrCCPtr()->DevStatus.ViewerResBW, kUserResBW);
-            EXPECT_EQ(ViewerText(), kUserResBWText);
-            if (row.road != Road::Menu) ConnectThenCapture("after a reconnect");
-            EnterFullBand();
+            EXPECT_EQ(ViewerText(), QString::fromLatin1(kUserResBWText));
+            if (row.road != Road::Menu) ASSERT_NO_FATAL_FAILURE(ConnectThenCapture("after a reconnect"));
+            ASSERT_NO_FATAL_FAILURE(EnterFullBand());
         }
 
         // Quit in full band and start again on the same store.
-        Restart();
+        ASSERT_NO_FATAL_FAILURE(Restart());
         EXPECT_EQ(Stored(), kUserResBW);
-        ConnectThenCapture("after a restart");
+        ASSERT_NO_FATAL_FAILURE(ConnectThenCapture("after a restart"));
 
         StopApp();
         sim.reset();
