@@ -243,7 +243,9 @@ TEST_F(FullBandRoadsTest, EveryRoadOutOfFullBandKeepsTheUsersResolutionBandwidth
             EXPECT_EQ(Stored(), kUserResBW);
             EXPECT_EQ(link->GetQrCCPtr()->DevStatus.ViewerResBW, kUserResBW);
             EXPECT_EQ(ViewerText(), QString::fromLatin1(kUserResBWText));
-            if (row.road != Road::Menu) ASSERT_NO_FATAL_FAILURE(ConnectThenCapture("after a reconnect"));
+            if (row.road != Road::Menu) {
+                ASSERT_NO_FATAL_FAILURE(ConnectThenCapture("after a reconnect"));
+            }
             ASSERT_NO_FATAL_FAILURE(EnterFullBand());
         }
 
