@@ -51,7 +51,8 @@ TEST_F(ScheduleStepsFirstGeneration, ReadyWithAgcOnThenRestore) {
     EXPECT_EQ(log, (Log{"[s2 : Recording ready setting]",
                         "[F:474000000Hz/R:-20.0dBm/Preamp:On/BW:24MHz/AGC:On/Speed:300/Time:600]",
                         "[s2 : Recording ready completed]"}));
-    EXPECT_EQ(frame.calls, (Calls{"level 1 -200", "preamp 1 1", "iq 1", "view", "axis", "view", "level 1 -200", "view"}));
+    EXPECT_EQ(frame.calls,
+              (Calls{"level 1 -200", "preamp 1 1", "pane 4 1", "iq 1", "view", "axis", "view", "level 1 -200", "view"}));
     EXPECT_EQ(Live().RecordFreq, 474'000'000u);
     EXPECT_EQ(Live().RecordStopType, 1u);
 
@@ -74,7 +75,7 @@ TEST_F(ScheduleStepsFirstGeneration, ReadySendsOnlyWhatDiffersBesidesTheAgc) {
     CScheduleSteps steps(*link, frame, reply.Handle(), nullptr);
     const auto sent = Capture([&] { steps.Ready(e, 0); });
     EXPECT_EQ(sent, (std::vector<Sent>{U32(36, 0), I16(32, -150), Bare(59)}));
-    EXPECT_EQ(frame.calls, (Calls{"level 1 -150", "preamp 0 0"}));
+    EXPECT_EQ(frame.calls, (Calls{"level 1 -150", "preamp 0 0", "pane 4 0"}));
 }
 
 class ScheduleStepsSecondGeneration : public ScheduleLinkTest {
