@@ -3,6 +3,8 @@
 // and how the start step names files by write mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ScheduleLinkFixture.h"
 #include "ScheduleTestEntries.h"
 #include "schedule/CScheduleSteps.h"
@@ -129,8 +131,12 @@ TEST_F(ScheduleStepsSecondGeneration, AgcSettingsGoOnlyWithAChangedAgc) {
     CScheduleSteps steps(*link, frame, reply.Handle(), nullptr);
     EXPECT_EQ(Capture([&] { steps.Ready(e, 0); }),
               (std::vector<Sent>{U32(88, 1), U32(89, 500), U32(53, 3), U32(52, 1), Bare(59)}));
+    // The frame's AGC pane follows.
+    EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "pane 4 1"), frame.calls.end());
+    frame.calls.clear();
     e.agcSpeed = 900;  // a new speed alone is not sent: it goes only with a changed AGC
     EXPECT_EQ(Capture([&] { steps.Ready(e, 0); }), (std::vector<Sent>{Bare(59)}));
+    EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "pane 4 1"), 0);
 }
 
 TEST(ScheduleStartPlan, NamesByWriteModeOverStartPasses) {
