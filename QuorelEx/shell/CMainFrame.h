@@ -270,14 +270,17 @@ private:
     void RegisterModeCommands();
     void RegisterMenuCommands();
     void OnFirstGenerationMode(std::int32_t mode);
-    // SetMode with the mode being left, which decides whether full band is left.
-    void SetModeFrom(int mode, std::int32_t leftMode);
     void SendModeValue(std::uint32_t cmd, std::uint32_t value, int bytes = 4);
     void StoreAndSend(int slot, std::uint32_t cmd, std::uint32_t value, int bytes = 4);
-    void RestoreResBW(int& saved);
+    void RestoreResBW(int saved);
     // Remembers the index in force, unless full band is already on (its own index
     // then would replace the one to restore), and sets the full-band index.
-    void EnterFullBandResBW(int& saved, bool alreadyFullBand);
+    void EnterFullBandResBW(int& saved);
+    // Full band left by a mode switch: the remembered index is restored and sent.
+    void LeaveFullBandResBW();
+    // Full band left with the link (disconnect, loss, close): the remembered index
+    // goes back to the context and the store without a command.
+    void ReleaseFullBandResBW();
     void SetAverageFromContext();
     void HidePlayDialogs();
     // A receiver setting: its settings slot and the command that sends it.
@@ -312,6 +315,9 @@ private:
     std::uint32_t m_nLastRunState = 0;
     // The last valid GPS position, for sentences without a fix.
     float m_fLastGpsX = 0, m_fLastGpsY = 0;
+    // While full band is on: the saved index of its generation (g_nSavedResBW or
+    // g_nSavedResBW2), to restore whichever way full band is left.
+    int* m_pFullBandSavedResBW = nullptr;
 };
 
 }  // namespace qrex

@@ -185,6 +185,8 @@ void CMainFrame::ConnectToReceiver(const QString& address) {
 void CMainFrame::DisconnectReceiver() {
     qr::CQuorelMFC& link = m_App.Link();
     qr::_QrCtrlCtx_t& c = *link.GetQrCCPtr();
+    // Still under the receiver's own settings section, whichever way the link ends.
+    ReleaseFullBandResBW();
     link.CreateUDP_TxSocket();
     const int state = c.LinkState.load();
     if (state == qr::LINK_CONNECTING || state == qr::LINK_CONNECTED) {
