@@ -386,6 +386,9 @@ void GraphInstance::ApplyView(const ViewState& v) {
 }
 
 void GraphInstance::NoteViewChange(const ViewState& before) {
+    // Undo goes back through views the user has seen: a change made while the graph's
+    // window is hidden (a host resetting it on close, say) leaves nothing to undo.
+    if (!canvas_ || !canvas_->isVisible()) return;
     if (SameView(before, CurrentView(), design_.style == GraphStyle::Track)) return;
     if (undo_.size() >= static_cast<std::size_t>(kMaxUndo)) undo_.erase(undo_.begin());
     undo_.push_back(before);

@@ -243,6 +243,35 @@ TEST_F(DataTest, UndoBringsBackTheLevelAxisButNeverTheTuning) {
     EXPECT_EQ(look.nLastPoint, 100);
 }
 
+TEST_F(DataTest, ChangesMadeWhileHiddenLeaveNothingToUndo) {
+    CreateTestGraph(0);
+    GraphDataInfo_t data;
+    lib.GetDataInfo(0, &data);
+    data.dYTop = -20.0;
+    lib.SetDataInfo(0, &data);  // on screen: remembered
+    // The window closes; its owner puts the level axis and the window back meanwhile.
+    host->hide();
+    data.dYTop = -40.0;
+    data.dYGap = 5.0;
+    lib.SetDataInfo(0, &data);
+    GraphDesignInfo_t look;
+    lib.GetDesignInfo(0, &look);
+    look.nFirstPoint = 20;
+    look.nLastPoint = 60;
+    lib.SetDesignInfo(0, &look);
+    host->show();
+
+    // Undo skips what nobody saw and goes back to the view before the first change.
+    ASSERT_EQ(lib.Undo(0), kGraphTrue);
+    lib.GetDataInfo(0, &data);
+    lib.GetDesignInfo(0, &look);
+    EXPECT_EQ(Field(data.dYTop), 0.0);
+    EXPECT_EQ(Field(data.dYGap), 10.0);
+    EXPECT_EQ(look.nFirstPoint, 0);
+    EXPECT_EQ(look.nLastPoint, 100);
+    EXPECT_EQ(lib.Undo(0), kGraphFalse);
+}
+
 TEST_F(DataTest, HoldFlagsStartAndStopTheHoldTraces) {
     CreateTestGraph(0);
     GraphDataInfo_t data;

@@ -11,13 +11,14 @@
 
 #include "IPrompter.h"
 #include "Quorel2FileUtil/CQrFileCopyJob.h"
-#include "Quorel2FileUtil/CQrFileManage.h"
+#include "Quorel2FileUtil/QrFileResult.h"
 #include "Quorel2FileUtil/QrFileOps.h"
 
 namespace {
 constexpr int kFullPercent = 100;
 constexpr double kBytesPerGiB = 1073741824.0;
 constexpr int kDialogWidth = 520;
+constexpr const char* kCopyFolderLabel = "Copy Folder";
 
 QString Decimal(std::uint64_t value) { return QString::number(value); }
 QString PathText(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
@@ -26,8 +27,12 @@ QString PathText(const std::filesystem::path& p) { return QString::fromStdString
 bool CDialogCopy::s_bCopyReady = true;
 
 CDialogCopy::CDialogCopy(qrex::IPrompter& prompter, std::vector<QrCopyPair> pairs, std::filesystem::path copyFolder,
-                         QWidget* parent)
-    : QDialog(parent), m_Prompter(prompter), m_Pairs(std::move(pairs)), m_CopyFolder(std::move(copyFolder)) {
+                         QWidget* parent, qr::QrFreeSpaceQuery freeSpace)
+    : QDialog(parent),
+      m_Prompter(prompter),
+      m_Pairs(std::move(pairs)),
+      m_CopyFolder(std::move(copyFolder)),
+      m_FreeSpace(freeSpace ? std::move(freeSpace) : qr::QrFreeSpaceQuery(qr::QrQueryWritableBytes)) {
     setWindowTitle(QStringLiteral("Copy"));
     m_pCounter = new QLabel(QStringLiteral("0/0"), this);
     m_pStart = new QPushButton(QStringLiteral("Start"), this);
@@ -79,11 +84,23 @@ void CDialogCopy::ShowCopyTotals() {
                              .arg(QString::number(static_cast<double>(m_nTotalBytes) / kBytesPerGiB, 'f', 1),
                                   Decimal(m_nTotalBytes)));
     std::uint64_t freeBytes = 0;
-    if (!qr::CQrFileManage::GetDiskFreeBytes(m_CopyFolder, freeBytes) || freeBytes < m_nTotalBytes) {
-        m_Prompter.MessageBox(QStringLiteral("Free space insufficient "), qrex::IPrompter::Icon::Warning,
-                              qrex::IPrompter::Buttons::Ok, this);
-        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+    QString refusal;
+    if (const int err = m_FreeSpace(m_CopyFolder, freeBytes)) {
+        // Not a full volume: a folder that is gone or cannot take files, and the
+        // message says which.
+        refusal = QString::fromStdString(
+            qr::QrFolderErrorMessage(kCopyFolderLabel, qr::QrFolderErrorCode(err), m_CopyFolder));
+    } else if (freeBytes < m_nTotalBytes) {
+        refusal = QStringLiteral("Free space insufficient ");
     }
+    if (refusal.isEmpty()) return;
+    // Asked before this dialog is shown: the box goes over the window the user sees.
+    QWidget* owner = isVisible() || parentWidget() == nullptr ? this : parentWidget();
+    m_Prompter.MessageBox(refusal, qrex::IPrompter::Icon::Warning, qrex::IPrompter::Buttons::Ok, owner);
+    // Nothing can start: the dialog closes as soon as it runs.
+    m_bEnded = true;
+    m_pStart->setEnabled(false);
+    QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
 }
 
 void CDialogCopy::OnBnClickedStart() {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "Quorel2FileUtil/QrFileOps.h"
 #include "QrCopyPair.h"
 
 class QLabel;
@@ -38,8 +39,9 @@ public:
     // Called with every job before it starts (tests hold a job at a chosen point).
     using JobHook = std::function<void(qr::CQrFileCopyJob&)>;
 
+    // `freeSpace` asks what the copy folder can take (the real query when empty).
     CDialogCopy(qrex::IPrompter& prompter, std::vector<QrCopyPair> pairs, std::filesystem::path copyFolder,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, qr::QrFreeSpaceQuery freeSpace = {});
     ~CDialogCopy() override;
 
     void ShowCopyTotals();
@@ -88,6 +90,7 @@ private:
     qrex::IPrompter& m_Prompter;
     std::vector<QrCopyPair> m_Pairs;
     std::filesystem::path m_CopyFolder;
+    qr::QrFreeSpaceQuery m_FreeSpace;
     QLabel* m_pCounter = nullptr;
     QPushButton* m_pStart = nullptr;
     QLineEdit* m_pNames = nullptr;

@@ -98,7 +98,10 @@ void CQuorelFileUtilDlg::OnBnClickedCopy() {
         pair.iqBytes = info.nIQFileSize;
         pairs.push_back(std::move(pair));
     }
-    CDialogCopy dialog(m_Prompter, std::move(pairs), std::filesystem::path(m_strCopyFolder.toStdString()), this);
+    CDialogCopy dialog(m_Prompter, std::move(pairs), std::filesystem::path(m_strCopyFolder.toStdString()), this,
+                       [this](const std::filesystem::path& folder, std::uint64_t& bytes) {
+                           return m_FileManage.QueryFreeBytes(folder, bytes);
+                       });
     dialog.exec();
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <functional>
 #include <limits>
@@ -14,6 +15,7 @@
 
 #include "Quorel2FileUtil/CQrFileManage.h"
 #include "Quorel2FileUtil/CQrPartialSaveJob.h"
+#include "Quorel2FileUtil/QrFileOps.h"
 #include "QrTestKit/QrTestDir.h"
 #include "QrTestKit/QrTestFault.h"
 #include "QrTestKit/QrTestIq.h"
@@ -341,4 +343,61 @@ TEST_F(PartialSave, CheckCodes) {
     EXPECT_EQ(QrPartialSaveCheckMessage(kQrFileNoProjectInfo, paths),
               "No QPJ File Info\n(" + pair_.project.string() + ")");
     EXPECT_EQ(QrPartialSaveCheckMessage(42, paths), "Failed!");
+}
+
+// A destination folder whose free space cannot be asked is never reported as full:
+// the check names what is wrong with the folder, and only a real shortage is code 9.
+TEST_F(PartialSave, CheckTellsAFolderThatCannotTakeFilesFromAFullOne) {
+    const QrPairPaths paths{pair_.project, pair_.iq, {}, {}};
+    const std::string folder = dir_.Path().string();
+    struct Row {
+        const char* name;
+        int error;
+        std::uint64_t freeBytes;
+        int code;
+        std::string message;
+    } rows[] = {
+        {"missing", ENOENT, 0, kQrFileFolderMissing, "Folder Not Found\n(" + folder + ")"},
+        {"not a folder", ENOTDIR, 0, kQrFileFolderMissing, "Folder Not Found\n(" + folder + ")"},
+        {"not reachable", EACCES, 0, kQrFileFolderAccess, "Folder Read and Write Access Error\n(" + folder + ")"},
+        {"read-only volume", EROFS, 0, kQrFileFolderAccess, "Folder Read and Write Access Error\n(" + folder + ")"},
+        {"full", 0, kBytesPerSecond - 1, kQrFileFreeSpace, "Free space insufficient!"},
+        {"room enough", 0, kBytesPerSecond, kQrFileOk, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::path asked;
+        manage_.SetFreeSpaceQuery([&](const fs::path& f, std::uint64_t& bytes) {
+            asked = f;
+            bytes = row.freeBytes;
+            return row.error;
+        });
+        const int code = manage_.CheckPartialSave(pair_.project, static_cast<std::int64_t>(kBytesPerSecond));
+        EXPECT_EQ(code, row.code);
+        EXPECT_EQ(QrPartialSaveCheckMessage(code, paths), row.message);
+        EXPECT_EQ(asked, dir_.Path());  // the cut is written beside its source
+    }
+}
+
+// The query itself on real folders. Root may write into a folder without write
+// rights, so there the locked folder is writable and only others are refused.
+TEST(DestinationQuery, RealFolders) {
+    QrTestDir dir;
+    std::uint64_t bytes = 0;
+    EXPECT_EQ(QrQueryWritableBytes(dir.Path(), bytes), 0);
+    EXPECT_GT(bytes, 0u);
+    EXPECT_EQ(QrQueryWritableBytes(dir / "gone", bytes), ENOENT);
+    QrWriteFileBytes(dir / "file", "x");
+    EXPECT_EQ(QrQueryWritableBytes(dir / "file", bytes), ENOTDIR);
+    EXPECT_EQ(QrQueryWritableBytes(dir / "file" / "below", bytes), ENOTDIR);
+
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const int locked = QrQueryWritableBytes(dir / "locked", bytes);
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    EXPECT_EQ(locked, ::geteuid() == 0 ? 0 : EACCES);
+    EXPECT_EQ(QrFolderErrorCode(ENOENT), kQrFileFolderMissing);
+    EXPECT_EQ(QrFolderErrorCode(ENOTDIR), kQrFileFolderMissing);
+    EXPECT_EQ(QrFolderErrorCode(EACCES), kQrFileFolderAccess);
+    EXPECT_EQ(QrFolderErrorCode(EROFS), kQrFileFolderAccess);
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <array>
 #include <cmath>
@@ -243,6 +244,8 @@ QImage CControlImages::Image(int resourceId) {
         return Digit(resourceId - kDigitsNormal, false);
     return {};
 }
+
+QIcon CControlImages::ProgramWindowIcon() { return QIcon(QPixmap::fromImage(Image(kProgramIcon))); }
 
 QStringList CControlImages::ButtonFaceNames() {
     QStringList names;

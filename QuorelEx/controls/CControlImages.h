@@ -3,6 +3,7 @@
 // resource ids their owners use.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,8 @@ public:
 
     // The image of a resource id; a null image for an id that has none.
     static QImage Image(int resourceId);
+    // The program's icon as windows wear it: the main window, its dialogs and its views.
+    static QIcon ProgramWindowIcon();
 
     static QImage FolderImage();
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 
+#include "CControlImages.h"
 #include "CLiveViewRegistry.h"
 #include "CQuorelExApp.h"
 
@@ -11,6 +12,8 @@ namespace qrex {
 CLiveViewFrame::CLiveViewFrame(CQuorelExApp& app, const LiveViewTemplate& kind, QWidget* parent, bool graphView)
     : QMdiSubWindow(parent), m_App(app), m_nRectIndex(kind.RectIndex), m_ShownFlags(kind.ShownFlags) {
     setWindowTitle(kind.Title);
+    // Every view wears the program's icon, not the toolkit's.
+    setWindowIcon(CControlImages::ProgramWindowIcon());
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (graphView) {
         // Every kind brings its own view; a kind without one shows its name.

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDockWidget>
-#include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -96,7 +95,7 @@ bool CMainFrame::LoadFrame() {
                        .arg(static_cast<unsigned>(version.Third()))
                        .arg(static_cast<unsigned>(version.Fourth()))
                        .arg(QString::fromLatin1(kFrameTitleBuild)));
-    setWindowIcon(QIcon(QPixmap::fromImage(CControlImages::Image(CControlImages::kProgramIcon))));
+    setWindowIcon(CControlImages::ProgramWindowIcon());
     CreateMenus();
     ShowModeMenu(false);
 

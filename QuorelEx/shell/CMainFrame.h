@@ -198,7 +198,8 @@ public:
     static constexpr int kIPHistorySize = 10;
     void OnConnect();
     void OnIPCombo();
-    // Returns 1 when it went on to connect, 0 for an empty address.
+    // Returns 1 when it went on to connect, 0 for an empty or refused address (which
+    // the history does not take).
     int AddIPHistory(CIPComboBox* combo, const QString& address);
     void MoveIPHistoryToTop(CIPComboBox* combo, const QString& address);
     void ConnectToReceiver(const QString& address);
@@ -249,6 +250,8 @@ private:
     void RegisterConnection();
     // A message handler after which the toolbar's enabling is brought up to date.
     void OnMessage(qrplat::UINT msg, std::function<qrplat::LRESULT(qrplat::WPARAM, qrplat::LPARAM)> handler);
+    // True for an address a receiver can have; otherwise says so in a box.
+    bool CheckReceiverAddress(const QString& address, std::uint32_t& device);
     void OnLinkConnected(bool secondGeneration);
     void OnLinkStateCommon(qrplat::WPARAM state);
     void CreateSettingDialog();
@@ -267,14 +270,17 @@ private:
     void RegisterModeCommands();
     void RegisterMenuCommands();
     void OnFirstGenerationMode(std::int32_t mode);
-    // SetMode with the mode being left, which decides whether full band is left.
-    void SetModeFrom(int mode, std::int32_t leftMode);
     void SendModeValue(std::uint32_t cmd, std::uint32_t value, int bytes = 4);
     void StoreAndSend(int slot, std::uint32_t cmd, std::uint32_t value, int bytes = 4);
-    void RestoreResBW(int& saved);
+    void RestoreResBW(int saved);
     // Remembers the index in force, unless full band is already on (its own index
     // then would replace the one to restore), and sets the full-band index.
-    void EnterFullBandResBW(int& saved, bool alreadyFullBand);
+    void EnterFullBandResBW(int& saved);
+    // Full band left by a mode switch: the remembered index is restored and sent.
+    void LeaveFullBandResBW();
+    // Full band left with the link (disconnect, loss, close): the remembered index
+    // goes back to the context and the store without a command.
+    void ReleaseFullBandResBW();
     void SetAverageFromContext();
     void HidePlayDialogs();
     // A receiver setting: its settings slot and the command that sends it.
@@ -309,6 +315,9 @@ private:
     std::uint32_t m_nLastRunState = 0;
     // The last valid GPS position, for sentences without a fix.
     float m_fLastGpsX = 0, m_fLastGpsY = 0;
+    // While full band is on: the saved index of its generation (g_nSavedResBW or
+    // g_nSavedResBW2), to restore whichever way full band is left.
+    int* m_pFullBandSavedResBW = nullptr;
 };
 
 }  // namespace qrex

@@ -15,6 +15,7 @@ class CQrStatusBar : public QStatusBar {
     Q_OBJECT
 public:
     static constexpr int kPaneCount = 8;
+    static constexpr int kAgcPane = 4;
     static constexpr int kProgressPane = 6;
 
     explicit CQrStatusBar(QWidget* parent = nullptr);

@@ -75,6 +75,7 @@ bool CQuorelExApp::InitInstance() {
         delete m_pMainWnd.data();
         return false;
     }
+    PrepareMainWindowForMapPages();
     m_pMainWnd->show();
     PostInitInstance();
     return true;

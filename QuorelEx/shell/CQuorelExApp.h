@@ -118,6 +118,8 @@ public:
     // The addresses whose reachability is checked at start-up: the hosts of the two
     // views' tile templates, or QUOREL_MAP_SITES ("url,url") when set.
     QStringList MapSites();
+    // False when the run was started with arguments: the map views then stay blank.
+    bool MapPagesMayLoad() const;
     // True once the start-up check has answered (or was skipped).
     bool MapSitesChecked() const { return m_bMapSitesChecked; }
     // Waits for a running start-up check (tests).
@@ -160,6 +162,9 @@ public:
 private:
     void PostInitInstance();
     void StartMapSiteCheck();
+    // Before the main window's first show: gives it, once and for all, the native window
+    // the web map pages draw into, when they may load in this run.
+    void PrepareMainWindowForMapPages();
     void OnMapSitesAnswered(bool google, bool baidu);
     void RegisterTemplates();
     void RegisterCommands();

@@ -43,6 +43,8 @@ public:
     // no file is loaded).
     virtual void SetElapsedTime(std::uint32_t seconds) = 0;
     virtual void SetPlayPosition(std::uint32_t seconds) = 0;
+    // Whether the play bar holds a file, and so shows a play position.
+    virtual bool PlayFileLoaded() { return false; }
     // Playback stopped on the receiver.
     virtual void PlayStopped() = 0;
     // The link asks for the next file (end of file) or for Play (a file opened to go on).

@@ -101,13 +101,14 @@ void CMainFrame::OnConnect() {
     qr::_QrCtrlCtx_t& c = *m_App.Link().GetQrCCPtr();
     CDialogQuorelIP dialog(m_App.Link(), m_App.Prompter(), this);
     const int result = dialog.exec();
+    // Discovery set the link connecting only to hear the replies; no receiver was asked
+    // for a link, so the one left before (still in DeviceIP) must not be told of a
+    // disconnect by the connect that follows.
+    c.LinkState = qr::LINK_OFF;
     if (result == QDialog::Accepted && dialog.m_nSelected != -1) {
         m_strPendingIP = dialog.m_strSelectedIP;
         qrplat::PostMessage(Handle(), WM_COMMAND, ID_IP_COMBO, 0);
-        return;
     }
-    // Discovery left the link connecting; without a choice nothing connects.
-    c.LinkState = qr::LINK_OFF;
 }
 
 void CMainFrame::OnIPCombo() {
@@ -126,6 +127,9 @@ void CMainFrame::OnIPCombo() {
 
 int CMainFrame::AddIPHistory(CIPComboBox* combo, const QString& address) {
     if (address.isEmpty()) return 0;
+    // Only an address that is tried is kept: refused texts would push receivers out.
+    std::uint32_t device = 0;
+    if (!CheckReceiverAddress(address, device)) return 0;
     if (m_lstIPHistory.contains(address, Qt::CaseSensitive)) {
         MoveIPHistoryToTop(combo, address);
     } else {
@@ -150,15 +154,18 @@ void CMainFrame::MoveIPHistoryToTop(CIPComboBox* combo, const QString& address) 
     combo->setCurrentIndex(0);
 }
 
+bool CMainFrame::CheckReceiverAddress(const QString& address, std::uint32_t& device) {
+    if (IsReceiverAddress(address, device)) return true;
+    m_App.Prompter().MessageBox(QStringLiteral("Invalid receiver address: %1").arg(address), IPrompter::Icon::Warning,
+                                IPrompter::Buttons::Ok, this);
+    return false;
+}
+
 void CMainFrame::ConnectToReceiver(const QString& address) {
     std::uint32_t device = 0;
     // Checked before anything changes: a text that is no address would drop the link and
     // aim every later command at no receiver (or at the broadcast address).
-    if (!IsReceiverAddress(address, device)) {
-        m_App.Prompter().MessageBox(QStringLiteral("Invalid receiver address: %1").arg(address),
-                                    IPrompter::Icon::Warning, IPrompter::Buttons::Ok, this);
-        return;
-    }
+    if (!CheckReceiverAddress(address, device)) return;
     qr::CQuorelMFC& link = m_App.Link();
     qr::_QrCtrlCtx_t& c = *link.GetQrCCPtr();
     // The disconnect goes to the receiver being left, which would otherwise keep this
@@ -178,6 +185,8 @@ void CMainFrame::ConnectToReceiver(const QString& address) {
 void CMainFrame::DisconnectReceiver() {
     qr::CQuorelMFC& link = m_App.Link();
     qr::_QrCtrlCtx_t& c = *link.GetQrCCPtr();
+    // Still under the receiver's own settings section, whichever way the link ends.
+    ReleaseFullBandResBW();
     link.CreateUDP_TxSocket();
     const int state = c.LinkState.load();
     if (state == qr::LINK_CONNECTING || state == qr::LINK_CONNECTED) {

@@ -266,6 +266,16 @@ void ClearAllGraphs(CQuorelExApp& app) {
     app.ClearMaps();
 }
 
+void ClearPlayLogGraphs(CQuorelExApp& app) {
+    const CDravinGraphBinding& graph = app.Graph();
+    if (Exists(app, kPower)) {
+        graph.ClearData(kPower, 0);
+        graph.ClearData(kPower, 1);
+    }
+    if (Exists(app, kGps)) graph.ClearData(kGps, 0);
+    app.ClearMaps();
+}
+
 void UpdateGpsHemisphere(CQuorelExApp& app, const qr::GpsInfo_t& gps) {
     if (!Exists(app, kGps)) return;
     GraphDesignInfo_t design{};

@@ -27,6 +27,9 @@ void UpdatePreAmpText(CQuorelExApp& app, int agcOn, int preAmpOn);
 void UpdatePowerGraphTitle(CQuorelExApp& app, std::int32_t mode, std::uint32_t playRateHz);
 void SetPowerGraphLength(CQuorelExApp& app, std::int32_t seconds);
 void ClearAllGraphs(CQuorelExApp& app);
+// The play file's logged power curve with its position trace and its GPS track, on the
+// graphs and the maps.
+void ClearPlayLogGraphs(CQuorelExApp& app);
 void UpdateGpsHemisphere(CQuorelExApp& app, const qr::GpsInfo_t& gps);
 // The spectrum view when it is open: 1 with `out` set, else 0 with `out` untouched.
 int GetSpectrumView(CQuorelExApp& app, QWidget** out);

@@ -9,6 +9,7 @@
 
 #include "CMainFrame.h"
 #include "CQuorelExApp.h"
+#include "IControlBarPane.h"
 #include "MainFrameGraphSetup.h"
 #include "QuorelMFC/CQuorelMFC.h"
 
@@ -88,6 +89,17 @@ MapPoint LoggedMapPoint(const qr::GpsLogEntry_t& g, float power) {
     return p;
 }
 
+// Whether a power or GPS message is drawn: every one while the receiver streams; a play
+// position also while the play bar holds a file, so that a seek made while paused or
+// stopped moves the marks along with the play bar.
+bool DrawsLogMessage(const qr::_QrCtrlCtx_t& c, const qr::DeviceStatus_t& s, qrplat::WPARAM subId,
+                     IControlBarPane* pane) {
+    const std::int32_t mode = c.RecordPlayMode.load();
+    if (mode == qr::MODE_FULLBAND) return false;
+    if (IsStreamingRunState(s.RunState)) return true;
+    return subId == qr::RW_PLAY_POSITION && mode == qr::MODE_PLAY && pane != nullptr && pane->PlayFileLoaded();
+}
+
 }  // namespace
 
 void CMainFrame::OnPowerData(qrplat::WPARAM subId) {
@@ -107,7 +119,7 @@ void CMainFrame::OnPowerData(qrplat::WPARAM subId) {
         }
     }
     const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
-    if (!IsStreamingRunState(s.RunState) || c.RecordPlayMode.load() == qr::MODE_FULLBAND) return;
+    if (!DrawsLogMessage(c, s, subId, m_pCtrlBarPane)) return;
     if (subId == qr::RW_PLAY_POSITION) {
         // A new file or a jump starts the position trace over.
         if (u.LogIndex == 1 || u.LogIndex != u.PowerLogCount + 1) graph.ClearData(kPower, 1);
@@ -137,7 +149,7 @@ void CMainFrame::OnGpsData(qrplat::WPARAM subId) {
         m_App.ClearMaps();
     }
     const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
-    if (!IsStreamingRunState(s.RunState) || c.RecordPlayMode.load() == qr::MODE_FULLBAND) return;
+    if (!DrawsLogMessage(c, s, subId, m_pCtrlBarPane)) return;
     if (subId == qr::RW_PLAY_POSITION) {
         if (c.RecordPlayMode.load() == qr::MODE_CAPTURE && s.StatusWord == 0) return;
         graph.TimeMark(kGps, 0, Ms(t));

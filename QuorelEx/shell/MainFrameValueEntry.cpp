@@ -1,9 +1,9 @@
 // Keys and double clicks on the spectrum graph's texts: arrow keys step the focused
 // value, other keys open the value editor and apply what it returns. Also the axis
 // reset and the pre-amplifier click that the spectrum panel posts.
-#include <QLocale>
-
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "CMainFrame.h"
 #include "CQtMessageTarget.h"
@@ -18,6 +18,7 @@
 #include "ShellIds.h"
 #include "ValueEntryText.h"
 #include "dialogs/CDialogSetValue.h"
+#include "settings/SettingText.h"
 #include "views/CSpectrumView.h"
 
 namespace qrex {
@@ -37,13 +38,6 @@ constexpr double kHzPerMHz = 1'000'000.0;
 CSpectrumView* SpectrumView(CQuorelExApp& app) {
     QWidget* view = nullptr;
     return GetSpectrumView(app, &view) == 1 ? qobject_cast<CSpectrumView*>(view) : nullptr;
-}
-
-// A typed number read without the locale; what is no number is 0.
-double TypedNumber(const QString& text) {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? v : 0.0;
 }
 
 void SendU32(CQuorelExApp& app, std::uint32_t cmd, std::uint32_t value, qrplat::WndHandle reply) {
@@ -144,9 +138,16 @@ void CMainFrame::RunValueEditor(int index, int key, const QString&, bool second)
         const QString text = m_dlgSetValue->m_strValue;
         if (!(second && text.isEmpty())) {
             CDumpSpectrumDialog& panel = view->Panel();
-            const double value = TypedNumber(text);
-            if (index == kItemYMin || index == kItemYMax || index == kItemLevel ||
-                (index == kItemCentre && value != 0.0)) {
+            // Read without the locale; a number too large for its item is held at the
+            // item's bound by the panel.
+            const std::optional<double> typed = settingtext::ParseNumber(text);
+            // A level limit that is no number is 0; a level (range or gain) or a centre
+            // that is no number is a typing slip and changes nothing, nor does a centre
+            // of 0.
+            const bool apply = index == kItemYMin || index == kItemYMax || (index == kItemLevel && typed) ||
+                               (index == kItemCentre && typed && *typed != 0.0);
+            if (apply) {
+                const double value = typed.value_or(0.0);
                 if (second) {
                     panel.SetFocusedValue2(index, value);
                 } else {
@@ -191,9 +192,11 @@ void CMainFrame::ApplyBandwidth(bool second) {
         }
         return;
     }
-    // A bandwidth that is not a positive number changes nothing.
-    const double mhz = TypedNumber(m_dlgSetValue->m_strValue);
-    if (!(mhz > 0) || !std::isfinite(mhz)) return;
+    // A bandwidth that is no number changes nothing; one at or below nothing asks for
+    // the model's lowest rate and one far too large for its highest.
+    const std::optional<double> typed = settingtext::ParseNumber(m_dlgSetValue->m_strValue);
+    if (!typed) return;
+    const double mhz = std::max(*typed, 0.0);
     const double whole = std::trunc(mhz);
     const double hz = whole * kHzPerMHz + std::round((mhz - whole) * kHzPerMHz);
     const double wanted =

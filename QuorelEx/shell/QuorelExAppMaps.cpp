@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "CLiveViewFrame.h"
+#include "CMainFrame.h"
 #include "CQuorelExApp.h"
 #include "CTileSettings.h"
 #include "maps/CWebMapPage.h"
@@ -43,10 +44,20 @@ std::unique_ptr<IMapPage> CQuorelExApp::CreateMapPage(bool baidu) {
     return std::make_unique<CWebMapPage>(MapTileTemplate(baidu));
 }
 
+bool CQuorelExApp::MapPagesMayLoad() const {
+    // Arguments make the map views stay without their pages.
+    return QCoreApplication::arguments().size() <= 1;
+}
+
+void CQuorelExApp::PrepareMainWindowForMapPages() {
+    // Another page (tests) draws no web view; without a page no view ever shows one.
+    if (m_fnCreateMapPage || !MapPagesMayLoad() || !m_pMainWnd) return;
+    CWebMapPage::PrepareWindow(*m_pMainWnd);
+}
+
 void CQuorelExApp::StartMapSiteCheck() {
     m_bMapSitesChecked = false;
-    // Arguments make the map views stay without their pages.
-    if (QCoreApplication::arguments().size() > 1) {
+    if (!MapPagesMayLoad()) {
         m_bMapSitesChecked = true;
         return;
     }

@@ -2,6 +2,7 @@
 // receiver settings travel through, and the colour push into a graph.
 #include <charconv>
 
+#include "CLiveViewFrame.h"
 #include "CQuorelExApp.h"
 #include "QuorelMFC/CQuorelMFC.h"
 
@@ -221,6 +222,10 @@ void CQuorelExApp::ApplyGraphColors(int graph) {
     static_assert(std::size(roles) == kColorRoles);
     for (int r = 0; r < kColorRoles; ++r) *roles[r] = colors[r];
     m_Graph.SetDesignInfo(graph, &design);
+    // The gap below the view's panels wears the graph's background too.
+    const QPointer<CLiveViewFrame> hosts[kGraphInstances] = {m_pSpectrumFrame, m_pPowerFrame, m_pGpsFrame, m_pIQFrame,
+                                                              m_pIQFrame};
+    if (const CLiveViewFrame* host = hosts[graph]; host != nullptr && host->View() != nullptr) host->View()->update();
 }
 
 }  // namespace qrex

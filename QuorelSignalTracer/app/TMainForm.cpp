@@ -330,6 +330,8 @@ void TMainForm::FormMouseWheel(int Delta) {
 }
 
 void TMainForm::PlaySpeedEditBoxExit() {
+    // What was typed counts, limited to the box's range, however the edit ends (Esc too).
+    fPlaySpeedEditBox->interpretText();
     // Assigning the value again rewrites a text that does not show it.
     const QString shown = fPlaySpeedEditBox->textFromValue(fPlaySpeedEditBox->value());
     if (fPlaySpeedEditBox->cleanText() != shown) fPlaySpeedEditBox->setValue(fPlaySpeedEditBox->value());
@@ -419,6 +421,8 @@ void TMainForm::UpdateQPJInfo() {
     }
     if (fMarkerAdded.size() < static_cast<std::size_t>(count)) fMarkerAdded.resize(static_cast<std::size_t>(count));
     MarkerClear();
+    // The moving marker belongs to the file before; this file's first fix sets its own.
+    fSatelliteMap->ClearMarkers();
     UpdateQPJDataInfo();
 }
 

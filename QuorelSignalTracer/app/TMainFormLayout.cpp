@@ -19,6 +19,7 @@
 #include "TGraphPaintBox.h"
 #include "TLogForm.h"
 #include "TMainForm.h"
+#include "TPlaySpeedEditBox.h"
 
 namespace qst {
 
@@ -99,7 +100,7 @@ void TMainForm::BuildCommandBar(QWidget* Central) {
     bar->addSeparator();
     auto* speedLabel = new QLabel("Play Speed X ", bar);
     bar->addWidget(speedLabel);
-    fPlaySpeedEditBox = new QDoubleSpinBox(bar);
+    fPlaySpeedEditBox = new TPlaySpeedEditBox(bar);
     fPlaySpeedEditBox->setObjectName("PlaySpeedEditBox");
     fPlaySpeedEditBox->setRange(kMinPlaySpeed, kMaxPlaySpeed);
     fPlaySpeedEditBox->setSingleStep(kPlaySpeedStep);
@@ -107,7 +108,6 @@ void TMainForm::BuildCommandBar(QWidget* Central) {
     fPlaySpeedEditBox->setValue(kDefaultPlaySpeed);
     fPlaySpeedEditBox->setFocusPolicy(Qt::StrongFocus);
     fPlaySpeedEditBox->setFixedWidth(kSpeedBoxWidth);
-    fPlaySpeedEditBox->setLocale(QLocale::c());
     fPlaySpeedEditBox->installEventFilter(this);
     bar->addWidget(fPlaySpeedEditBox);
     fLoopCheckBox = new QCheckBox("Loop", bar);

@@ -88,6 +88,59 @@ TEST_F(QpjLoad, CanonicalFileLoadsEverySecond) {
                          }));
 }
 
+// A recording whose writing stopped inside its last record, cut at every byte of that
+// record: every earlier second loads whole, the cut one is left out, and the log says
+// that the last record was cut and how many records were read. The last GPS line is
+// a void one in the six-second file and a fix in the seven-second one.
+TEST_F(QpjLoad, AFileCutInsideItsLastRecordKeepsEveryEarlierSecondAndSaysSo) {
+    for (const int seconds : {6, 7}) {
+        const auto spec = qrtest::QrTestProjectSpec::Canonical("rec.iqq", 1250000, 433920000, true, seconds);
+        const std::vector<std::string> lines = spec.Lines();
+        const auto encode = [](const std::vector<std::string>& part) {
+            return qrtest::QrEncodeTestText(part, QrTestEncoding::Utf16LeBom, QrTestLineEnd::CrLf);
+        };
+        const std::string whole = encode(lines);
+        const std::size_t recordStart = encode({lines.begin(), lines.end() - 2}).size();
+        const std::size_t gpsStart = encode({lines.begin(), lines.end() - 1}).size();
+        const std::size_t end = whole.size();
+        const auto lineLabel = [](int n) { return "Line " + std::to_string(n); };
+        const std::string lastRecord = "Lines " + std::to_string(2 * seconds) + " and " + std::to_string(2 * seconds + 1);
+        for (std::size_t size = recordStart; size <= end; ++size) {
+            SCOPED_TRACE(std::to_string(seconds) + " s cut to " + std::to_string(size) + " of " + std::to_string(end) +
+                         " bytes");
+            // What the log must say and how many records load: nothing is cut when the
+            // file ends between records or after the last GPS line's CR (a line end
+            // for the tracer); half of a LF after a CR is a cut line of its own.
+            std::string said;
+            int records = seconds - 1;
+            if (size == end - 2 || size == end) {
+                records = seconds;
+            } else if (size == end - 1) {
+                records = seconds;
+                said = lineLabel(2 * seconds + 2);
+            } else if (size > gpsStart || size == gpsStart - 1) {
+                said = lastRecord;
+            } else if (size > recordStart) {
+                said = lineLabel(2 * seconds);
+            }
+            qrtest::QrWriteFileBytes(dir / "cut.qpj", whole.substr(0, size));
+            TQuorelQPJ model;
+            LogRecorder cutLog;
+            model.SetOnLog([&](const std::string& line) { cutLog.lines.push_back(line); });
+            ASSERT_TRUE(model.LoadFromFile(dir / "cut.qpj")) << cutLog.Joined();
+            ASSERT_EQ(model.GetDataCount(), records) << cutLog.Joined();
+            for (int s = 1; s <= records; ++s) ExpectCanonicalRecord(model.GetData(s - 1), s);
+            EXPECT_EQ(cutLog.CountContaining("the last record is cut short"), said.empty() ? 0 : 1) << cutLog.Joined();
+            if (!said.empty()) {
+                const std::string expected = said + ": the last record is cut short at the end of the file; " +
+                                             std::to_string(records) + " records read.";
+                EXPECT_TRUE(cutLog.Contains(expected)) << expected << "\n" << cutLog.Joined();
+            }
+            EXPECT_EQ(cutLog.lines.back(), "QPJ Logger : cut.qpj file is loaded.");
+        }
+    }
+}
+
 TEST_F(QpjLoad, EveryMarkedEncodingAndLineEndReadsAlike) {
     const QrTestEncoding encodings[] = {QrTestEncoding::Utf16LeBom, QrTestEncoding::Utf16BeBom,
                                         QrTestEncoding::Utf8Bom, QrTestEncoding::Ansi};

@@ -222,14 +222,21 @@ int CQrFileManage::CheckPartialSave(const path& sourceProjectPath, std::int64_t 
     path iqPath;
     if (const int code = CheckPairAccess(sourceProjectPath, info, iqPath)) return code;
     std::uint64_t freeBytes = 0;
-    if (!GetDiskFreeBytes(QrFolderOf(sourceProjectPath), freeBytes)) freeBytes = 0;
+    // A folder that cannot be asked is not a full one: say what is wrong with it.
+    if (const int err = QueryFreeBytes(QrFolderOf(sourceProjectPath), freeBytes)) return QrFolderErrorCode(err);
     const std::uint64_t needed = bytesToWrite > 0 ? static_cast<std::uint64_t>(bytesToWrite) : 0;
     return freeBytes < needed ? kQrFileFreeSpace : kQrFileOk;
 }
 
 bool CQrFileManage::FileExists(const path& p) { return QrPathTaken(p); }
 
-bool CQrFileManage::GetDiskFreeBytes(const path& p, std::uint64_t& freeBytes) { return QrFreeBytes(p, freeBytes); }
+bool CQrFileManage::GetDiskFreeBytes(const path& p, std::uint64_t& freeBytes) {
+    return QrQueryWritableBytes(p, freeBytes) == 0;
+}
+
+int CQrFileManage::QueryFreeBytes(const path& folder, std::uint64_t& freeBytes) const {
+    return freeSpaceQuery_ ? freeSpaceQuery_(folder, freeBytes) : QrQueryWritableBytes(folder, freeBytes);
+}
 
 bool CQrFileManage::RemoveFile(const path& p) { return ::unlink(p.c_str()) == 0; }
 

@@ -85,6 +85,7 @@ void CQrTextReader::Close() {
     decoder_ = CQrUtf16Decoder();
     started_ = false;
     eof_ = false;
+    lastLineEnded_ = true;
     error_ = 0;
     head_.clear();
     pending_.clear();
@@ -176,12 +177,14 @@ CQrTextReader::Status CQrTextReader::ReadLine(std::string& line) {
                 } else {
                     const bool crlf = pending_[i] == '\r' && i + 1 < pending_.size() && pending_[i + 1] == '\n';
                     line = TakeLine(i, i + (crlf ? 2 : 1));
+                    lastLineEnded_ = true;
                     return Status::Line;
                 }
             } else {
                 std::size_t end = i;
                 while (end > pos_ && pending_[end - 1] == '\r') --end;
                 line = TakeLine(end, i + 1);
+                lastLineEnded_ = true;
                 return Status::Line;
             }
         } else {
@@ -194,6 +197,8 @@ CQrTextReader::Status CQrTextReader::ReadLine(std::string& line) {
         if (eof_) {
             if (pos_ >= pending_.size()) return Status::End;
             std::size_t end = pending_.size();
+            // For the tracer a CR alone ends a line; for the utility only a LF does.
+            lastLineEnded_ = tracer && pending_[end - 1] == '\r';
             if (!tracer) {
                 while (end > pos_ && pending_[end - 1] == '\r') --end;
             } else if (pending_[end - 1] == '\r') {

@@ -132,13 +132,19 @@ bool QrIsWritableFile(const std::filesystem::path& path) {
     return fd.IsOpen();
 }
 
-bool QrFreeBytes(const std::filesystem::path& path, std::uint64_t& bytes) {
+int QrQueryWritableBytes(const std::filesystem::path& folder, std::uint64_t& bytes) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
     struct statvfs vfs {};
-    if (::statvfs(path.c_str(), &vfs) != 0) return false;
+    if (::statvfs(folder.c_str(), &vfs) != 0) return errno;
+    if ((vfs.f_flag & ST_RDONLY) != 0) return EROFS;
+    // The effective user's rights, as the files will be created with them.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
     // The blocks this user may write, not the volume's free total: the part kept for
     // root would let a copy or partial save start that then runs out of space half-way.
     bytes = static_cast<std::uint64_t>(vfs.f_bavail) * static_cast<std::uint64_t>(vfs.f_frsize);
-    return true;
+    return 0;
 }
 
 std::filesystem::path QrFolderOf(const std::filesystem::path& path) {

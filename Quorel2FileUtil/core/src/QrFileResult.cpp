@@ -1,5 +1,9 @@
 #include "Quorel2FileUtil/QrFileResult.h"
 
+#include <cerrno>
+
+#include "Quorel2FileUtil/QrFileOps.h"
+
 namespace qr {
 
 namespace {
@@ -9,8 +13,18 @@ std::string WithPath(const char* text, const std::filesystem::path& path) {
 }
 
 constexpr const char* kFailed = "Failed!";
+constexpr const char* kPartialSaveFolder = "Folder";
 
 }  // namespace
+
+int QrFolderErrorCode(int error) {
+    return error == ENOENT || error == ENOTDIR ? kQrFileFolderMissing : kQrFileFolderAccess;
+}
+
+std::string QrFolderErrorMessage(const std::string& label, int code, const std::filesystem::path& folder) {
+    const char* what = code == kQrFileFolderMissing ? " Not Found" : " Read and Write Access Error";
+    return WithPath((label + what).c_str(), folder);
+}
 
 std::string QrRenameMessage(int code, const QrPairPaths& paths) {
     switch (code) {
@@ -35,6 +49,9 @@ std::string QrPartialSaveCheckMessage(int code, const QrPairPaths& paths) {
     case kQrFileProjectAccess: return WithPath("QPJ File Read and Write Access Error", paths.oldProject);
     case kQrFileIqAccess: return WithPath("IQQ File Read and Write Access Error", paths.oldIq);
     case kQrFileFreeSpace: return "Free space insufficient!";
+    case kQrFileFolderMissing:
+    case kQrFileFolderAccess:
+        return QrFolderErrorMessage(kPartialSaveFolder, code, QrFolderOf(paths.oldProject));
     default: return kFailed;
     }
 }

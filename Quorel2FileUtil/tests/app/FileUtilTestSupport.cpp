@@ -16,6 +16,14 @@ void EnsureFileUtilApp() {
     if (application == nullptr) application = new QApplication(g_argc, g_argv);
 }
 
+qr::QrFreeSpaceQuery AnswerFreeSpace(const FreeSpaceRow& row, std::filesystem::path* asked) {
+    return [row, asked](const std::filesystem::path& folder, std::uint64_t& bytes) {
+        if (asked != nullptr) *asked = folder;
+        bytes = row.freeBytes;
+        return row.error;
+    };
+}
+
 void ProcessEvents(int rounds) {
     for (int i = 0; i < rounds; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "Quorel2FileUtil/QrFileOps.h"
+
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -78,6 +80,16 @@ void WhenModal(std::function<void(T&)> act, bool* seen = nullptr, int timeoutMs 
     ModalWatchers().push_back(timer);
     timer->start(5);
 }
+
+// One answer of a stand-in free-space query, and the message a dialog must give for it.
+struct FreeSpaceRow {
+    const char* name;
+    int error;                // the query's errno; 0: it answers freeBytes
+    std::uint64_t freeBytes;
+    QString message;
+};
+// A free-space query that gives `row`'s answer and notes the folder it was asked about.
+qr::QrFreeSpaceQuery AnswerFreeSpace(const FreeSpaceRow& row, std::filesystem::path* asked = nullptr);
 
 // Keeps a job's worker inside its first progress report until the job is asked to
 // stop (or ten seconds pass), so that a test can press Cancel in the middle of it.

@@ -2,6 +2,9 @@
 // failures that must never read "Completed".
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
+#include <cerrno>
 #include <memory>
 
 #include "CDialogCopy.h"
@@ -42,8 +45,8 @@ protected:
         pair.iqBytes = fs::file_size(pair.sourceIq);
         return pair;
     }
-    std::unique_ptr<CDialogCopy> Make(std::vector<QrCopyPair> pairs) {
-        return std::make_unique<CDialogCopy>(prompter_, std::move(pairs), To());
+    std::unique_ptr<CDialogCopy> Make(std::vector<QrCopyPair> pairs, qr::QrFreeSpaceQuery freeSpace = {}) {
+        return std::make_unique<CDialogCopy>(prompter_, std::move(pairs), To(), nullptr, std::move(freeSpace));
     }
     bool WaitForEnd(const CDialogCopy& dialog) {
         return WaitFor([&] { return !dialog.IsCopying() && !prompter_.texts.isEmpty(); });
@@ -175,4 +178,41 @@ TEST_F(CopyDialogTest, AnEmptyIqFileIsCopiedAtFullProgress) {
     EXPECT_EQ(dialog->ProgressText(), QStringLiteral("0/0(100%)"));
     EXPECT_EQ(dialog->ProgressPercent(), 100);
     EXPECT_EQ(fs::file_size(pair.destIq), 0u);
+}
+
+// The copy folder's free space is asked before anything is copied. A folder that
+// cannot be asked (missing, out of reach, on a read-only volume) is named as such and
+// never reported as full; only a real shortage reads "Free space insufficient ".
+// Either way nothing is copied, even when Start is pressed before the dialog closes.
+TEST_F(CopyDialogTest, AFolderThatCannotTakeFilesIsNotAFullOne) {
+    const QrCopyPair a = Pair("a");
+    const QString folder = QString::fromStdString(To().string());
+    const FreeSpaceRow rows[] = {
+        {"missing", ENOENT, 0, QStringLiteral("Copy Folder Not Found\n(%1)").arg(folder)},
+        {"out of reach", EACCES, 0, QStringLiteral("Copy Folder Read and Write Access Error\n(%1)").arg(folder)},
+        {"read-only volume", EROFS, 0, QStringLiteral("Copy Folder Read and Write Access Error\n(%1)").arg(folder)},
+        {"full", 0, a.iqBytes - 1, QStringLiteral("Free space insufficient ")},
+    };
+    for (const FreeSpaceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        prompter_.texts.clear();
+        std::filesystem::path asked;
+        auto dialog = Make({a}, AnswerFreeSpace(row, &asked));
+        EXPECT_EQ(asked, To());
+        EXPECT_EQ(prompter_.texts, QStringList{row.message});
+        EXPECT_FALSE(dialog->findChild<QPushButton*>()->isEnabled());
+        dialog->OnBnClickedStart();
+        ProcessEvents();
+        EXPECT_FALSE(dialog->IsCopying());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_EQ(prompter_.texts, QStringList{row.message});
+        EXPECT_TRUE(QrSnapshotFolder(To()).empty());
+    }
+
+    // Room for exactly the total: the copy runs.
+    prompter_.texts.clear();
+    auto dialog = Make({a}, AnswerFreeSpace({"room for the total", 0, a.iqBytes, {}}));
+    dialog->OnBnClickedStart();
+    ASSERT_TRUE(WaitForEnd(*dialog));
+    EXPECT_EQ(prompter_.texts, QStringList{"Completed"});
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 #include "CDialogCopy.h"
@@ -266,4 +267,34 @@ TEST_F(MainDialogTest, CopyTakesTheCheckedPairsFromTheirRecords) {
         EXPECT_EQ(QrReadFileBytes(dir_ / "copy" / name), QrReadFileBytes(Folder() / name)) << name;
     }
     EXPECT_FALSE(fs::exists(dir_ / "copy" / "b.qpj"));
+}
+
+// A copy folder removed after it was chosen: Copy names the missing folder, copies
+// nothing and creates nothing; it is not a full disk. The same for a folder the
+// file manager finds read-only.
+TEST_F(MainDialogTest, CopyIntoAFolderThatIsGoneOrReadOnlySaysSo) {
+    WritePairs({"a"});
+    const fs::path copy = dir_ / "copy";
+    fs::create_directory(copy);
+    auto dialog = Open();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->SetRowChecked(0, true);
+    prompter_.fileAnswers = {Q(copy)};
+    QTest::mouseClick(dialog->CopyFolderButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog->CopyPathText(), Q(copy));
+    fs::remove(copy);
+
+    QTest::mouseClick(dialog->CopyButton(), Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts, QStringList{QStringLiteral("Copy Folder Not Found\n(%1)").arg(Q(copy))});
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    fs::create_directory(copy);
+    prompter_.texts.clear();
+    dialog->m_FileManage.SetFreeSpaceQuery([](const fs::path&, std::uint64_t&) { return EROFS; });
+    QTest::mouseClick(dialog->CopyButton(), Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts,
+              QStringList{QStringLiteral("Copy Folder Read and Write Access Error\n(%1)").arg(Q(copy))});
+    EXPECT_TRUE(fs::is_empty(copy));
 }

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <memory>
 
 #include "CDialogRename.h"
@@ -294,4 +296,33 @@ TEST_F(RenameDialogTest, CancelledPartialSaveLeavesNothingAndOldFilesWhole) {
     EXPECT_EQ(prompter_.texts.last(), QStringLiteral("Canceled"));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(QrSnapshotFolder(dir_.Path()), before);
+}
+
+// Partial Saving writes beside its source: a folder that cannot take the new pair is
+// named as such, a full one reads "Free space insufficient!", and neither starts.
+TEST_F(RenameDialogTest, PartialSaveIntoAFolderThatCannotTakeItSaysWhy) {
+    WritePair("rec", 5);
+    auto dialog = Make();
+    dialog->PartialSavingBox()->setChecked(true);
+    dialog->FromCombo()->setCurrentIndex(1);
+    dialog->ToCombo()->setCurrentIndex(3);
+    dialog->NewNameEdit()->setText(QStringLiteral("cut"));
+    const QrFolderSnapshot before = QrSnapshotFolder(dir_.Path());
+    const QString folder = Q(dir_.Path());
+    const FreeSpaceRow rows[] = {
+        {"missing", ENOENT, 0, QStringLiteral("Folder Not Found\n(%1)").arg(folder)},
+        {"read-only", EROFS, 0, QStringLiteral("Folder Read and Write Access Error\n(%1)").arg(folder)},
+        {"out of reach", EACCES, 0, QStringLiteral("Folder Read and Write Access Error\n(%1)").arg(folder)},
+        {"full", 0, 2 * kBytesPerSecond - 1, QStringLiteral("Free space insufficient!")},
+    };
+    for (const FreeSpaceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        prompter_.texts.clear();
+        manage_.SetFreeSpaceQuery(AnswerFreeSpace(row));
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        EXPECT_EQ(prompter_.texts, QStringList{row.message});
+        EXPECT_FALSE(dialog->IsPartialSaveRunning());
+        EXPECT_TRUE(dialog->OkButton()->isEnabled());
+        EXPECT_EQ(QrSnapshotFolder(dir_.Path()), before);
+    }
 }

@@ -73,7 +73,7 @@ QPushButton* MakeButton(const char* text, QWidget* parent) {
 
 CDialogPlayFolderList::CDialogPlayFolderList(CQuorelExApp& app, QWidget* parent) : QDialog(parent), m_App(app) {
     setWindowTitle(QStringLiteral("Play Folder List"));
-    setWindowIcon(QIcon(QPixmap::fromImage(CControlImages::Image(CControlImages::kProgramIcon))));
+    setWindowIcon(CControlImages::ProgramWindowIcon());
     m_pTarget = std::make_unique<CQtMessageTarget>();
     auto on = [this](qrplat::UINT msg, auto handler) {
         m_pTarget->On(msg, [handler](qrplat::WPARAM w, qrplat::LPARAM) -> qrplat::LRESULT {
@@ -533,9 +533,12 @@ void CDialogPlayFolderList::OnDelete() {
 
 void CDialogPlayFolderList::ForgetDeletedChoice() {
     // The receiver closes a file it deletes: the play bar must not offer to play it,
-    // step to it or report it.
+    // step to it or report it, and its logged curve and track go with it (a unit change
+    // redraws the curve from the link's log).
     m_nOpenPending = -1;
     ClearPlayList();
+    ClearPlayLogGraphs(m_App);
+    m_App.Link().FreePlayPowerGPSLogBuffer();
     m_nChosenSizeMB = 0;
     m_nChosenBWType = 0;
     m_nChosenIQRate = 0;

@@ -146,6 +146,8 @@ void CPaneDialogCaptuePlayCtrlBar::SetPlayPosition(std::uint32_t seconds) {
     m_dlgPlayBar.SetTimeDigits(CDumpPlayBar::kWhichPosition, m_dlgPlayBar.m_strPlayFile.isEmpty() ? 0 : seconds);
 }
 
+bool CPaneDialogCaptuePlayCtrlBar::PlayFileLoaded() { return !m_dlgPlayBar.m_strPlayFile.isEmpty(); }
+
 void CPaneDialogCaptuePlayCtrlBar::PlayStopped() { m_dlgPlayBar.OnPlayStopped(); }
 
 void CPaneDialogCaptuePlayCtrlBar::PressNext() { m_dlgPlayBar.OnNext(); }

@@ -47,6 +47,7 @@ public:
     void StorageChanged() override;
     void SetElapsedTime(std::uint32_t seconds) override;
     void SetPlayPosition(std::uint32_t seconds) override;
+    bool PlayFileLoaded() override;
     void PlayStopped() override;
     void PressNext() override;
     void PressPlay() override;

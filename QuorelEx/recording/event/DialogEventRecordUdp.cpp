@@ -40,7 +40,10 @@ void CDialogEventRecord::OnUdpEnable() {
         return;
     }
     if (!InPortRange(PortOfText(m_editUdpPort->text()))) {
-        m_App.Prompter().MessageBox(PortRangeText(), qrex::IPrompter::Icon::Warning, qrex::IPrompter::Buttons::Ok, this);
+        // The click took the focus from the port field, whose apply is now due: it is
+        // run here, so its box is the only one and the last good port is back.
+        m_Timers[kTimerPort]->stop();
+        ApplyUdpPort();
         return;
     }
     m_bUdpEnabled = true;

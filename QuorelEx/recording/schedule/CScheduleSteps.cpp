@@ -16,6 +16,7 @@ constexpr std::uint32_t kStopByItself = 1;  // the receiver ends the recording a
 constexpr std::uint64_t kMBPerGB = 1024;
 constexpr std::uint32_t kFirstCaptureMode = 1;
 constexpr std::uint32_t kLastCaptureMode = 4;
+constexpr int kAgcStatusPane = 4;  // the frame's "AGC Off" / "AGC On" pane
 
 // The capture-mode command of a system mode; mode 1 and anything unknown take HF Normal.
 std::uint32_t ModeCommand(std::uint32_t mode) {
@@ -205,6 +206,7 @@ void CScheduleSteps::ApplyFirstGeneration(const qr::DeviceStatus_t& t) {
         SendI16(qr::CMD_RECORD_RANGE, s.RecordRange);
     }
     frame_.UpdatePreAmpText(static_cast<int>(s.RecordAGCEnb), static_cast<int>(s.RecordPreAmp));
+    frame_.SetStatusPane(kAgcStatusPane, static_cast<int>(s.RecordAGCEnb));
     if (t.RecordBW != s.RecordBW) {
         s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordBW, t.RecordBW);
         SendU32(qr::CMD_RECORD_BW, s.RecordBW);
@@ -247,6 +249,7 @@ void CScheduleSteps::ApplySecondGeneration(const qr::DeviceStatus_t& t) {
             SendI16(qr::QrCmd2Family(qr::CMD2_RANGE, base), s.RecordRange);
         }
         frame_.UpdatePreAmpText(static_cast<int>(s.RecordAGCEnb), static_cast<int>(s.RecordPreAmp));
+        frame_.SetStatusPane(kAgcStatusPane, static_cast<int>(s.RecordAGCEnb));
     }
     if (t.RecordFreq != s.RecordFreq) {
         s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, t.RecordFreq);

@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kScheduleModeCmdLfAm = 32964;
 class IScheduleMainFrame {
 public:
     virtual ~IScheduleMainFrame() = default;
-    // Pane 0 shows a receiver error code's text.
+    // Pane 0 shows a receiver error code's text, pane 4 whether AGC is on.
     virtual void SetStatusPane(int pane, int value) = 0;
     // Runs a capture-mode command as its menu item does (switching the receiver's mode).
     virtual void RunModeCommand(std::uint32_t commandId) = 0;

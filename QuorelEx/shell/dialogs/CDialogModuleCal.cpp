@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -23,6 +22,7 @@
 #include "QuorelMFC/QrMessages.h"
 #include "SaturatingConvert.h"
 #include "settings/CSpinButtons.h"
+#include "settings/SettingText.h"
 
 namespace qrex {
 namespace {
@@ -146,9 +146,12 @@ CDialogModuleCal::CDialogModuleCal(CQuorelExApp& app, QWidget* parent)
     top->addWidget(att);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     // The wheel goes to the focused value wherever the pointer is, so every control
-    // of the tool is watched.
+    // of the tool is watched, and a list under the pointer takes no focus by the wheel.
     installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        w->installEventFilter(this);
+        if ((w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+    }
     connect(m_pLFSet, &QPushButton::clicked, this, [this] { OnLFSet(); });
     connect(m_pHFSet, &QPushButton::clicked, this, [this] { OnHFSet(); });
 
@@ -301,17 +304,18 @@ void CDialogModuleCal::ShowValue(int row) {
 }
 
 std::optional<std::int32_t> CDialogModuleCal::TypedTenths(int row) const {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(m_pEdit[row]->text().trimmed(), &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
+    const std::optional<double> v = settingtext::ParseNumber(m_pEdit[row]->text());
+    if (!v) return std::nullopt;
     // Whatever is typed, the value stays within 32 bits.
-    return SaturatingTrunc<std::int32_t>(v * kTenths);
+    return SaturatingTrunc<std::int32_t>(*v * kTenths);
 }
 
 void CDialogModuleCal::ReadEdit(int row) { m_nValue[row] = TypedTenths(row).value_or(0); }
 
 void CDialogModuleCal::StepValue(int row, int direction) {
     if (row < 0 || row >= kRows || direction == 0) return;
+    // From what the edit shows: a value typed and not yet left is the one to step.
+    ReadEdit(row);
     const std::int64_t next = static_cast<std::int64_t>(m_nValue[row]) + (direction > 0 ? 1 : -1);
     m_nValue[row] = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(next, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));

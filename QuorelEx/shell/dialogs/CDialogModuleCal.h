@@ -45,7 +45,8 @@ public:
     void OnSet(int row);
     void OnLFSet();
     void OnHFSet();
-    // One tenth up (+1) or down (-1), as the spin and the wheel step.
+    // One tenth up (+1) or down (-1) from the value the edit shows, as the spin and
+    // the wheel step.
     void StepValue(int row, int direction);
     qrplat::LRESULT OnModuleCalData(qrplat::WPARAM row, qrplat::LPARAM value);
 

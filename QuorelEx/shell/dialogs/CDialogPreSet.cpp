@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "CMainFrame.h"
+#include "CQrStatusBar.h"
 #include "CQuorelExApp.h"
 #include "IPrompter.h"
 #include "MainFrameGraphSetup.h"
@@ -300,6 +301,10 @@ void CDialogPreSet::SetLevelText(int agc, std::int32_t range) {
     m_App.Graph().SetCustomText(0, kLevelTextId, text.toLatin1().constData());
 }
 
+void CDialogPreSet::ShowAgcPane(int agc) {
+    if (CMainFrame* frame = m_App.MainFrame()) frame->SetStatusPane(CQrStatusBar::kAgcPane, agc);
+}
+
 void CDialogPreSet::Snapshot() {
     QWidget* view = nullptr;
     if (GetSpectrumView(m_App, &view) != 1) return;
@@ -344,6 +349,7 @@ void CDialogPreSet::ApplyFirstGeneration() {
         Send(qr::CMD_RECORD_RANGE, static_cast<std::uint32_t>(range));
     }
     UpdatePreAmpText(m_App, agc, preAmp);
+    ShowAgcPane(agc);
 
     if (bw != s.RecordBW) {
         s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordBW, bw);
@@ -396,6 +402,7 @@ void CDialogPreSet::ApplySecondGeneration() {
             Send(qr::CMD2_RANGE + base, static_cast<std::uint32_t>(range));
         }
         UpdatePreAmpText(m_App, agc, Flag(r.preAmp));
+        ShowAgcPane(agc);
     }
     if (freq != s.RecordFreq) {
         s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, freq);

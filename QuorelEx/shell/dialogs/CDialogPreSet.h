@@ -85,6 +85,8 @@ private:
     void ApplyLayout();
     void Send(std::uint32_t cmd, std::uint32_t value);
     void SetLevelText(int agc, std::int32_t range);
+    // The status bar's AGC pane follows the AGC the preset set.
+    void ShowAgcPane(int agc);
     void Snapshot();
     void Message(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "CWebMapPage.h"
 
+#include <QQuickWidget>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -12,6 +13,14 @@ namespace {
 // Calls queued while loading; beyond this the oldest give way (a track of hours).
 constexpr int kMaxWaitingScripts = 100000;
 }  // namespace
+
+void CWebMapPage::PrepareWindow(QWidget& window) {
+    // The web view draws through a Qt Quick widget; one that is never shown costs no
+    // drawing and no graphics context.
+    auto* placeholder = new QQuickWidget(&window);
+    placeholder->setObjectName(QStringLiteral("QuorelWebSurface"));
+    placeholder->hide();
+}
 
 CWebMapPage::CWebMapPage(const QString& tileTemplate) : m_strTileTemplate(tileTemplate), m_pView(new QWebEngineView) {
     m_pGuard = new CWebMapRequestInterceptor(m_pView);

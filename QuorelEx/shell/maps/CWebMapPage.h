@@ -24,6 +24,14 @@ public:
     explicit CWebMapPage(const QString& tileTemplate);
     ~CWebMapPage() override;
 
+    // To be called before `window` is first shown. A web view draws through the GPU, and
+    // the first one inside a window changes that window's native window for one that
+    // can take such pictures: the window is destroyed and made again (on X11 under a new
+    // id), and a modal box open over it at that moment stays tied to the window that went.
+    // A hidden GPU-drawn widget of the same kind, there from the start, has the window
+    // made that way at its first show, so it keeps one native window for the whole run.
+    static void PrepareWindow(QWidget& window);
+
     QWidget* Widget() override { return m_pView; }
     void Navigate() override;
     void InvokePageScript(const QString& name, const QString& text) override;

@@ -53,7 +53,7 @@ void CMainFrame::StoreAndSend(int slot, std::uint32_t cmd, std::uint32_t value, 
     SendModeValue(cmd, value, bytes);
 }
 
-void CMainFrame::RestoreResBW(int& saved) {
+void CMainFrame::RestoreResBW(int saved) {
     if (saved == kNoSavedResBW) return;
     const qr::DeviceStatus_t s =
         m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, static_cast<std::uint32_t>(saved));
@@ -61,12 +61,35 @@ void CMainFrame::RestoreResBW(int& saved) {
     m_App.Link().UI_MFC_ResBW(saved);
 }
 
-void CMainFrame::EnterFullBandResBW(int& saved, bool alreadyFullBand) {
-    qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
-    if (!alreadyFullBand) saved = static_cast<int>(s.ViewerResBW);
-    s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, kFullBandResBW);
+void CMainFrame::EnterFullBandResBW(int& saved) {
+    // Entered again while on (a connect applying the stored mode, the menu twice): the
+    // full-band index itself must not replace the one to restore.
+    if (m_pFullBandSavedResBW != &saved) saved = static_cast<int>(m_App.Link().CopyDevStatus().ViewerResBW);
+    m_pFullBandSavedResBW = &saved;
+    const qr::DeviceStatus_t s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, kFullBandResBW);
     StoreAndSend(SLOT_VIEWER_RES_BW, qr::CMD_RES_BW, s.ViewerResBW);
     m_App.Link().UI_MFC_ResBW(kFullBandResBW);
+}
+
+void CMainFrame::LeaveFullBandResBW() {
+    if (m_pFullBandSavedResBW == nullptr) return;
+    const int saved = *m_pFullBandSavedResBW;
+    m_pFullBandSavedResBW = nullptr;
+    RestoreResBW(saved);
+}
+
+void CMainFrame::ReleaseFullBandResBW() {
+    if (m_pFullBandSavedResBW == nullptr) return;
+    const int saved = *m_pFullBandSavedResBW;
+    m_pFullBandSavedResBW = nullptr;
+    if (saved == kNoSavedResBW) return;
+    // The receiver is being left: nothing goes to it. The next connect, of this run or
+    // the next, finds the user's index in the store and saves it again if full band
+    // is still the stored mode.
+    m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, static_cast<std::uint32_t>(saved));
+    m_App.PersistSetting(SLOT_VIEWER_RES_BW);
+    m_App.Link().UI_MFC_ResBW(saved);
+    RefreshSettingPages();
 }
 
 void CMainFrame::SetAverageFromContext() {
@@ -146,12 +169,9 @@ void CMainFrame::RegisterModeCommands() {
 }
 
 void CMainFrame::OnFirstGenerationMode(std::int32_t mode) {
-    // The mode is stored before the switch runs; whether full band is being left is
-    // told by the mode in force until now.
-    const std::int32_t left = m_App.m_pCtrlCtx->RecordPlayMode.load();
     m_App.m_pCtrlCtx->RecordPlayMode = mode;
     StoreAndSend(SLOT_RECORD_PLAY_MODE, qr::CMD_RECORD_PLAY_MODE, static_cast<std::uint32_t>(mode));
-    SetModeFrom(mode, left);
+    SetMode(mode);
     qrplat::PostMessage(Handle(), WM_SYNC_MODE_COMBO, 0, 0);
 }
 
@@ -205,12 +225,9 @@ void CMainFrame::OnSyncModeCombo2() {
 
 // ------------------------------------------------------------------ first generation
 
-void CMainFrame::SetMode(int mode) { SetModeFrom(mode, m_App.m_pCtrlCtx->RecordPlayMode.load()); }
-
-void CMainFrame::SetModeFrom(int mode, std::int32_t leftMode) {
+void CMainFrame::SetMode(int mode) {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
-    const bool wasFullBand = leftMode == qr::MODE_FULLBAND;
     switch (mode) {
         case qr::MODE_FULLBAND:
             if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowRecordBarDisabled();
@@ -219,13 +236,13 @@ void CMainFrame::SetModeFrom(int mode, std::int32_t leftMode) {
             m_App.SetGraphMode(0, 0);
             StoreAndSend(SLOT_RECORD_RANGE, qr::CMD_RECORD_RANGE, static_cast<std::uint16_t>(s.RecordRange), kRangeBytes);
             StoreAndSend(SLOT_RECORD_BW, qr::CMD_RECORD_BW, s.RecordBW);
-            EnterFullBandResBW(g_nSavedResBW, wasFullBand);
+            EnterFullBandResBW(g_nSavedResBW);
             SetAverageFromContext();
             EnterFullBandView({SLOT_RECORD_PLAYBACK, qr::CMD_RECORD_PLAYBACK}, {SLOT_RECORD_AGC_ENB, qr::CMD_RECORD_AGC});
             SendModeValue(qr::CMD_FULLBAND_STEP, 0);
             break;
         case qr::MODE_CAPTURE:
-            if (wasFullBand) RestoreResBW(g_nSavedResBW);
+            LeaveFullBandResBW();
             if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowRecordBar();
             c.RecordPlayMode = qr::MODE_CAPTURE;
             StoreAndSend(SLOT_RECORD_PLAY_MODE, qr::CMD_RECORD_PLAY_MODE, qr::MODE_CAPTURE);
@@ -238,7 +255,7 @@ void CMainFrame::SetModeFrom(int mode, std::int32_t leftMode) {
             ResetGraphsFor(qr::MODE_CAPTURE);
             break;
         case qr::MODE_PLAY:
-            if (wasFullBand) RestoreResBW(g_nSavedResBW);
+            LeaveFullBandResBW();
             if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowPlayBar();
             c.RecordPlayMode = qr::MODE_PLAY;
             StoreAndSend(SLOT_RECORD_PLAY_MODE, qr::CMD_RECORD_PLAY_MODE, qr::MODE_PLAY);
@@ -262,7 +279,6 @@ void CMainFrame::SetMode2(int systemMode) {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     const auto n = static_cast<std::uint32_t>(systemMode);
-    const bool wasFullBand = s.SystemMode == kSystemModeFullBand;
     m_App.Link().Qr2InitMinMaxValueForSystemMode(n);
 
     if (n == kSystemModeFullBand) {
@@ -272,7 +288,7 @@ void CMainFrame::SetMode2(int systemMode) {
         StoreAndSend(SLOT2_SYSTEM_MODE, qr::CMD_SYSTEM_MODE, n);
         m_App.SetGraphMode(0, 0);
         StoreAndSend(SLOT2_RANGE, qr::CMD2_RANGE, static_cast<std::uint16_t>(s.RecordRange), kRangeBytes);
-        EnterFullBandResBW(g_nSavedResBW2, wasFullBand);
+        EnterFullBandResBW(g_nSavedResBW2);
         SetAverageFromContext();
         EnterFullBandView({SLOT2_RECORD_PLAYBACK, qr::CMD2_RECORD_PLAYBACK}, {SLOT2_RECORD_AGC, qr::CMD2_RECORD_AGC});
         m_App.PersistSetting(SLOT2_FULL_BAND_START);
@@ -285,7 +301,7 @@ void CMainFrame::SetMode2(int systemMode) {
         return;
     }
 
-    if (wasFullBand) RestoreResBW(g_nSavedResBW2);
+    LeaveFullBandResBW();
     if (n == kSystemModePlay) {
         if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowPlayBar();
         c.RecordPlayMode = qr::MODE_PLAY;

@@ -16,6 +16,7 @@
 
 #include "CMainFrame.h"
 #include "CMySliderCtrl.h"
+#include "CQrStatusBar.h"
 #include "CQuorelExApp.h"
 #include "QuorelMFC/CQrDeviceModel.h"
 #include "QuorelMFC/CQuorelMFC.h"
@@ -289,7 +290,7 @@ void CDialogSetting_Record::WriteControls() {
 }
 
 void CDialogSetting_Record::WriteAgcStatusPane(int value) {
-    if (CMainFrame* frame = m_App.MainFrame()) frame->SetStatusPane(4, value);
+    if (CMainFrame* frame = m_App.MainFrame()) frame->SetStatusPane(CQrStatusBar::kAgcPane, value);
 }
 
 // --- apply

@@ -113,11 +113,15 @@ QWidget* CDialogSetting_Viewer::Control(int id) const {
 
 bool CDialogSetting_Viewer::IsSecondGeneration() const { return m_App.IsSecondGeneration(); }
 
-std::uint32_t CDialogSetting_Viewer::ClampAveragingCount(const QString& text) {
+std::uint32_t CDialogSetting_Viewer::ClampAveragingCount(std::int64_t count) {
     // Taken as unsigned, as typed: a negative count is a huge one.
-    const auto count = static_cast<std::uint32_t>(ParseInt64(text));
-    if (count > kAvrCountMax) return kAvrCountMax;
-    return count == 0 ? 1 : count;
+    if (count < 0 || count > std::int64_t{kAvrCountMax}) return kAvrCountMax;
+    return count == 0 ? 1 : static_cast<std::uint32_t>(count);
+}
+
+std::uint32_t CDialogSetting_Viewer::ClampAveragingCount(const QString& text) {
+    // A count too large for any integer is still above the top.
+    return ClampAveragingCount(ParseInt64Saturated(text));
 }
 
 // --- reload
@@ -249,8 +253,8 @@ void CDialogSetting_Viewer::AveragingCountEntry() {
 }
 
 void CDialogSetting_Viewer::StepAveragingCount(int direction) {
-    const std::int64_t stepped = ParseInt64(m_pAvrCount->text()) + direction;
-    m_pAvrCount->setText(Unsigned(ClampAveragingCount(QString::number(stepped))));
+    const std::int64_t stepped = SaturatingAdd(ParseInt64Saturated(m_pAvrCount->text()), direction);
+    m_pAvrCount->setText(Unsigned(ClampAveragingCount(stepped)));
 }
 
 bool CDialogSetting_Viewer::OnEnterKey(QWidget* focus) {

@@ -57,6 +57,7 @@ public:
     void SetMarkerCount(int count);
     // The averaging count a text stands for: 1..100, anything else clamped.
     static std::uint32_t ClampAveragingCount(const QString& text);
+    static std::uint32_t ClampAveragingCount(std::int64_t count);
 
     QComboBox* ResBWList() const { return m_pResBW; }
     QComboBox* AvrTypeList() const { return m_pAvrType; }

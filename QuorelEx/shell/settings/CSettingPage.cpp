@@ -62,7 +62,12 @@ void CSettingPage::FireTimer(int id) {
 
 void CSettingPage::WatchChildren() {
     installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+        // A list would take the focus by the wheel before this filter sees the wheel,
+        // and so change under a pointer that only passes over it.
+        if ((child->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) child->setFocusPolicy(Qt::StrongFocus);
+    }
 }
 
 bool CSettingPage::eventFilter(QObject* watched, QEvent* event) {

@@ -255,6 +255,8 @@ void CDialogSetting_Record::ApplyAgc(int value) {
     }
     m_Agc.Set(value);
     if (m_pAgc->count() > 0) m_pAgc->setCurrentIndex(value);
+    // Here, not only on Apply: the toolbar's AGC button runs this too.
+    WriteAgcStatusPane(value);
 }
 
 void CDialogSetting_Record::SendAgcSpeed() {

@@ -1,9 +1,13 @@
 #include "settings/SettingText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+
+#include "SaturatingConvert.h"
 
 namespace qrex::settingtext {
 namespace {
@@ -13,37 +17,82 @@ constexpr int kTenthsPerUnit = 10;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 // The text after leading blanks, as Latin-1 bytes (only ASCII can form a number).
 std::string Trimmed(const QString& text) {
     std::string bytes = text.toLatin1().toStdString();
     std::size_t first = 0;
-    while (first < bytes.size() && (bytes[first] == ' ' || bytes[first] == '\t')) ++first;
+    while (first < bytes.size() && IsBlank(bytes[first])) ++first;
     return bytes.substr(first);
 }
 
-}  // namespace
-
-std::int64_t ParseInt64(const QString& text) {
-    std::string s = Trimmed(text);
-    // from_chars takes a minus but no plus.
-    if (!s.empty() && s[0] == '+') s.erase(0, 1);
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    (void)end;
-    return ec == std::errc() ? value : 0;
+// from_chars takes a minus but no plus: a leading plus is dropped, and "+-" is no number.
+bool DropPlus(std::string_view& s) {
+    if (s.empty() || s[0] != '+') return true;
+    s.remove_prefix(1);
+    return s.empty() || s[0] != '-';
 }
 
-std::int64_t ParseInt64Saturated(const QString& text) {
-    std::string s = Trimmed(text);
-    if (!s.empty() && s[0] == '+') s.erase(0, 1);
+std::int64_t IntegerPrefix(std::string_view s, bool saturated) {
+    if (!DropPlus(s)) return 0;
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     (void)end;
-    if (ec == std::errc::result_out_of_range) {
+    if (ec == std::errc::result_out_of_range && saturated) {
         return s[0] == '-' ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
     }
     return ec == std::errc() ? value : 0;
 }
+
+// Whether a decimal number that no double holds is too large rather than too small:
+// the place of its first significant digit plus its exponent tells.
+bool BeyondLargest(std::string_view number) {
+    std::size_t i = number.empty() || number[0] != '-' ? 0 : 1;
+    std::int64_t place = 0;
+    bool point = false;
+    bool significant = false;
+    for (; i < number.size(); ++i) {
+        const char c = number[i];
+        if (c == '.') {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') break;
+        significant = significant || c != '0';
+        if (!point && significant) ++place;
+        if (point && !significant) --place;
+    }
+    std::int64_t exponent = 0;
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) exponent = IntegerPrefix(number.substr(i + 1), true);
+    return SaturatingAdd(place, exponent) > 0;
+}
+
+struct NumberPrefix {
+    double value = 0;
+    std::size_t length = 0;  // 0: no number
+};
+
+// The longest floating-point prefix of s, held within +-kMaxParsedMagnitude.
+NumberPrefix FloatingPrefix(std::string_view s) {
+    const std::size_t plus = !s.empty() && s[0] == '+' ? 1 : 0;
+    if (!DropPlus(s)) return {};
+    double value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+    if (ec == std::errc::invalid_argument || std::isnan(value)) return {};
+    const auto length = static_cast<std::size_t>(end - s.data());
+    if (ec == std::errc::result_out_of_range) {
+        const bool negative = s[0] == '-';
+        value = BeyondLargest(s.substr(0, length)) ? (negative ? -kMaxParsedMagnitude : kMaxParsedMagnitude) : 0.0;
+    }
+    return {std::clamp(value, -kMaxParsedMagnitude, kMaxParsedMagnitude), plus + length};
+}
+
+}  // namespace
+
+std::int64_t ParseInt64(const QString& text) { return IntegerPrefix(Trimmed(text), false); }
+
+std::int64_t ParseInt64Saturated(const QString& text) { return IntegerPrefix(Trimmed(text), true); }
 
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
     std::int64_t sum = 0;
@@ -51,20 +100,17 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
     return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
-double ParseDouble(const QString& text) {
+double ParseDouble(const QString& text) { return FloatingPrefix(Trimmed(text)).value; }
+
+std::optional<double> ParseNumber(const QString& text) {
     std::string s = Trimmed(text);
-    if (!s.empty() && s[0] == '+') s.erase(0, 1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    (void)end;
-    if (ec != std::errc() || !std::isfinite(value) || std::fabs(value) > kMaxParsedMagnitude) return 0;
-    return value;
+    while (!s.empty() && IsBlank(s.back())) s.pop_back();
+    const NumberPrefix n = FloatingPrefix(s);
+    if (n.length == 0 || n.length != s.size()) return std::nullopt;
+    return n.value;
 }
 
-std::int64_t Truncate(double value) {
-    if (!std::isfinite(value) || std::fabs(value) > kMaxParsedMagnitude * kHzPerMHz) return 0;
-    return static_cast<std::int64_t>(value);
-}
+std::int64_t Truncate(double value) { return SaturatingTrunc<std::int64_t>(value); }
 
 QString Unsigned(std::uint32_t value) { return QString::number(value); }
 

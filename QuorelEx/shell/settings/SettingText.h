@@ -6,11 +6,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace qrex::settingtext {
 
-// The largest magnitude a page accepts from a text; anything beyond (or not finite)
-// reads as 0, as text that is no number does.
+// The largest magnitude a page takes from a text: a number beyond it (or infinite)
+// reads as this bound with its sign, so it clamps to the field's own bound.
 inline constexpr double kMaxParsedMagnitude = 1e12;
 
 // A signed decimal integer prefix; 0 when there is none or it does not fit.
@@ -20,9 +21,13 @@ std::int64_t ParseInt64(const QString& text);
 std::int64_t ParseInt64Saturated(const QString& text);
 // a + b, held at the 64-bit limits instead of overflowing.
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b);
-// A floating-point prefix with '.' as the decimal point; 0 when none, not finite or huge.
+// A floating-point prefix with '.' as the decimal point; 0 when there is none (or it
+// is NaN); held at +-kMaxParsedMagnitude beyond it, and 0 when too small to hold.
 double ParseDouble(const QString& text);
-// Truncation toward zero of a value already bounded by ParseDouble's limit.
+// The same number, but only when the whole text (blanks aside) is one: what a typing
+// slip gives ("abc", "5,5", nothing, NaN) is no number at all.
+std::optional<double> ParseNumber(const QString& text);
+// Truncation toward zero, held at the 64-bit limits.
 std::int64_t Truncate(double value);
 
 // "%u"

@@ -1,9 +1,14 @@
 #include "ModesTestSupport.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 
 #include "CPaneDialogCaptuePlayCtrlBar.h"
 #include "CMainFrame.h"
+#include "dialogs/CDialogPreSet.h"
 
 namespace qrtest {
 
@@ -42,6 +47,19 @@ qrsim::SimJournalEntry ModesFixture::First(std::uint32_t cmd) {
 int ModesFixture::Stored(const char* key, int fallback) {
     return static_cast<int>(app->Profile().GetProfileInt(app->ReceiverSection(), QString::fromLatin1(key),
                                                          static_cast<std::uint32_t>(fallback)));
+}
+
+void ModesFixture::LoadAndApplyPreset(const QString& path, bool layout) {
+    prompter.fileAnswers.push_back(path);
+    QTimer::singleShot(0, [layout] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<qrex::CDialogPreSet*>(w);
+            if (d == nullptr || !d->isVisible()) continue;
+            d->LayoutCheck()->setChecked(layout);
+            d->ApplyButton()->click();
+        }
+    });
+    frame->OnPresetLoad();
 }
 
 bool ModesFixture::WaitFor(const std::function<bool()>& condition, int ms) {

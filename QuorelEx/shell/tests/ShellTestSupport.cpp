@@ -92,7 +92,7 @@ void ShellFixture::TearDown() {
 void ShellFixture::StartApp(const QString& graphLibrary, bool init) {
     qrex::CQuorelExApp::Options options;
     options.graphLibraryPath = graphLibrary;
-    options.prompter = &prompter;
+    options.prompter = appPrompter != nullptr ? appPrompter : &prompter;
     options.desktop = &desktop;
     app = std::make_unique<qrex::CQuorelExApp>(*link, options);
     if (!realMapPages) app->m_fnCreateMapPage = [](bool) { return std::make_unique<BlankMapPage>(); };

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,34 @@ private:
     std::unique_ptr<QWidget> m_Widget;
 };
 
+// A call of a page's script function, as a map view made it.
+struct MapScriptCall {
+    QString name;
+    QString text;
+    bool operator==(const MapScriptCall&) const = default;
+};
+inline void PrintTo(const MapScriptCall& c, std::ostream* os) {
+    *os << c.name.toStdString() << "(\"" << c.text.toStdString() << "\")";
+}
+
+// A map page that records its navigations and every script call.
+class RecordingMapPage : public qrex::IMapPage {
+public:
+    RecordingMapPage() : m_Widget(new QWidget) {}
+    ~RecordingMapPage() override {
+        if (m_Widget->parent() == nullptr) delete m_Widget;
+    }
+    QWidget* Widget() override { return m_Widget; }
+    void Navigate() override { ++navigations; }
+    void InvokePageScript(const QString& name, const QString& text) override { calls.push_back({name, text}); }
+
+    int navigations = 0;
+    std::vector<MapScriptCall> calls;
+
+private:
+    QWidget* m_Widget;
+};
+
 // The Qt application of the test process, created once with its settings under a
 // temporary XDG_CONFIG_HOME; safe to call from every test.
 void EnsureQtTestEnvironment();
@@ -94,6 +123,8 @@ protected:
     // Runs on the application object before it starts (to hand it parts of the program).
     std::function<void(qrex::CQuorelExApp&)> beforeInit;
     RecordingPrompter prompter;
+    // When set, the program's boxes and dialogs go there instead (real boxes to answer).
+    qrex::IPrompter* appPrompter = nullptr;
     FakeDesktop desktop;
     std::unique_ptr<qrex::CQuorelExApp> app;
     // The map views get the real web page instead of a blank one.

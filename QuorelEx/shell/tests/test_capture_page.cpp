@@ -163,16 +163,19 @@ TEST_F(CapturePageTest, SecondGenerationUserInputSendsTheRateAndRewritesTheText)
     EXPECT_EQ(capture->BandwidthEdit()->text(), "8.500000");
 }
 
-TEST_F(CapturePageTest, SecondGenerationOddBandwidthTextsAskForTheSmallestRate) {
+TEST_F(CapturePageTest, SecondGenerationOddBandwidthTextsAskForTheSmallestOrLargestRate) {
     Start(kSecondGeneration);
     Choose(capture->BandwidthList(), Rec::kBwUserInput);
-    for (const char* text : {"-16", "nan", "1e300"}) {
+    const std::uint32_t smallest = link->Qr2IQRateConfirm(kSecondGeneration, 0);
+    const std::uint32_t largest = link->Qr2IQRateConfirm(kSecondGeneration, UINT32_MAX);
+    const std::pair<const char*, std::uint32_t> cases[] = {{"-16", smallest}, {"nan", smallest}, {"1e300", largest}};
+    for (const auto& [text, rate] : cases) {
         capture->BandwidthEdit()->setText(QString::fromLatin1(text));
         QTest::keyClick(capture->BandwidthEdit(), Qt::Key_Return);
         SettleSends();
         const auto sent = Sent();
         ASSERT_FALSE(sent.empty()) << text;
-        EXPECT_EQ(PayloadU32(sent.back()), link->Qr2IQRateConfirm(kSecondGeneration, 0)) << text;
+        EXPECT_EQ(PayloadU32(sent.back()), rate) << text;
         MarkJournal();
     }
 }

@@ -1,6 +1,8 @@
 // The main frame connecting to receiver stand-ins on loopback: through the IP combo and
 // through the discovery dialog, to a new address while connected, losing the link, and
 // a cancelled dialog; last, the whole road against the receiver-sim program.
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,12 +32,6 @@ using namespace qrex;
 using namespace qrtest;
 
 namespace {
-
-int Count(const qrsim::CReceiverSim& sim, std::uint32_t cmd) {
-    int n = 0;
-    for (const auto& e : sim.Journal()) n += e.cmd == cmd ? 1 : 0;
-    return n;
-}
 
 QStringList ComboItems(const QComboBox* combo) {
     QStringList items;
@@ -259,6 +255,130 @@ TEST_F(FrameConnectTest, CancelledOrEmptyDiscoveryChangesNothing) {
     }
 }
 
+// File > Connect after the link to another receiver ended: the receiver left hears
+// nothing more, whichever way its link ended; discovery's own connecting state is no
+// link to it.
+TEST_F(FrameConnectTest, AConnectFromDiscoveryTellsTheReceiverLeftNothing) {
+    const struct {
+        const char* how;
+        bool byUser;  // File > Disconnect; else the receiver drops the link
+    } cases[] = {{"File > Disconnect", true}, {"dropped by the receiver", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        // A link of its own: the one before still holds the last case's receiver.
+        link = std::make_unique<qr::CQuorelMFC>(TwiceAskedConfig());
+        qrsim::CReceiverSim& left = AddSim(StandIn("127.0.0.3", "SIM-LEFT", 0));
+        qrsim::CReceiverSim& next = AddSim(StandIn("127.0.0.2", "SIM-NEXT", 9));
+        Start();
+        EnterAddress(QStringLiteral("127.0.0.3"));
+        ASSERT_TRUE(WaitConnected());
+        ProcessEvents();
+        if (c.byUser) {
+            QAction* disconnect = frame->CommandAction(ID_DISCONNECT);
+            frame->UpdateCommandUI(disconnect);
+            ASSERT_TRUE(disconnect->isEnabled());
+            disconnect->trigger();
+            ASSERT_TRUE(left.WaitForCommand(qr::CMD_DISCONNECT, std::nullopt, std::chrono::seconds(1)));
+        } else {
+            left.DropLink(qr::CMD_DISCONNECT);
+            ASSERT_TRUE(WaitUntil([&] { return prompter.texts.contains(QStringLiteral("Disconnected!")); }));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return State() == qr::LINK_OFF; }));
+        ProcessEvents();
+        const std::size_t heard = left.Journal().size();
+
+        DiscoveryChoice choice(QStringLiteral("127.0.0.2"));
+        QAction* connect = frame->CommandAction(ID_CONNECT);
+        frame->UpdateCommandUI(connect);
+        ASSERT_TRUE(connect->isEnabled());
+        connect->trigger();
+        ASSERT_TRUE(choice.Done());
+        ASSERT_TRUE(WaitConnected());
+        EXPECT_EQ(link->CopyDeviceSection(), "SIM-NEXT");
+        // Only the discovery, which asks every receiver, reached the one left.
+        const auto journal = left.Journal();
+        for (std::size_t i = heard; i < journal.size(); ++i) {
+            EXPECT_EQ(journal[i].cmd, static_cast<std::uint32_t>(qr::CMD_DISCOVER)) << i;
+        }
+        EXPECT_EQ(Count(next, qr::CMD_DISCONNECT), 0);
+        EXPECT_EQ(Count(next, qr::CMD_CONNECT), 1);
+        StopApp();
+        sims.clear();
+        prompter.texts.clear();
+    }
+}
+
+// The address history against connects on loopback (no receiver answers at these
+// addresses): ten tried addresses at most, newest first, in the list as in the combo;
+// texts that are no addresses are refused and leave it as it was.
+TEST_F(FrameConnectTest, TheHistoryKeepsOnlyTriedAddressesTenNewestFirst) {
+    Start();
+    const auto address = [](int last) { return QStringLiteral("127.0.0.%1").arg(last); };
+    struct Step {
+        QString typed;            // typed, then Enter; empty: a choice in the drop-down list
+        int listItem;             // the item chosen when nothing is typed
+        bool refused;             // a box says so; else the address is tried
+        std::vector<int> history;  // last numbers of the addresses kept, newest first
+    };
+    std::vector<Step> steps;
+    std::vector<int> kept;
+    for (int last = 101; last <= 110; ++last) {
+        kept.insert(kept.begin(), last);
+        steps.push_back({address(last), -1, false, kept});
+        if (last == 101) {
+            for (const QString& text : {QStringLiteral("abc"), QStringLiteral("127.1"), QStringLiteral("999.1.1.1"),
+                                       QString(2000, QLatin1Char('7'))}) {
+                steps.push_back({text, -1, true, kept});
+            }
+        }
+    }
+    // The eleventh drops the oldest; the third entered again moves to the top, and so
+    // does the third item chosen from the list.
+    steps.push_back({address(111), -1, false, {111, 110, 109, 108, 107, 106, 105, 104, 103, 102}});
+    steps.push_back({QStringLiteral("127.0.0.256"), -1, true, {111, 110, 109, 108, 107, 106, 105, 104, 103, 102}});
+    steps.push_back({address(109), -1, false, {109, 111, 110, 108, 107, 106, 105, 104, 103, 102}});
+    steps.push_back({QString(), 2, false, {110, 109, 111, 108, 107, 106, 105, 104, 103, 102}});
+
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed.left(40).toStdString() + " " + std::to_string(step.listItem));
+        prompter.texts.clear();
+        const std::uint32_t before = link->GetQrCCPtr()->DeviceIP.load();
+        if (step.listItem >= 0) {
+            // A click on the item in the opened drop-down list.
+            QComboBox* combo = toolbar->IPCombo();
+            combo->showPopup();
+            ProcessEvents();
+            QAbstractItemView* list = combo->view();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(combo->model()->index(step.listItem, 0)).center());
+            ProcessEvents();
+        } else {
+            EnterAddress(step.typed);
+            ProcessEvents();
+        }
+        QStringList history;
+        for (int last : step.history) history << address(last);
+        EXPECT_EQ(frame->m_lstIPHistory, history);
+        EXPECT_EQ(ComboItems(toolbar->IPCombo()), history);
+        if (!step.refused) {
+            EXPECT_TRUE(prompter.texts.isEmpty()) << prompter.texts.join(QLatin1Char('|')).toStdString();
+            std::uint32_t tried = 0;
+            ASSERT_TRUE(qr::ParseIPv4(history[0].toStdString(), tried));
+            EXPECT_EQ(link->GetQrCCPtr()->DeviceIP.load(), tried);
+            EXPECT_EQ(State(), qr::LINK_CONNECTING);
+        } else {
+            EXPECT_EQ(prompter.texts, QStringList{QStringLiteral("Invalid receiver address: ") + step.typed});
+            EXPECT_EQ(link->GetQrCCPtr()->DeviceIP.load(), before);
+        }
+    }
+    // An empty combo and no pending address: nothing happens.
+    prompter.texts.clear();
+    EnterAddress(QString());
+    ProcessEvents();
+    EXPECT_TRUE(prompter.texts.isEmpty());
+    EXPECT_EQ(frame->m_lstIPHistory.size(), 10);
+}
+
 // The whole road with the receiver-sim program: Connect, the stand-in's row checked in
 // the discovery dialog, Connect there; the link dropped from the stand-in's console; a
 // connect again from the address combo's history.
@@ -271,26 +391,10 @@ TEST_F(FrameConnectTest, EndToEndWithTheReceiverSimProgram) {
     ASSERT_TRUE(sim.waitForStarted());
     Start();
 
-    // Drives the dialog from inside its modal loop, one step per tick.
-    int step = 0;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<CDialogQuorelIP*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) return;
-        CQuorelIPList* list = dialog->List();
-        if (step == 0 && list->RowCount() > 0 && list->topLevelItem(0)->text(0) == QStringLiteral("127.0.0.2")) {
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(100, list->RowRect(0).center().y()));
-            step = 1;
-        } else if (step == 1 && dialog->ConnectButton()->isEnabled()) {
-            QTest::mouseClick(dialog->ConnectButton(), Qt::LeftButton);
-            step = 2;
-        }
-    });
-    driver.start(50);
+    DiscoveryChoice choice(QStringLiteral("127.0.0.2"));
     qrplat::PostMessage(frame->Handle(), WM_COMMAND, ID_CONNECT, 0);
-    ASSERT_TRUE(WaitUntil([&] { return step == 2; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return choice.Done(); }, 5000));
     ASSERT_TRUE(WaitConnected());
-    driver.stop();
     EXPECT_EQ(toolbar->IPCombo()->currentText(), QStringLiteral("127.0.0.2"));
     EXPECT_EQ(toolbar->ModeCombo()->count(), 6);
     EXPECT_EQ(toolbar->ModeCombo()->itemText(0), QStringLiteral("Capture (HF Normal)"));

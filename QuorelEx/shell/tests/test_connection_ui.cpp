@@ -217,59 +217,38 @@ TEST_F(ConnectionUiTest, ModeComboReactsToTheUserOnly) {
     EXPECT_EQ(Count(ID_MODE_COMBO), 1);
 }
 
-TEST_F(ConnectionUiTest, AddressHistoryKeepsTenNewestFirst) {
-    // Texts that are no addresses keep the test away from the network: each connect is
-    // refused with a box, which counts the connects.
-    for (int i = 1; i <= 11; ++i) Enter(QStringLiteral("rx-%1").arg(i));
-    EXPECT_EQ(Count(ID_IP_COMBO), 11);
-    EXPECT_EQ(prompter.texts.size(), 11) << prompter.texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(prompter.texts.back(), QStringLiteral("Invalid receiver address: rx-11"));
-    QStringList expected;
-    for (int i = 11; i >= 2; --i) expected << QStringLiteral("rx-%1").arg(i);
-    EXPECT_EQ(frame->m_lstIPHistory, expected);
-    EXPECT_EQ(ComboItems(), expected);
-
-    // The third entry entered again moves to the top, selected; the rest keep their order.
-    Enter(QStringLiteral("rx-9"));
-    expected.removeAt(2);
-    expected.prepend(QStringLiteral("rx-9"));
-    EXPECT_EQ(frame->m_lstIPHistory, expected);
-    EXPECT_EQ(ComboItems(), expected);
-    EXPECT_EQ(toolbar->IPCombo()->currentIndex(), 0);
-    // One connect for it: selecting it again posts no second command.
-    EXPECT_EQ(Count(ID_IP_COMBO), 12);
-    EXPECT_EQ(prompter.texts.size(), 12);
-
-    // An empty combo and no pending address: nothing happens.
-    Enter(QString());
-    EXPECT_EQ(prompter.texts.size(), 12);
-    EXPECT_EQ(frame->m_lstIPHistory.size(), 10);
-    EXPECT_EQ(link->GetQrCCPtr()->LinkState.load(), qr::LINK_OFF);
-}
-
-TEST_F(ConnectionUiTest, ChoosingAnAddressFromTheListConnectsIt) {
-    Enter(QStringLiteral("rx-a"));
-    Enter(QStringLiteral("rx-b"));
-    const int before = Count(ID_IP_COMBO);
-    // What a choice in the drop-down list reports.
-    emit toolbar->IPCombo()->activated(1);
-    ProcessEvents();
-    EXPECT_EQ(Count(ID_IP_COMBO), before + 1);
-}
-
+// Texts that are no receiver's address, typed into the combo over a history of ten
+// receivers: each is refused with its box and changes nothing, the history included.
 TEST_F(ConnectionUiTest, RefusedAddressesChangeNothing) {
     qr::_QrCtrlCtx_t* cc = link->GetQrCCPtr();
     cc->DeviceIP = 0x0200007Fu;
-    for (const char* text : {"255.255.255.255", "0.0.0.0", "127.0.0", "1.2.3.4.5", " 127.0.0.2"}) {
-        SCOPED_TRACE(text);
+    QStringList receivers;
+    for (int last = 10; last >= 1; --last) receivers << QStringLiteral("10.1.1.%1").arg(last);
+    frame->m_lstIPHistory = receivers;
+    toolbar->IPCombo()->addItems(receivers);
+    const QString texts[] = {QStringLiteral("abc"),         QStringLiteral("127.1"),
+                             QStringLiteral("999.1.1.1"),   QString(2000, QLatin1Char('7')),
+                             QStringLiteral("255.255.255.255"), QStringLiteral("0.0.0.0"),
+                             QStringLiteral("127.0.0"),     QStringLiteral("1.2.3.4.5"),
+                             QStringLiteral(" 127.0.0.2")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
         prompter.texts.clear();
-        frame->ConnectToReceiver(QString::fromLatin1(text));
+        Enter(text);
         ASSERT_EQ(prompter.texts.size(), 1);
-        EXPECT_EQ(prompter.texts[0], QStringLiteral("Invalid receiver address: ") + QString::fromLatin1(text));
+        EXPECT_EQ(prompter.texts[0], QStringLiteral("Invalid receiver address: ") + text);
+        EXPECT_EQ(frame->m_lstIPHistory, receivers);
+        EXPECT_EQ(ComboItems(), receivers);
         EXPECT_EQ(cc->DeviceIP.load(), 0x0200007Fu);
         EXPECT_EQ(cc->LinkState.load(), qr::LINK_OFF);
         EXPECT_FALSE(link->IsConnectedUDPThreadRunning());
     }
+    EXPECT_EQ(Count(ID_IP_COMBO), static_cast<int>(std::size(texts)));
+    // An empty combo and no pending address: nothing at all.
+    prompter.texts.clear();
+    Enter(QString());
+    EXPECT_TRUE(prompter.texts.isEmpty());
+    EXPECT_EQ(frame->m_lstIPHistory, receivers);
 }
 
 TEST_F(ConnectionUiTest, ConnectAndDisconnectEnablingByLinkState) {
@@ -339,13 +318,14 @@ TEST(DemoHooks, AnInformationBoxClosesByItselfWhenAsked) {
 }
 
 TEST_F(ShellFixture, AnAddressGivenForTheStartIsConnectedAsTheDialogWouldHandItOver) {
-    // A text that is no address keeps the test off the network; the connect is refused
-    // with its box, after the address went through the combo and the history.
+    // A text that is no address keeps the test off the network: it goes through the
+    // combo, and the connect is refused with its box (the history takes nothing).
     qputenv("QUOREL_CONNECT_ON_START", "rx-start");
     StartApp();
     qunsetenv("QUOREL_CONNECT_ON_START");
     ProcessEvents();
-    EXPECT_EQ(app->MainFrame()->m_lstIPHistory, QStringList{QStringLiteral("rx-start")});
+    EXPECT_EQ(app->MainFrame()->ToolBar()->IPCombo()->currentText(), QStringLiteral("rx-start"));
+    EXPECT_TRUE(app->MainFrame()->m_lstIPHistory.isEmpty());
     EXPECT_TRUE(app->MainFrame()->m_strPendingIP.isEmpty());
     EXPECT_EQ(prompter.texts, QStringList{QStringLiteral("Invalid receiver address: rx-start")});
 }

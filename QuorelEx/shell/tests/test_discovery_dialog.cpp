@@ -19,12 +19,6 @@ using namespace qrtest;
 
 namespace {
 
-int Count(const qrsim::CReceiverSim& sim, std::uint32_t cmd) {
-    int n = 0;
-    for (const auto& e : sim.Journal()) n += e.cmd == cmd ? 1 : 0;
-    return n;
-}
-
 // A discovery record as a receiver at `address` would send it.
 qr::DeviceStatus_t Record(const char* address, const char* name, std::uint32_t model, bool locked,
                           std::array<std::uint8_t, 4> sw = {2, 2, 1, 0}) {

@@ -21,28 +21,8 @@
 namespace qrtest {
 namespace {
 
-struct Call {
-    QString name;
-    QString text;
-    bool operator==(const Call&) const = default;
-};
-
-class RecordingPage : public qrex::IMapPage {
-public:
-    RecordingPage() : m_Widget(new QWidget) {}
-    ~RecordingPage() override {
-        if (m_Widget->parent() == nullptr) delete m_Widget;
-    }
-    QWidget* Widget() override { return m_Widget; }
-    void Navigate() override { ++navigations; }
-    void InvokePageScript(const QString& name, const QString& text) override { calls.push_back({name, text}); }
-
-    int navigations = 0;
-    std::vector<Call> calls;
-
-private:
-    QWidget* m_Widget;
-};
+using Call = MapScriptCall;
+using RecordingPage = RecordingMapPage;
 
 qrex::MapPoint Fix() {
     qrex::MapPoint p;

@@ -6,11 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QWheelEvent>
+#include <QToolButton>
 
 #include "CLiveViewFrame.h"
 #include "CMainFrame.h"
 #include "ModesTestSupport.h"
+#include "RealWheel.h"
 #include "QuorelMFC/QrText.h"
 #include "dialogs/CDialogModuleCal.h"
 #include "settings/CSpinButtons.h"
@@ -133,24 +134,48 @@ TEST_F(ModuleCalTest, TheWheelStepsTheFocusedValueWhereverThePointerIs) {
     cal->OnModuleCalData(1, 20);
     cal->Edit(1)->setFocus();
     ASSERT_TRUE(cal->Edit(1)->hasFocus());
-    const auto wheel = [](QWidget* target, int delta) {
-        QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(target, &e);
-    };
     QComboBox* list = cal->List(CDialogModuleCal::IDC_HF_FREQ);
-    wheel(list, 120);
-    wheel(cal->GetButton(2), 120);
-    wheel(cal->Edit(0), -120);
-    wheel(cal, 120);
+    RealWheel(list, 1);
+    RealWheel(cal->GetButton(2), 1);
+    RealWheel(cal->Edit(0), -1);
+    RealWheel(cal, 1);
     EXPECT_EQ(cal->Value(1), 22);
     EXPECT_EQ(cal->Edit(1)->text(), "2.2");
     EXPECT_EQ(list->currentIndex(), 0) << "the list under the pointer stays";
     EXPECT_EQ(cal->Value(0), 0);
     // Without the focus in a value the list under the pointer takes the wheel.
     list->setFocus();
-    wheel(list, -120);
+    RealWheel(list, -1);
     EXPECT_EQ(cal->Value(1), 22);
+}
+
+// A value typed and not yet left is the one the wheel and the spin step from.
+TEST_F(ModuleCalTest, TheWheelAndTheSpinStepFromTheTypedValue) {
+    StartWithBars(kSecondGeneration);
+    CDialogModuleCal* cal = frame->OpenModuleCalibration();
+    ProcessEvents();
+    cal->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cal));
+    cal->OnModuleCalData(0, 57);
+    QLineEdit* edit = cal->Edit(0);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, "4.5");
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(RealWheel(edit, 1), edit);
+    EXPECT_EQ(edit->text(), "4.8");
+    SettleSends();
+    MarkJournal();
+    QTest::mouseClick(cal->SetButton(0), Qt::LeftButton);
+    SettleSends();
+    EXPECT_EQ(PayloadU32(First(qr::CMD_MODULE_CAL)), 48u);
+
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, "-1");
+    QTest::mouseClick(cal->Spin(0)->DownButton(), Qt::LeftButton);
+    EXPECT_EQ(edit->text(), "-1.1");
+    EXPECT_EQ(cal->Value(0), -11);
 }
 
 TEST_F(ModuleCalTest, AttenuatorTextsReachTheConsole) {

@@ -54,19 +54,7 @@ protected:
         const auto bytes = CDialogPreSet::Encode(r);
         WriteBytes(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), CDialogPreSet::kFileSize));
     }
-    // Loads through the frame's command; the preset dialog is answered with Apply.
-    void LoadAndApply(const QString& path, bool layout) {
-        prompter.fileAnswers.push_back(path);
-        QTimer::singleShot(0, [layout] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* d = qobject_cast<CDialogPreSet*>(w);
-                if (d == nullptr || !d->isVisible()) continue;
-                d->LayoutCheck()->setChecked(layout);
-                d->ApplyButton()->click();
-            }
-        });
-        frame->OnPresetLoad();
-    }
+    void LoadAndApply(const QString& path, bool layout) { LoadAndApplyPreset(path, layout); }
 
     QTemporaryDir folder;
 };

@@ -1,11 +1,13 @@
-// The settings pages' number text: C-library prefixes without the locale, odd input
-// reading as 0, and the exact formats the pages show.
+// The settings pages' number text: C-library prefixes without the locale, text that
+// is no number reading as 0, numbers beyond any field held at a bound, and the exact
+// formats the pages show.
 #include <gtest/gtest.h>
 
 #include <QLocale>
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "settings/SettingText.h"
 
@@ -39,18 +41,33 @@ TEST(SettingText, SaturatedIntegerPrefixesHoldAtTheLimits) {
     EXPECT_EQ(SaturatingAdd(5, -7), -2);
 }
 
-TEST(SettingText, FloatingPrefixesIgnoreTheLocaleAndRejectWhatCannotBeUsed) {
+TEST(SettingText, FloatingPrefixesIgnoreTheLocaleAndHoldAtTheirBound) {
     QLocale::setDefault(QLocale(QLocale::German));
+    constexpr double kBound = kMaxParsedMagnitude;
     const struct {
         const char* text;
         double value;
     } cases[] = {
-        {"-25.5", -25.5}, {" 16", 16},    {"16.25MHz", 16.25}, {"+3", 3},     {"-25,5", -25},
-        {"nan", 0},       {"inf", 0},     {"-inf", 0},         {"1e300", 0},  {"1e12", 1e12},
-        {"abc", 0},       {"", 0},        {".5", 0.5},
+        {"-25.5", -25.5},        {" 16", 16},          {"16.25MHz", 16.25},  {"+3", 3},          {"-25,5", -25},
+        {"nan", 0},              {"abc", 0},           {"", 0},              {".5", 0.5},        {"+-3", 0},
+        {"1e12", 1e12},          {"inf", kBound},      {"-inf", -kBound},    {"1e300", kBound},  {"1e30", kBound},
+        {"-10000000000000", -kBound}, {"1e400", kBound}, {"-1e+400x", -kBound}, {"1e-400", 0},   {"-1e-400", 0},
+        {"0.0001e-320", 0},      {"12345678901234567890e-10", 1'234'567'890.1234567890},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseDouble(QString::fromLatin1(c.text)), c.value) << c.text;
     QLocale::setDefault(QLocale::c());
+}
+
+TEST(SettingText, AWholeNumberOrNone) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {" 4.5 ", 4.5},   {"-55.04", -55.04}, {"1e30", kMaxParsedMagnitude}, {"-inf", -kMaxParsedMagnitude},
+        {"1e-400", 0.0},  {"abc", std::nullopt}, {"5,5", std::nullopt},      {"", std::nullopt},
+        {"  ", std::nullopt}, {"nan", std::nullopt}, {"12abc", std::nullopt}, {"+-5", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseNumber(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
 TEST(SettingText, Formats) {
@@ -67,5 +84,6 @@ TEST(SettingText, Formats) {
     EXPECT_EQ(HoursMinutesSeconds(3661), "01:01:01");
     EXPECT_EQ(HoursMinutesSeconds(86'400), "24:00:00");
     EXPECT_EQ(Truncate(-2.9), -2);
-    EXPECT_EQ(Truncate(std::numeric_limits<double>::infinity()), 0);
+    EXPECT_EQ(Truncate(std::numeric_limits<double>::infinity()), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Truncate(std::numeric_limits<double>::quiet_NaN()), 0);
 }

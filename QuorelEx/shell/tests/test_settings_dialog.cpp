@@ -4,14 +4,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include "CMySliderCtrl.h"
+#include "RealWheel.h"
 #include "SettingsTestSupport.h"
 #include "ShellIds.h"
 #include "settings/CDialogSetting_Graph.h"
 #include "settings/CDialogSetting_Play.h"
 #include "settings/CDialogSetting_System.h"
+#include "settings/CDialogSetting_Viewer.h"
 
 using namespace qrex;
 using namespace qrtest;
@@ -286,6 +289,76 @@ TEST_F(SettingsStartupTest, StartUpLoadsThePagesAndEnablesThemByTheMode) {
         EXPECT_EQ(capture->FrequencyEdit()->isEnabled(), enabled) << mode;
         EXPECT_EQ(capture->AgcSpeedSlider()->isEnabled(), enabled) << mode;
         StopApp();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class SettingsWheelTest : public SettingsFixture {
+protected:
+    void Open(UINT command) {
+        ASSERT_TRUE(frame->OnCommand(command));
+        ProcessEvents();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
+};
+
+// The wheel belongs to the control with the focus: a list under the pointer keeps its
+// entry, even though a list would take the focus by the wheel.
+TEST_F(SettingsWheelTest, AListUnderThePointerWithoutTheFocusKeepsItsEntryAndOkSendsNoChoice) {
+    qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
+    s.UpdateSpeed = 1;  // "Faster"
+    s.RecordStopType = 0;
+    s.RecordStopTime = 60;
+    s.RecordFreq = 100'000'000;
+    StartConnected(kSecondGeneration, &s);
+    CDialogSetting_Viewer* viewer = Tab()->m_pPageViewer;
+
+    Open(ID_SETTING_VIEWER);
+    // A list with the focus takes the wheel: one notch there and one back.
+    QComboBox* speed = viewer->UpdateSpeedList();
+    speed->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(RealWheel(speed, -1), speed);
+    EXPECT_EQ(speed->currentText(), "Normal");
+    RealWheel(speed, 1);
+    ASSERT_EQ(speed->currentText(), "Faster");
+
+    QLineEdit* start = viewer->FullBandStartEdit();
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(start->hasFocus());
+    ASSERT_EQ(RealWheel(speed, -1), speed);
+    EXPECT_EQ(speed->currentText(), "Faster");
+    EXPECT_TRUE(start->hasFocus());
+
+    // To the Capture tab by its tab: the Viewer page keeps what it shows.
+    QTabBar* tabs = Tab()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    ASSERT_TRUE(capture->isVisible());
+    QTest::mouseClick(capture->FrequencyEdit(), Qt::LeftButton);
+    ASSERT_TRUE(capture->FrequencyEdit()->hasFocus());
+    QComboBox* stop = capture->StopTypeList();
+    ASSERT_EQ(stop->currentText(), "Manual");
+    ASSERT_EQ(RealWheel(stop, -1), stop);
+    EXPECT_EQ(stop->currentText(), "Manual");
+    EXPECT_FALSE(capture->StopTimeList()->isEnabled());
+    // The notch went to the focused frequency instead.
+    EXPECT_EQ(capture->FrequencyEdit()->text(), "99000000");
+
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    SettleSends(*viewer);
+    SettleSends();
+    EXPECT_EQ(CountSent(qr::CMD_UPDATE_SPEED), 0);
+    EXPECT_EQ(CountSent(qr::CMD_RECORD_STOP_TYPE), 0);
+    EXPECT_EQ(Status().UpdateSpeed, 1u);
+    const std::uint32_t freqCmd = qr::QrCmd2Family(qr::CMD2_FREQ, link->GetQrCCPtr()->Cmd2Base);
+    ASSERT_EQ(CountSent(freqCmd), 1);
+    for (const auto& e : Sent()) {
+        if (e.cmd == freqCmd) {
+            EXPECT_EQ(PayloadU32(e), 99'000'000u);
+        }
     }
 }
 

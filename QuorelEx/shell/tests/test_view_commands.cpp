@@ -1,11 +1,16 @@
 // The six View commands: nothing unless connected, one view per kind that hides
-// instead of closing, the shown flags, the texts of a missing kind, and their menu.
+// instead of closing, the shown flags, the texts of a missing kind, their menu, and the
+// program's icon in every view's title bar.
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPainter>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include "views/CIQFrame.h"
+#include "CControlImages.h"
 #include "CLiveViewFrame.h"
 #include "CMainFrame.h"
 #include "CQtMessageTarget.h"
@@ -138,6 +143,49 @@ TEST_F(ViewCommandTest, EachKindOpensOnceHidesOnCloseAndComesBackTheSame) {
     EXPECT_EQ(app->MainFrame()->MdiArea()->subWindowList().size(), 6);
     // The spectrum command alone asks for its axis, once per opening.
     EXPECT_EQ(resets, 3);
+}
+
+TEST_F(ViewCommandTest, EveryViewWearsTheProgramIconInItsTitleBar) {
+    StartApp();
+    MarkConnected();
+    for (const ViewCommand& v : kViewCommands) {
+        SCOPED_TRACE(v.title);
+        app->MainFrame()->CommandAction(v.id)->trigger();
+        ProcessEvents();
+        QPointer<CLiveViewFrame> frame = (*app).*(v.frame);
+        ASSERT_TRUE(frame);
+        // What the title bar shows where the style puts the window's icon: the program's
+        // icon as the style scales it, not the toolkit's own (the frame's icon alone
+        // tells nothing: a frame without one reports the main window's).
+        QStyleOptionTitleBar option;
+        option.initFrom(frame);
+        option.subControls = QStyle::SC_All;
+        option.titleBarFlags = frame->windowFlags();
+        option.titleBarState = frame->windowState();
+        option.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame));
+        const QRect place =
+            frame->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarSysMenu, frame);
+        ASSERT_FALSE(place.isEmpty());
+        const QImage shown = frame->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        shown.save(ScreenshotPath(QStringLiteral("view_icon_%1.png").arg(QString::fromLatin1(v.title))));
+        QImage expected(shown.size(), QImage::Format_ARGB32);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            CControlImages::ProgramWindowIcon().paint(&painter, place);
+        }
+        // Where the icon is opaque the title bar shows exactly its pixels.
+        int opaque = 0, same = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x) {
+                if (qAlpha(expected.pixel(x, y)) != 255) continue;
+                ++opaque;
+                if (shown.pixel(x, y) == expected.pixel(x, y)) ++same;
+            }
+        }
+        EXPECT_GT(opaque, place.width() * place.height() / 4);
+        EXPECT_EQ(same, opaque) << "the title bar does not show the program's icon";
+    }
 }
 
 TEST_F(ViewCommandTest, PostedCommandsReachTheApplicationThroughTheFrame) {

@@ -1,11 +1,13 @@
 #include "CGpsView.h"
 
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QWheelEvent>
 
 #include <cstring>
 
 #include "CQuorelExApp.h"
+#include "GraphViewGap.h"
 
 namespace qrex {
 namespace {
@@ -51,6 +53,10 @@ void CGpsView::SetUpGraph() {
     std::memcpy(design.szLabel4, "  ", kHemisphereBytes);
     graph.SetDesignInfo(kGps, &design);
     graph.SetTextFont(kGps, "Arial", kFontSize);
+}
+
+void CGpsView::paintEvent(QPaintEvent* e) {
+    PaintGraphViewGap(*this, e->region(), {m_pPanel}, GraphBackgroundColor(m_App, kGps));
 }
 
 void CGpsView::resizeEvent(QResizeEvent* e) {

@@ -1,8 +1,10 @@
 #include "CIQView.h"
 
+#include <QPaintEvent>
 #include <QResizeEvent>
 
 #include "CQuorelExApp.h"
+#include "GraphViewGap.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrContexts.h"
 
@@ -79,6 +81,11 @@ void CIQView::SetUpSampleGraph(int g, QWidget* panel) {
     }
     design.nLastPoint = bandwidth == 0 ? kShownNarrow : kShownWide;
     graph.SetDesignInfo(g, &design);
+}
+
+void CIQView::paintEvent(QPaintEvent* e) {
+    // The gap lies below the Q panel (an odd height leaves it a line more).
+    PaintGraphViewGap(*this, e->region(), {m_pIPanel, m_pQPanel}, GraphBackgroundColor(m_App, kGraphQ));
 }
 
 void CIQView::resizeEvent(QResizeEvent* e) {

@@ -31,6 +31,7 @@ public:
     void SetUpGraphs();
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

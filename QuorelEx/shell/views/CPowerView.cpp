@@ -1,9 +1,11 @@
 #include "CPowerView.h"
 
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QWheelEvent>
 
 #include "CQuorelExApp.h"
+#include "GraphViewGap.h"
 
 namespace qrex {
 namespace {
@@ -59,6 +61,10 @@ void CPowerView::SetUpGraph() {
     const QByteArray title =
         QStringLiteral("IQ Power @%1MHz BW").arg(QString::number(kInitialBandwidthMHz, 'f', 1)).toLatin1();
     graph.SetCustomText(kPower, kTitleTextId, title.constData());
+}
+
+void CPowerView::paintEvent(QPaintEvent* e) {
+    PaintGraphViewGap(*this, e->region(), {m_pPanel}, GraphBackgroundColor(m_App, kPower));
 }
 
 void CPowerView::resizeEvent(QResizeEvent* e) {

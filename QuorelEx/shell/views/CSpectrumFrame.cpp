@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "CMainFrame.h"
@@ -76,14 +77,27 @@ void CSpectrumFrame::RegisterCommands() {
 }
 
 void CSpectrumFrame::HideView() {
+    // Hidden first: the graph does not remember for its Undo a view nobody sees, so a
+    // zoom dismissed here cannot come back with the next Undo.
     CLiveViewFrame::HideView();
     if (m_pApp->m_bGraphCreated[kSpectrum] != 1 || m_pView == nullptr) return;
     const CDravinGraphBinding& graph = m_pApp->Graph();
+    // Everything a zoom changes goes back: the level axis with its grid step as set-up
+    // left them, and the whole trace shown.
     GraphDataInfo_t data{};
     if (graph.GetDataInfo(kSpectrum, &data) != dravin::kGraphTrue) return;
-    data.dYBottom = m_pView->DataInfoCopy().dYBottom;
-    data.dYTop = m_pView->DataInfoCopy().dYTop;
+    const GraphDataInfo_t& unzoomed = m_pView->DataInfoCopy();
+    data.dYBottom = unzoomed.dYBottom;
+    data.dYTop = unzoomed.dYTop;
+    data.dYGap = unzoomed.dYGap;
     graph.SetDataInfo(kSpectrum, &data);
+    GraphDesignInfo_t design{};
+    if (graph.GetDesignInfo(kSpectrum, &design) != dravin::kGraphTrue) return;
+    const std::int32_t last = std::max(data.nPointCount - 1, 0);
+    if (design.nFirstPoint == 0 && design.nLastPoint == last) return;
+    design.nFirstPoint = 0;
+    design.nLastPoint = last;
+    graph.SetDesignInfo(kSpectrum, &design);
 }
 
 void CSpectrumFrame::OnSpectrumUndo() {

@@ -1,6 +1,7 @@
 #include "CSpectrumView.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "CMainFrame.h"
 #include "CQuorelExApp.h"
+#include "GraphViewGap.h"
 #include "MainFrameGraphSetup.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "ShellIds.h"
@@ -31,6 +33,8 @@ void SetLabel(char (&label)[32], const char* text) {
 
 CSpectrumView::CSpectrumView(CQuorelExApp& app, QWidget* parent) : QWidget(parent), m_App(app) {
     setFocusPolicy(Qt::StrongFocus);
+    // The panel and the gap below it cover the view: nothing is erased beneath them.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_pPanel = new CDumpSpectrumDialog(app, this);
     m_pPanel->OnInitDialog();
     m_pPanel->setFocusPolicy(Qt::ClickFocus);
@@ -92,6 +96,10 @@ void CSpectrumView::SetUpGraph() {
 void CSpectrumView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     PlacePanel();
+}
+
+void CSpectrumView::paintEvent(QPaintEvent* e) {
+    PaintGraphViewGap(*this, e->region(), {m_pPanel}, GraphBackgroundColor(m_App, kSpectrum));
 }
 
 void CSpectrumView::resizeEvent(QResizeEvent* e) {

@@ -200,6 +200,7 @@ bool TQPJReader::ReadNonBlank(TLine& line) {
         }
         if (!Fnc::Trim(line.text).empty()) {
             line.number = fLineNumber;
+            line.ended = fText.LastLineEnded();
             return true;
         }
     }
@@ -222,6 +223,16 @@ void TQPJReader::Pop(std::size_t count) {
 void TQPJReader::Note(const std::string& what, int skippedLines) {
     fSkipped += skippedLines;
     if (++fNotes <= kMaxSkipDetails) Log(what);
+}
+
+void TQPJReader::CutShort(int powerLine, int gpsLine, std::size_t records) {
+    fSkipped += gpsLine > 0 ? 2 : 1;
+    const std::string lines = gpsLine > 0
+                                  ? "Lines " + Fnc::FormatInt(powerLine) + " and " + Fnc::FormatInt(gpsLine)
+                                  : LineLabel(powerLine);
+    const auto count = static_cast<std::int64_t>(records);
+    Log(lines + ": the last record is cut short at the end of the file; " + Fnc::FormatInt(count) +
+        (count == 1 ? " record read." : " records read."));
 }
 
 bool TQPJReader::ReportReadError() {
@@ -284,14 +295,21 @@ bool TQPJReader::ReadSamples(std::vector<TQPJFile_Data>& Data) {
     std::string missing;
     for (const TLine* power = Peek(0); power != nullptr; power = Peek(0)) {
         if (!IsPowerLine(power->text)) {
+            if (!power->ended && Peek(1) == nullptr) {
+                // Written after the last whole record and cut off before its end: the
+                // start of the next power line.
+                CutShort(power->number, 0, Data.size());
+                Pop();
+                break;
+            }
             Note(LineLabel(power->number) + " skipped: not a power line.");
             Pop();
             continue;
         }
         const TLine* gps = Peek(1);
         if (gps == nullptr) {
-            // The last line is never a power line: its GPS line is not there.
-            Note(LineLabel(power->number) + " skipped: power line without its GPS line.");
+            // The last line is never a power line: the file ends before its GPS line.
+            CutShort(power->number, 0, Data.size());
             Pop();
             break;
         }
@@ -303,12 +321,17 @@ bool TQPJReader::ReadSamples(std::vector<TQPJFile_Data>& Data) {
         // A power line cannot be the previous one's GPS line: the previous second is
         // kept without GPS data, and this line starts its own record.
         const bool gpsMissing = IsPowerLine(gps->text);
+        const bool lastRecord = Peek(2) == nullptr;
+        // A recording whose writing stopped inside its last GPS line: whatever the line
+        // still holds may be cut mid-number, so only that second is lost.
+        if (!gpsMissing && lastRecord && !gps->ended) {
+            CutShort(power->number, gps->number, Data.size());
+            Pop(2);
+            break;
+        }
         if (!gpsMissing && !ParseGpsLine(gps->text, record, missing)) {
-            if (Peek(2) == nullptr) {
-                // A recording that ended mid-line: only its last second is lost.
-                Note("Lines " + Fnc::FormatInt(power->number) + " and " + Fnc::FormatInt(gps->number) +
-                         " skipped: the last record is cut short at the end of the file.",
-                     2);
+            if (lastRecord) {
+                CutShort(power->number, gps->number, Data.size());
                 Pop(2);
                 break;
             }

@@ -40,17 +40,29 @@ QJsonObject MarkerInfo(qst::TWebTracerMap& map) {
 
 }  // namespace
 
-TEST(MapPage, ShowsTheWindowsMarkersAndReportsClicks) {
-    qsttest::EnsureGuiApp();
+// The replay window on both map pages, loaded, with tiles from a loopback server.
+class MapPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qsttest::EnsureGuiApp();
+        ASSERT_TRUE(tiles.Start(QHostAddress::LocalHost, 0));
+        auto road = std::make_unique<qst::TWebTracerMap>(tiles.RoadTemplate(), false);
+        auto satellite = std::make_unique<qst::TWebTracerMap>(tiles.SatelliteTemplate(), true);
+        roadMap = road.get();
+        satelliteMap = satellite.get();
+        window = std::make_unique<qsttest::ReplayWindow>(true, std::move(road), std::move(satellite));
+        ASSERT_TRUE(qsttest::WaitFor([&] { return window->form->WebGMapsLaunched(); }, kLoadTimeoutMs))
+            << "the map pages did not load";
+    }
+
     qrex::CDemoTileServer tiles;
-    ASSERT_TRUE(tiles.Start(QHostAddress::LocalHost, 0));
-    auto road = std::make_unique<qst::TWebTracerMap>(tiles.RoadTemplate(), false);
-    auto satellite = std::make_unique<qst::TWebTracerMap>(tiles.SatelliteTemplate(), true);
-    qst::TWebTracerMap& roadMap = *road;
-    qst::TWebTracerMap& satelliteMap = *satellite;
-    qsttest::ReplayWindow w(true, std::move(road), std::move(satellite));
-    ASSERT_TRUE(qsttest::WaitFor([&] { return w.form->WebGMapsLaunched(); }, kLoadTimeoutMs))
-        << "the map pages did not load";
+    qst::TWebTracerMap* roadMap = nullptr;  // owned by the window
+    qst::TWebTracerMap* satelliteMap = nullptr;
+    std::unique_ptr<qsttest::ReplayWindow> window;  // goes before the tile server
+};
+
+TEST_F(MapPage, ShowsTheWindowsMarkersAndReportsClicks) {
+    qsttest::ReplayWindow& w = *window;
 
     qrtest::QrTestDir dir("tracer-page");
     // Six seconds: fixes at records 0, 2 (37.5 S 127 W) and 4.
@@ -58,7 +70,7 @@ TEST(MapPage, ShowsTheWindowsMarkersAndReportsClicks) {
     for (int p : {1, 2, 3, 4, 5}) w.form->TrackBar()->setValue(p);
     w.form->TrackBar()->setValue(4);  // the map centred on marker "5" again
 
-    const QJsonObject info = MarkerInfo(roadMap);
+    const QJsonObject info = MarkerInfo(*roadMap);
     ASSERT_EQ(info["count"].toInt(), 3) << QJsonDocument(info).toJson().toStdString();
     EXPECT_EQ(info["zoom"].toInt(), 16);
     const QJsonArray markers = info["markers"].toArray();
@@ -68,23 +80,23 @@ TEST(MapPage, ShowsTheWindowsMarkersAndReportsClicks) {
     EXPECT_NEAR(markers[0].toObject()["lng"].toDouble(), 127.0, 1e-6);
     EXPECT_NEAR(markers[1].toObject()["lat"].toDouble(), -37.5, 1e-6);
     EXPECT_NEAR(markers[1].toObject()["lng"].toDouble(), -127.0, 1e-6);  // west of 0
-    const QJsonObject moving = MarkerInfo(satelliteMap);
+    const QJsonObject moving = MarkerInfo(*satelliteMap);
     EXPECT_EQ(moving["count"].toInt(), 1);
     EXPECT_NEAR(moving["markers"].toArray()[0].toObject()["lng"].toDouble(), 127.0, 1e-6);
 
     // A user's click on marker 5 in the view zooms the map in on it and moves the
     // replay to record 4.
     w.form->TrackBar()->setValue(5);
-    const QString pointJson = RunForText(roadMap, "tracer.markerPoint('5')");
+    const QString pointJson = RunForText(*roadMap, "tracer.markerPoint('5')");
     const QJsonObject point = QJsonDocument::fromJson(pointJson.toUtf8()).object();
     ASSERT_FALSE(point.isEmpty()) << pointJson.toStdString();
-    QWidget* surface = roadMap.View()->focusProxy() != nullptr ? roadMap.View()->focusProxy() : roadMap.View();
+    QWidget* surface = roadMap->View()->focusProxy() != nullptr ? roadMap->View()->focusProxy() : roadMap->View();
     QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
                       QPoint(qRound(point["x"].toDouble()), qRound(point["y"].toDouble())));
     ASSERT_TRUE(qsttest::WaitFor([&] { return w.form->TrackBar()->value() == 4; }, kScriptTimeoutMs))
         << "the click did not reach the window";
     EXPECT_FALSE(w.form->Playing());
-    const QJsonObject zoomed = MarkerInfo(roadMap);
+    const QJsonObject zoomed = MarkerInfo(*roadMap);
     EXPECT_EQ(zoomed["zoom"].toInt(), 17);
     EXPECT_NEAR(zoomed["center"].toObject()["lat"].toDouble(), 37.5, 1e-4);
     EXPECT_NEAR(zoomed["center"].toObject()["lng"].toDouble(), 127.0, 1e-4);
@@ -93,5 +105,24 @@ TEST(MapPage, ShowsTheWindowsMarkersAndReportsClicks) {
 
     // The tiles came from the loopback server, and the page asked for nothing else.
     EXPECT_TRUE(qsttest::WaitFor([&] { return tiles.RequestCount() > 0; }, kScriptTimeoutMs));
-    EXPECT_EQ(roadMap.BlockedRequests(), 0);
+    EXPECT_EQ(roadMap->BlockedRequests(), 0);
+}
+
+// A file without records after one with fixes: neither page keeps a marker of the
+// file before, the satellite page's moving one included.
+TEST_F(MapPage, ARecordlessFileLeavesNoMarkerOfTheFileBefore) {
+    qsttest::ReplayWindow& w = *window;
+    qrtest::QrTestDir dir("tracer-page");
+    ASSERT_TRUE(w.Open(qrtest::QrWriteTestPair(dir.Path(), "rec", 1250000, 10000000, 6).project));
+    w.form->TrackBar()->setValue(2);
+    ASSERT_EQ(MarkerInfo(*roadMap)["count"].toInt(), 2);
+    ASSERT_EQ(MarkerInfo(*satelliteMap)["count"].toInt(), 1);
+
+    ASSERT_TRUE(w.Open(qrtest::QrWriteTestPair(dir.Path(), "empty", 1250000, 10000000, 0).project));
+    ASSERT_EQ(w.form->QPJ().GetDataCount(), 0);
+    EXPECT_EQ(MarkerInfo(*roadMap)["count"].toInt(), 0);
+    EXPECT_EQ(MarkerInfo(*satelliteMap)["count"].toInt(), 0);
+    EXPECT_EQ(satelliteMap->MarkerCount(), 0);
+    if (const QByteArray folder = qgetenv("QUOREL_SCREENSHOT_DIR"); !folder.isEmpty())
+        w.form->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/tracer_recordless_after_fixes.png"));
 }

@@ -102,8 +102,10 @@ TEST(ReplayWindow, AFileWithoutRecordsLoadsButCannotReplay) {
     qrtest::QrTestDir dir("tracer-window");
     ReplayWindow w;
     ASSERT_TRUE(w.Open(WriteFixture(dir)));
+    ASSERT_EQ(w.satellite->MarkerCount(), 1);
     w.road->calls.clear();
     ASSERT_TRUE(w.Open(WriteFixture(dir, 0, "empty")));
+    EXPECT_EQ(w.satellite->MarkerCount(), 0);  // no moving marker of the first file
     EXPECT_EQ(Text(*w.form, "DataPowerEdit"), "");  // nothing left of the first file
     for (const char* name : {"PlayBtn", "PauseBtn", "StopBtn", "DataPositionEdit", "TrackBar"})
         EXPECT_FALSE(Enabled(*w.form, name)) << name;
@@ -115,6 +117,23 @@ TEST(ReplayWindow, AFileWithoutRecordsLoadsButCannotReplay) {
     w.form->UpdateQPJDataInfo();
     EXPECT_TRUE(w.road->Calls("add").isEmpty());
     EXPECT_EQ(Text(*w.form, "DataTimeEdit"), "");
+}
+
+// A recording cut inside its last record: the earlier seconds replay, and the log
+// window tells that the last record was cut and how many records were read.
+TEST(ReplayWindow, AFileCutInItsLastRecordLoadsAndTheLogSaysSo) {
+    qrtest::QrTestDir dir("tracer-window");
+    ReplayWindow w;
+    const auto file = WriteFixture(dir);
+    const std::string whole = qrtest::QrReadFileBytes(file);
+    qrtest::QrWriteFileBytes(file, whole.substr(0, whole.size() - 20));  // inside the last GPS line
+    ASSERT_TRUE(w.Open(file));
+    EXPECT_EQ(w.form->LastHint(), "File load succeeded.");
+    EXPECT_EQ(w.form->TrackBar()->maximum(), 3);
+    w.logForm.Queue().LogTimerTimer();
+    EXPECT_TRUE(w.logForm.LogMemo()->toPlainText().contains(
+        "QPJ Logger : Lines 10 and 11: the last record is cut short at the end of the file; 4 records read."))
+        << w.logForm.LogMemo()->toPlainText().toStdString();
 }
 
 TEST(ReplayWindow, LogButtonShowsTheLogWindowAndStepsAside) {
@@ -183,6 +202,54 @@ TEST(ReplayWindow, SpeedBoxSetsTheReplayInterval) {
     for (const auto& [speed, interval] : cases) {
         box->setValue(speed);
         EXPECT_EQ(w.form->PlayTimer().Interval(), interval) << speed;
+    }
+}
+
+// Typed speeds are limited, not refused: digits and the point always go in, a value
+// above 20 is 20 at once, one below 0.1 becomes 0.1 when the edit ends; letters and
+// signs stay out. Typed into the real box, key by key.
+TEST(ReplayWindow, TypedSpeedsAreLimitedToTheBoxsRange) {
+    ReplayWindow w;
+    w.form->show();
+    w.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+    QDoubleSpinBox* box = w.form->PlaySpeedEditBox();
+    QWidget* elsewhere = w.form->findChild<QLineEdit*>("FileNameEdit");
+    struct Row {
+        const char* typed;
+        Qt::Key end;        // how the edit ends; Qt::Key_unknown: the focus moves away
+        QString shown;      // the box's text before the edit ends
+        int intervalTyping; // the replay interval before the edit ends
+        QString ended;      // the text after it
+        double value;
+        int interval;
+    } rows[] = {
+        {"30", Qt::Key_Return, "30", 50, "20.0", 20.0, 50},
+        {"30", Qt::Key_unknown, "30", 50, "20.0", 20.0, 50},
+        {"0.01", Qt::Key_Return, "0.01", 1000, "0.1", 0.1, 10000},
+        {"0.01", Qt::Key_Escape, "0.01", 1000, "0.1", 0.1, 10000},
+        {"0", Qt::Key_unknown, "0", 1000, "0.1", 0.1, 10000},
+        {"2.5", Qt::Key_Return, "2.5", 400, "2.5", 2.5, 400},
+        {"abc", Qt::Key_Return, "1.0", 1000, "1.0", 1.0, 1000},
+        {"-5", Qt::Key_Return, "5", 200, "5.0", 5.0, 200},
+        {"+1.2.3", Qt::Key_Return, "1.23", 833, "1.2", 1.2, 833},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.typed) + " ended by " + std::to_string(row.end));
+        box->setValue(1.0);
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, row.typed);
+        EXPECT_EQ(box->cleanText(), row.shown);
+        EXPECT_EQ(w.form->PlayTimer().Interval(), row.intervalTyping);
+        if (row.end == Qt::Key_unknown)
+            QTest::mouseClick(elsewhere, Qt::LeftButton);
+        else
+            QTest::keyClick(box, row.end);
+        EXPECT_EQ(box->cleanText(), row.ended);
+        EXPECT_DOUBLE_EQ(box->value(), row.value);
+        EXPECT_EQ(w.form->PlayTimer().Interval(), row.interval);
     }
 }
 

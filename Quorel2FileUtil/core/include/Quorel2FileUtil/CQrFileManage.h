@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Quorel2FileUtil/QrFileOps.h"
 #include "Quorel2FileUtil/QrFileResult.h"
 #include "Quorel2FileUtil/QrProjectFormat.h"
 #include "Quorel2FileUtil/QrProjectInfo.h"
@@ -43,7 +44,8 @@ public:
     // both the old pair and every other file are as they were.
     int RenameProject(const path& oldProjectPath, const path& newProjectPath);
     // kQrFileOk when a partial save writing `bytesToWrite` IQ bytes beside the source
-    // may start; else 1, 2, 7, 8 or 9.
+    // may start; else 1, 2, 7, 8, 9 (too little space), or 12 or 13 when the folder
+    // cannot take files (its free space is then unknown, not short).
     int CheckPartialSave(const path& sourceProjectPath, std::int64_t bytesToWrite) const;
 
     // The four paths a rename of `oldProjectPath` to `newProjectPath` involves; the
@@ -51,8 +53,10 @@ public:
     QrPairPaths MakePairPaths(const path& oldProjectPath, const path& newProjectPath) const;
 
     static bool FileExists(const path& p);
-    // Bytes that can be written on the volume holding `p`; false when unknown.
+    // Bytes that can be written into the folder `p`; false when unknown.
     static bool GetDiskFreeBytes(const path& p, std::uint64_t& freeBytes);
+    // The same through the free-space query in use: 0, or the errno of the failure.
+    int QueryFreeBytes(const path& folder, std::uint64_t& freeBytes) const;
     static bool RemoveFile(const path& p);
     // Moves oldPath to newPath; never replaces an existing file.
     static bool MoveFileTo(const path& newPath, const path& oldPath);
@@ -63,6 +67,8 @@ public:
     static path GetSiblingPath(const path& p, std::string_view name);
 
     void SetMoveHook(MoveHook hook) { moveHook_ = std::move(hook); }
+    // Replaces the free-space query (tests: a folder that fails it, or a full volume).
+    void SetFreeSpaceQuery(QrFreeSpaceQuery query) { freeSpaceQuery_ = std::move(query); }
 
     std::vector<QrProjectInfo_t> m_vecProject;
     const QrHeaderKey_t* m_pHeaderKeys;
@@ -80,6 +86,7 @@ private:
     bool Move(const path& newPath, const path& oldPath) const;
 
     MoveHook moveHook_;
+    QrFreeSpaceQuery freeSpaceQuery_;
 };
 
 }  // namespace qr

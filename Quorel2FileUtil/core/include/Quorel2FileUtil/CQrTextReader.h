@@ -11,7 +11,6 @@
 
 #include "Quorel2FileUtil/CQrFd.h"
 #include "Quorel2FileUtil/QrTextCodec.h"
-#include "Quorel2FileUtil/QrTextCodec.h"
 
 namespace qr {
 
@@ -34,6 +33,9 @@ public:
     // line is longer than kMaxLineBytes (LastError tells which).
     Status ReadLine(std::string& line);
 
+    // Whether the line ReadLine returned last ended with a line end; false for a last
+    // line that the file's end cut off (a file whose writing stopped mid-line).
+    bool LastLineEnded() const { return lastLineEnded_; }
     QrTextEncoding Encoding() const { return encoding_; }
     int LastError() const { return error_; }
 
@@ -54,6 +56,7 @@ private:
     CQrUtf16Decoder decoder_;
     bool started_ = false;  // the byte-order mark has been looked at
     bool eof_ = false;
+    bool lastLineEnded_ = true;
     int error_ = 0;
     std::string head_;       // first bytes, held until the mark can be decided
     std::string pending_;    // decoded (UTF-16) or raw (8-bit) text not yet returned

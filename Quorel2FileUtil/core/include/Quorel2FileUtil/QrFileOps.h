@@ -38,8 +38,13 @@ bool QrIsRegularFile(const std::filesystem::path& path, std::uint64_t* size = nu
 // A regular file with a write permission bit that opens for reading and writing.
 // The bits are checked too because root opens any file for writing.
 bool QrIsWritableFile(const std::filesystem::path& path);
-// Bytes that can be written on the volume that holds `path`.
-bool QrFreeBytes(const std::filesystem::path& path, std::uint64_t& bytes);
+// Asks how many bytes this user can write into `folder`: 0 with `bytes` set, or the
+// errno that explains why nothing can be written there (ENOENT or ENOTDIR: the
+// folder is missing; EACCES: it cannot be reached or written; EROFS: its volume is
+// read-only).
+int QrQueryWritableBytes(const std::filesystem::path& folder, std::uint64_t& bytes);
+// The query above, replaceable: tests make it fail or report a full volume.
+using QrFreeSpaceQuery = std::function<int(const std::filesystem::path& folder, std::uint64_t& bytes)>;
 // The folder part of a path; "." for a bare name.
 std::filesystem::path QrFolderOf(const std::filesystem::path& path);
 

@@ -20,7 +20,15 @@ enum QrFileResult_e : int {
     kQrFileFreeSpace = 9,         // not enough free space for a partial save
     kQrFileIqMoveFailed = 10,     // IQ move failed; the new project file was removed
     kQrFileOldProjectRemove = 11, // old project file could not be removed; undone
+    kQrFileFolderMissing = 12,    // the folder to write into is not there
+    kQrFileFolderAccess = 13,     // the folder to write into cannot be reached or written
 };
+
+// The code for a failed free-space query of a destination folder (its errno).
+int QrFolderErrorCode(int error);
+// What a dialog says when a folder it is to write into cannot take files: `label`
+// names the folder ("Copy Folder"), then what is wrong with it and its path.
+std::string QrFolderErrorMessage(const std::string& label, int code, const std::filesystem::path& folder);
 
 // The four files a rename or a partial save names in its messages.
 struct QrPairPaths {
@@ -33,7 +41,8 @@ struct QrPairPaths {
 // The rename dialog's text for a RenameProject result ("Completed!" for 0, "Failed!"
 // for codes it has no text of its own for).
 std::string QrRenameMessage(int code, const QrPairPaths& paths);
-// The rename dialog's text for a CheckPartialSave result (empty for 0).
+// The rename dialog's text for a CheckPartialSave result (empty for 0); a partial
+// save writes into the source project's folder.
 std::string QrPartialSaveCheckMessage(int code, const QrPairPaths& paths);
 
 }  // namespace qr

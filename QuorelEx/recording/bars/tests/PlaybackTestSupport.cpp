@@ -225,6 +225,45 @@ bool PlaybackFixture::HoldsLog(int graph, std::uint32_t seconds) {
     return spans;
 }
 
+bool PlaybackFixture::HoldsNoPoint(int graph, std::uint32_t seconds) {
+    for (std::uint32_t s = 1; s <= seconds; ++s) {
+        if (app->Graph().TimeMark(graph, 0, static_cast<std::int32_t>(s) * kMsPerSecond) == dravin::kGraphTrue) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PlaybackFixture::UseRecordingMapPages() {
+    beforeInit = [this](qrex::CQuorelExApp& a) {
+        a.m_fnCreateMapPage = [this](bool baidu) {
+            auto page = std::make_unique<RecordingMapPage>();
+            (baidu ? baiduPage : googlePage) = page.get();
+            return page;
+        };
+    };
+}
+
+void PlaybackFixture::OpenMapViews() {
+    app->WaitForMapSiteCheck();
+    ASSERT_TRUE(app->MapSitesChecked());
+    app->OnViewGoogleMap();
+    app->OnViewBaiduMap();
+    ProcessEvents();
+    ASSERT_NE(googlePage, nullptr);
+    ASSERT_NE(baiduPage, nullptr);
+    ASSERT_EQ(googlePage->navigations, 1);
+    ASSERT_EQ(baiduPage->navigations, 1);
+}
+
+int PlaybackFixture::LastPlaySecond(const RecordingMapPage& page) {
+    constexpr int kSecondField = 3;  // fix, latitude, longitude, second, ...
+    for (auto it = page.calls.rbegin(); it != page.calls.rend(); ++it) {
+        if (it->name == QLatin1String("Update_Play")) return it->text.split(QLatin1Char(',')).value(kSecondField).toInt();
+    }
+    return -1;
+}
+
 QString PlaybackFixture::Shot(QWidget* widget, const QString& name) {
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
     widget->grab().save(path);

@@ -74,8 +74,20 @@ protected:
     // Whether the graph's recorded curve (power) or track (GPS) spans seconds 1 to
     // `seconds`: mark 0 is put on both ends and back where it stood.
     bool HoldsLog(int graph, std::uint32_t seconds);
+    // Whether the graph holds no recorded point at any second from 1 to `seconds`.
+    bool HoldsNoPoint(int graph, std::uint32_t seconds);
     // Saves a grab of a widget beside the test program; the path.
     QString Shot(QWidget* widget, const QString& name);
+
+    // The map views get pages that record their script calls; called before the start.
+    void UseRecordingMapPages();
+    // Both map views opened, their pages loaded once the site check answered.
+    void OpenMapViews();
+    // The second of the newest play position a page was given, or -1.
+    static int LastPlaySecond(const RecordingMapPage& page);
+
+    RecordingMapPage* googlePage = nullptr;
+    RecordingMapPage* baiduPage = nullptr;
 };
 
 }  // namespace qrtest

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -132,6 +133,88 @@ TEST_F(PlaybackEndToEnd, SeekInTheSecondFileMovesTheMarkersOnItsOwnCurve) {
     ShotGraphs(QStringLiteral("playback_second_file"));
 }
 
+// A seek with the play bar's slider in each state a loaded file can be in: the power and
+// GPS marks and the maps' play marker stand where the slider and the position wheels say.
+enum class Before { Stopped, Paused, Playing };
+
+struct SeekRow {
+    const char* name;
+    Before state;
+    std::uint32_t seekTo;
+};
+
+void PrintTo(const SeekRow& row, std::ostream* os) { *os << row.name << ", to " << row.seekTo << " s"; }
+
+class PlaybackSeekByState : public PlaybackEndToEnd, public ::testing::WithParamInterface<SeekRow> {
+protected:
+    static constexpr int kSeekFile = 16;
+    // Plays until the receiver reports that second.
+    void PlayTo(std::int32_t second) {
+        ClickPlayButton(IDC_PLAY_PLAY);
+        ASSERT_TRUE(WaitUntil([&] { return link->GetQrUCPtr()->LogIndex >= second; }));
+    }
+    bool MarksAt(std::uint32_t second) {
+        const auto ms = static_cast<std::int32_t>(second) * kMs;
+        return MarkMs(kPowerGraph) == ms && MarkMs(kGpsGraph) == ms;
+    }
+};
+
+TEST_P(PlaybackSeekByState, TheMarksFollowTheSlider) {
+    const SeekRow row = GetParam();
+    UseRecordingMapPages();
+    StartInPlayMode({{"rec_a", kSeekFile}});
+    ASSERT_FALSE(HasFatalFailure());
+    OpenMapViews();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenByClicks({QStringLiteral("rec_a.qpj")}, 1);
+    ASSERT_FALSE(HasFatalFailure());
+
+    switch (row.state) {
+    case Before::Stopped:
+        PlayTo(3);
+        ClickPlayButton(IDC_PLAY_STOP);
+        ASSERT_TRUE(WaitUntil([&] { return Live().RunState == kRunPlayStopped && PositionOnWheels() == 0; }));
+        // Stopped, the play bar is back at the start, and so are the marks.
+        EXPECT_TRUE(WaitUntil([&] { return MarksAt(1); }));
+        break;
+    case Before::Paused:
+        PlayTo(5);
+        ClickPlayButton(IDC_PLAY_PLAY);
+        ASSERT_TRUE(WaitUntil([&] { return Live().RunState == kRunPaused; }));
+        break;
+    case Before::Playing: PlayTo(6); break;
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    const std::int32_t before = link->GetQrUCPtr()->LogIndex;
+    SeekWithSlider(row.seekTo);
+
+    if (row.state == Before::Playing) {
+        // Back to an earlier second, and on from there: the marks go along.
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::int32_t now = link->GetQrUCPtr()->LogIndex;
+            return now < before && now >= static_cast<std::int32_t>(row.seekTo) && MarkersAtLogIndex();
+        })) << "log " << link->GetQrUCPtr()->LogIndex << " power " << MarkMs(kPowerGraph).value_or(-1);
+        return;
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        return PositionOnWheels() == row.seekTo && PlayBar().Slider()->GetPos() == static_cast<int>(row.seekTo);
+    })) << "wheels " << PositionOnWheels();
+    EXPECT_TRUE(WaitUntil([&] { return MarksAt(row.seekTo); }))
+        << "power " << MarkMs(kPowerGraph).value_or(-1) << " gps " << MarkMs(kGpsGraph).value_or(-1);
+    EXPECT_EQ(LastPlaySecond(*googlePage), static_cast<int>(row.seekTo));
+    EXPECT_EQ(LastPlaySecond(*baiduPage), static_cast<int>(row.seekTo));
+    // Still where it was: the seek started nothing, and the curve and track are whole.
+    EXPECT_EQ(Live().RunState, row.state == Before::Paused ? kRunPaused : kRunPlayStopped);
+    EXPECT_TRUE(HoldsLog(kPowerGraph, kSeekFile));
+    EXPECT_TRUE(HoldsLog(kGpsGraph, kSeekFile));
+    ShotGraphs(QStringLiteral("playback_seek_%1").arg(QLatin1String(row.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PlaybackSeekByState,
+                         ::testing::Values(SeekRow{"stopped", Before::Stopped, 12}, SeekRow{"paused", Before::Paused, 12},
+                                           SeekRow{"playing", Before::Playing, 2}),
+                         [](const ::testing::TestParamInfo<SeekRow>& info) { return std::string(info.param.name); });
+
 TEST_F(PlaybackEndToEnd, WithNoFileThePositionStaysAtZero) {
     StartConnected(0, kSecondMs);
     ASSERT_FALSE(HasFatalFailure());
@@ -159,10 +242,24 @@ TEST_F(PlaybackEndToEnd, WithNoFileThePositionStaysAtZero) {
 }
 
 TEST_F(PlaybackEndToEnd, DeletingTheOpenFileLeavesThePlayBarWithoutAFile) {
+    UseRecordingMapPages();
     StartInPlayMode({{"rec_a", kLong}, {"rec_b", kShort}});
+    ASSERT_FALSE(HasFatalFailure());
+    OpenMapViews();
+    ASSERT_FALSE(HasFatalFailure());
     OpenByClicks({QStringLiteral("rec_a.qpj")}, 2);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(PlayBar().IsButtonEnabled(IDC_PLAY_PLAY));
+    ASSERT_TRUE(HoldsLog(kPowerGraph, kLong));
+    ASSERT_TRUE(HoldsLog(kGpsGraph, kLong));
+    auto drawn = [](const RecordingMapPage* page) {
+        return std::count_if(page->calls.begin(), page->calls.end(),
+                             [](const MapScriptCall& c) { return c.name == QLatin1String("Drive_Route"); });
+    };
+    ASSERT_EQ(drawn(googlePage), kLong);
+    ASSERT_EQ(drawn(baiduPage), kLong);
+    googlePage->calls.clear();
+    baiduPage->calls.clear();
 
     // Open again: the list still has the file checked; Delete it.
     ClickPlayButton(IDC_PLAY_OPEN);
@@ -189,6 +286,14 @@ TEST_F(PlaybackEndToEnd, DeletingTheOpenFileLeavesThePlayBarWithoutAFile) {
     EXPECT_TRUE(Folders().m_vecPlayList.empty());
     EXPECT_EQ(Ctx().PlayListCount, 0);
     Shot(&PlayBar(), QStringLiteral("playback_deleted_file.png"));
+    // Its curve and track went with it, from the graphs, the maps and the link's logs.
+    EXPECT_TRUE(HoldsNoPoint(kPowerGraph, kLong));
+    EXPECT_TRUE(HoldsNoPoint(kGpsGraph, kLong));
+    EXPECT_EQ(googlePage->calls, (std::vector<MapScriptCall>{{"command", "3"}, {"command", "6"}}));
+    EXPECT_EQ(baiduPage->calls, (std::vector<MapScriptCall>{{"ClearAll", ""}}));
+    EXPECT_TRUE(link->CopyPowerLog().empty());
+    EXPECT_TRUE(link->CopyGpsLog().empty());
+    ShotGraphs(QStringLiteral("playback_deleted_file"));
 
     // The report has no file to write about.
     prompter.texts.clear();
@@ -218,6 +323,8 @@ TEST_F(PlaybackEndToEnd, DeletingTheOpenFileLeavesThePlayBarWithoutAFile) {
     EXPECT_EQ(PlayBar().m_strPlayFile, QStringLiteral("rec_b.qpj"));
     EXPECT_TRUE(PlayBar().IsButtonEnabled(IDC_PLAY_PLAY));
     EXPECT_EQ(Folders().m_strChosenName, QStringLiteral("rec_b.qpj"));
+    EXPECT_TRUE(HoldsLog(kPowerGraph, kShort));
+    EXPECT_TRUE(HoldsLog(kGpsGraph, kShort));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -275,6 +276,67 @@ TEST_F(EventRecordDialogTest, PortRangeBusyPortAndRestart) {
     UdpClient client(50500);
     client.Send("hello");
     EXPECT_EQ(client.Receive(), "fail(invalid command)") << prompter.texts.join(QStringLiteral("|")).toStdString();
+    d.close();
+}
+
+// With the server off the user types a port and clicks Enable at once: the click takes
+// the focus from the field, whose own apply is then due as well. A port out of range
+// gives one box, the last good port comes back and the server stays off.
+TEST_F(EventRecordDialogTest, EnableWithAPortTypedShowsOneBoxAtMost) {
+    StartOffline();
+    CDialogEventRecord d(*app, frame);
+    d.InitControls();  // the server is on by default
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(WaitUntil([&] { return d.IsUdpBound(); }));
+    auto* enable = static_cast<QPushButton*>(d.Control(CDialogEventRecord::IDC_UDP_ENABLE));
+    auto* port = static_cast<QLineEdit*>(d.Control(CDialogEventRecord::IDC_UDP_PORT));
+    auto clickEnable = [&] {
+        QTest::mouseClick(enable, Qt::LeftButton);
+        ProcessEvents();
+    };
+    clickEnable();  // off
+    ASSERT_TRUE(WaitUntil([&] { return !d.IsUdpRunning(); }));
+    // Nothing of the dialog's is still due: no field waits for its apply.
+    auto settled = [&] {
+        for (const QTimer* t : d.findChildren<QTimer*>())
+            if (t->isActive()) return false;
+        return true;
+    };
+
+    struct Row {
+        const char* typed;
+        int boxes;
+        bool running;
+        std::uint16_t port;  // the field and the stored port afterwards
+    };
+    const Row rows[] = {
+        {"50501", 1, false, kPort},
+        {"50399", 1, false, kPort},
+        {"50500", 0, true, 50500},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        prompter.texts.clear();
+        QTest::mouseClick(port, Qt::LeftButton);
+        ASSERT_TRUE(port->hasFocus());
+        QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(port, QString::fromLatin1(row.typed));
+        clickEnable();
+        ASSERT_TRUE(WaitUntil([&] { return port->text() == QString::number(row.port) && settled(); }))
+            << port->text().toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return d.IsUdpRunning() == row.running; }));
+        EXPECT_EQ(prompter.texts.size(), row.boxes) << prompter.texts.join(QStringLiteral("|")).toStdString();
+        for (const QString& text : prompter.texts) EXPECT_EQ(text, QStringLiteral("Port range:50400~50500"));
+        EXPECT_EQ(d.m_bUdpEnabled, row.running);
+        EXPECT_EQ(Ctx().EvtUdpPort, row.port);
+        EXPECT_EQ(enable->text(), row.running ? QStringLiteral("Disable(UDP Event)") : QStringLiteral("Enable(UDP Event)"));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return d.IsUdpBound(); }));
+    UdpClient client(50500);
+    client.Send("hello");
+    EXPECT_EQ(client.Receive(), "fail(invalid command)");
     d.close();
 }
 

@@ -3,6 +3,8 @@
 // and how the start step names files by write mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ScheduleLinkFixture.h"
 #include "ScheduleTestEntries.h"
 #include "schedule/CScheduleSteps.h"
@@ -52,7 +54,8 @@ TEST_F(ScheduleStepsFirstGeneration, ReadyWithAgcOnThenRestore) {
     EXPECT_EQ(log, (Log{"[s2 : Recording ready setting]",
                         "[F:474000000Hz/R:-20.0dBm/Preamp:On/BW:24MHz/AGC:On/Speed:300/Time:600]",
                         "[s2 : Recording ready completed]"}));
-    EXPECT_EQ(frame.calls, (Calls{"level 1 -200", "preamp 1 1", "iq 1", "view", "axis", "view", "level 1 -200", "view"}));
+    EXPECT_EQ(frame.calls,
+              (Calls{"level 1 -200", "preamp 1 1", "pane 4 1", "iq 1", "view", "axis", "view", "level 1 -200", "view"}));
     EXPECT_EQ(Live().RecordFreq, 474'000'000u);
     EXPECT_EQ(Live().RecordStopType, 1u);
 
@@ -75,7 +78,7 @@ TEST_F(ScheduleStepsFirstGeneration, ReadySendsOnlyWhatDiffersBesidesTheAgc) {
     CScheduleSteps steps(*link, frame, reply.Handle(), nullptr);
     const auto sent = Capture([&] { steps.Ready(e, 0); });
     EXPECT_EQ(sent, (std::vector<Sent>{U32(36, 0), I16(32, -150), Bare(59)}));
-    EXPECT_EQ(frame.calls, (Calls{"level 1 -150", "preamp 0 0"}));
+    EXPECT_EQ(frame.calls, (Calls{"level 1 -150", "preamp 0 0", "pane 4 0"}));
 }
 
 class ScheduleStepsSecondGeneration : public ScheduleLinkTest {
@@ -130,8 +133,12 @@ TEST_F(ScheduleStepsSecondGeneration, AgcSettingsGoOnlyWithAChangedAgc) {
     CScheduleSteps steps(*link, frame, reply.Handle(), nullptr);
     EXPECT_EQ(Capture([&] { steps.Ready(e, 0); }),
               (std::vector<Sent>{U32(88, 1), U32(89, 500), U32(53, 3), U32(52, 1), Bare(59)}));
+    // The frame's AGC pane follows.
+    EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "pane 4 1"), frame.calls.end());
+    frame.calls.clear();
     e.agcSpeed = 900;  // a new speed alone is not sent: it goes only with a changed AGC
     EXPECT_EQ(Capture([&] { steps.Ready(e, 0); }), (std::vector<Sent>{Bare(59)}));
+    EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "pane 4 1"), 0);
 }
 
 TEST(ScheduleStartPlan, NamesByWriteModeOverStartPasses) {

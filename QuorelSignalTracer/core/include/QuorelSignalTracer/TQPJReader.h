@@ -52,6 +52,7 @@ private:
     struct TLine {
         int number = 0;  // 1-based, blank lines counted
         std::string text;
+        bool ended = true;  // false: the file's end cut it off before its line end
     };
 
     // The k-th line from the current one (k < 3), nullptr at the end or on error.
@@ -61,6 +62,9 @@ private:
     bool ReadSamples(std::vector<TQPJFile_Data>& Data);
     // Logs a skipped (or defaulted) line, the first kMaxSkipDetails of them in full.
     void Note(const std::string& what, int skippedLines = 1);
+    // Logs, always, that the file ends inside its last record (its power line, and its
+    // GPS line when there is one) and how many records were read before it.
+    void CutShort(int powerLine, int gpsLine, std::size_t records);
     bool ReportReadError();
     void Log(const std::string& S) const;
 
