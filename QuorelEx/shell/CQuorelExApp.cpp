@@ -187,7 +187,7 @@ CMainFrame* CQuorelExApp::MainFrame() const { return m_pMainWnd.data(); }
 qrplat::WndHandle CQuorelExApp::MainWndHandle() const { return m_pMainWnd ? m_pMainWnd->Handle() : qrplat::kNullWnd; }
 
 bool CQuorelExApp::IsSecondGeneration() const {
-    return m_pCtrlCtx != nullptr && qr::QrIsSecondGeneration(m_pCtrlCtx->DevStatus.ProductCatalog);
+    return m_pCtrlCtx != nullptr && qr::QrIsSecondGeneration(m_pLink->CopyDevStatus().ProductCatalog);
 }
 
 }  // namespace qrex

@@ -259,14 +259,15 @@ void CMainFrame::OnApplyMode() {
     const qr::_QrCtrlCtx_t& c = *m_App.Link().GetQrCCPtr();
     QWidget* view = nullptr;
     if (GetSpectrumView(m_App, &view) == 1) {
-        if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->Panel().m_DevStatus = c.DevStatus;
+        if (auto* spectrum = qobject_cast<CSpectrumView*>(view))
+            spectrum->Panel().m_DevStatus = m_App.Link().CopyDevStatus();
     }
     // Enabled before the mode command, which may show the other bar: a stored mode that
     // sends no command still leaves both usable.
     if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->EnableBars();
     qrplat::UINT command = 0;
     if (m_App.IsSecondGeneration()) {
-        const std::uint32_t mode = c.DevStatus.SystemMode;
+        const std::uint32_t mode = m_App.Link().CopyDevStatus().SystemMode;
         if (mode >= 1 && mode <= std::size(kSystemModeCommands)) command = kSystemModeCommands[mode - 1];
     } else {
         switch (c.RecordPlayMode.load()) {

@@ -76,7 +76,7 @@ QString RangeOrAgcText(const qr::DeviceStatus_t& s, std::int32_t rangeTenths) {
 
 void ResetSpectrumAxis(CQuorelExApp& app, std::uint32_t centreHz, std::int32_t pointCount, int keepData) {
     qr::_QrCtrlCtx_t& c = *app.m_pCtrlCtx;
-    const qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = app.Link().CopyDevStatus();
     const std::int32_t mode = c.RecordPlayMode.load();
     if (mode == qr::MODE_FULLBAND || !Exists(app, kSpectrum)) return;
     const CDravinGraphBinding& graph = app.Graph();
@@ -121,7 +121,7 @@ void ResetSpectrumAxis(CQuorelExApp& app, std::uint32_t centreHz, std::int32_t p
 void SetFullBandAxis(CQuorelExApp& app, std::int32_t bandwidthIndex) {
     if (!Exists(app, kSpectrum)) return;
     qr::_QrCtrlCtx_t& c = *app.m_pCtrlCtx;
-    const qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = app.Link().CopyDevStatus();
     const CDravinGraphBinding& graph = app.Graph();
     graph.ClearData(kSpectrum, 0);
     if (Exists(app, kGraphI)) graph.ClearData(kGraphI, 0);
@@ -165,7 +165,7 @@ void SetFullBandAxis(CQuorelExApp& app, std::int32_t bandwidthIndex) {
 
 void UpdateIQGraphScale(CQuorelExApp& app, std::int32_t mode) {
     const qr::_QrCtrlCtx_t& c = *app.m_pCtrlCtx;
-    const qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = app.Link().CopyDevStatus();
     const std::int32_t n = c.Fft.PointCnt;
     std::uint32_t rate = 0;
     if (mode == qr::MODE_PLAY) {
@@ -202,7 +202,7 @@ void UpdateLevelText(CQuorelExApp& app, std::int32_t mode, std::int16_t valueTen
     if (mode == qr::MODE_PLAY) {
         text = QStringLiteral("Gain:%1 dB").arg(QString::number(valueTenths / 10.0, 'f', 1));
     } else if (mode == qr::MODE_CAPTURE || mode == qr::MODE_FULLBAND) {
-        text = RangeOrAgcText(app.m_pCtrlCtx->DevStatus, valueTenths);
+        text = RangeOrAgcText(app.Link().CopyDevStatus(), valueTenths);
     } else {
         return;
     }
@@ -222,7 +222,7 @@ void UpdatePreAmpText(CQuorelExApp& app, int agcOn, int preAmpOn) {
 
 void UpdatePowerGraphTitle(CQuorelExApp& app, std::int32_t mode, std::uint32_t playRateHz) {
     if (!Exists(app, kPower)) return;
-    const qr::DeviceStatus_t& s = app.m_pCtrlCtx->DevStatus;
+    const qr::DeviceStatus_t s = app.Link().CopyDevStatus();
     std::uint32_t rate = 0;
     if (mode == qr::MODE_PLAY) {
         rate = playRateHz;

@@ -162,7 +162,7 @@ void CMainFrame::FeedSamples(std::int32_t count) {
 void CMainFrame::OnSpectrumData() {
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const qr::QrUpdateCtx_t& u = *m_App.m_pUpdateCtx;
-    const std::uint32_t runState = c.DevStatus.RunState;
+    const std::uint32_t runState = m_App.Link().CopyDevStatus().RunState;
     if (!IsStreamingRunState(runState) || !Exists(m_App, kSpectrum) || !Exists(m_App, kGraphI) ||
         !Exists(m_App, kGraphQ)) {
         return;
@@ -196,7 +196,8 @@ void CMainFrame::OnSpectrumData() {
 void CMainFrame::OnFullBandData() {
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const qr::QrUpdateCtx_t& u = *m_App.m_pUpdateCtx;
-    if (!IsStreamingRunState(c.DevStatus.RunState) || !Exists(m_App, kSpectrum) || !Exists(m_App, kGraphI) ||
+    const std::uint32_t runState = m_App.Link().CopyDevStatus().RunState;
+    if (!IsStreamingRunState(runState) || !Exists(m_App, kSpectrum) || !Exists(m_App, kGraphI) ||
         !Exists(m_App, kGraphQ)) {
         return;
     }
@@ -228,13 +229,13 @@ void CMainFrame::OnDiskInfo() {
 void CMainFrame::OnFftReplanned() {
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const std::int32_t mode = c.RecordPlayMode.load();
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     if (mode != qr::MODE_FULLBAND) {
-        ResetSpectrumAxis(m_App, mode == qr::MODE_PLAY ? c.DevStatus.PlayFreq : c.DevStatus.RecordFreq, c.Fft.PointCnt,
-                          0);
+        ResetSpectrumAxis(m_App, mode == qr::MODE_PLAY ? s.PlayFreq : s.RecordFreq, c.Fft.PointCnt, 0);
         UpdateIQGraphScale(m_App, mode);
         return;
     }
-    SetFullBandAxis(m_App, static_cast<std::int32_t>(c.DevStatus.RecordBW));
+    SetFullBandAxis(m_App, static_cast<std::int32_t>(s.RecordBW));
     // The I and Q axes over the capture rate, as in capture mode.
     UpdateIQGraphScale(m_App, qr::MODE_CAPTURE);
     std::uint8_t restart[4];
@@ -246,8 +247,9 @@ void CMainFrame::OnFftReplanned() {
 void CMainFrame::OnRecordBwChanged() {
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const std::int32_t mode = c.RecordPlayMode.load();
-    ResetSpectrumAxis(m_App, mode == qr::MODE_PLAY ? c.DevStatus.PlayFreq : c.DevStatus.RecordFreq, c.Fft.PointCnt, 0);
-    UpdatePowerGraphTitle(m_App, mode, c.DevStatus.PlayIQRate);
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
+    ResetSpectrumAxis(m_App, mode == qr::MODE_PLAY ? s.PlayFreq : s.RecordFreq, c.Fft.PointCnt, 0);
+    UpdatePowerGraphTitle(m_App, mode, s.PlayIQRate);
 }
 
 void CMainFrame::OnDeviceError(qrplat::WPARAM code) { SetStatusPane(0, static_cast<int>(code)); }

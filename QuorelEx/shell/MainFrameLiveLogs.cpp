@@ -92,10 +92,11 @@ MapPoint LoggedMapPoint(const qr::GpsLogEntry_t& g, float power) {
 // Whether a power or GPS message is drawn: every one while the receiver streams; a play
 // position also while the play bar holds a file, so that a seek made while paused or
 // stopped moves the marks along with the play bar.
-bool DrawsLogMessage(const qr::_QrCtrlCtx_t& c, qrplat::WPARAM subId, IControlBarPane* pane) {
+bool DrawsLogMessage(const qr::_QrCtrlCtx_t& c, const qr::DeviceStatus_t& s, qrplat::WPARAM subId,
+                     IControlBarPane* pane) {
     const std::int32_t mode = c.RecordPlayMode.load();
     if (mode == qr::MODE_FULLBAND) return false;
-    if (IsStreamingRunState(c.DevStatus.RunState)) return true;
+    if (IsStreamingRunState(s.RunState)) return true;
     return subId == qr::RW_PLAY_POSITION && mode == qr::MODE_PLAY && pane != nullptr && pane->PlayFileLoaded();
 }
 
@@ -117,14 +118,15 @@ void CMainFrame::OnPowerData(qrplat::WPARAM subId) {
             graph.SetDesignInfo(kPower, &design);
         }
     }
-    if (!DrawsLogMessage(c, subId, m_pCtrlBarPane)) return;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
+    if (!DrawsLogMessage(c, s, subId, m_pCtrlBarPane)) return;
     if (subId == qr::RW_PLAY_POSITION) {
         // A new file or a jump starts the position trace over.
         if (u.LogIndex == 1 || u.LogIndex != u.PowerLogCount + 1) graph.ClearData(kPower, 1);
         graph.TimeMark(kPower, 0, Ms(t));
         float level = 0;
         if (graph.GetMarkData(kPower, 0, 0, 1, &level) == dravin::kGraphTrue) {
-            const PowerPoint point{static_cast<float>(level + c.DevStatus.PlayGain / kTenths), Ms(t)};
+            const PowerPoint point{static_cast<float>(level + s.PlayGain / kTenths), Ms(t)};
             graph.SetData(kPower, 1, &point, 1, sizeof point, 1);
         }
     } else if (subId == qr::RW_POWER_LIVE || subId == qr::RW_POWER_LOGGED) {
@@ -146,15 +148,16 @@ void CMainFrame::OnGpsData(qrplat::WPARAM subId) {
         graph.ClearData(kGps, 0);
         m_App.ClearMaps();
     }
-    if (!DrawsLogMessage(c, subId, m_pCtrlBarPane)) return;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
+    if (!DrawsLogMessage(c, s, subId, m_pCtrlBarPane)) return;
     if (subId == qr::RW_PLAY_POSITION) {
-        if (c.RecordPlayMode.load() == qr::MODE_CAPTURE && c.DevStatus.StatusWord == 0) return;
+        if (c.RecordPlayMode.load() == qr::MODE_CAPTURE && s.StatusWord == 0) return;
         graph.TimeMark(kGps, 0, Ms(t));
         float x = 0, y = 0;
         if (graph.GetMarkData(kGps, 0, 0, 0, &x) == dravin::kGraphTrue &&
             graph.GetMarkData(kGps, 0, 0, 1, &y) == dravin::kGraphTrue && std::isfinite(x) && std::isfinite(y)) {
             graph.IfOutThenToCenter(kGps, x, y);
-            if (t > 0 && static_cast<std::uint32_t>(t) <= c.DevStatus.PlayRepeat[0]) {
+            if (t > 0 && static_cast<std::uint32_t>(t) <= s.PlayRepeat[0]) {
                 // Entry t - 1 of each log, read only when the log holds it; the map
                 // views take them once they exist.
                 const auto gpsLog = m_App.Link().CopyGpsLog();
@@ -203,7 +206,7 @@ void CMainFrame::OnUnitChanging() {
         graph.ClearData(kPower, 1);
         // The play file's length is the receiver's; only entries the log holds are drawn.
         const auto log = m_App.Link().CopyPowerLog();
-        const std::size_t total = std::min<std::size_t>(c.DevStatus.PlayRepeat[0], log.size());
+        const std::size_t total = std::min<std::size_t>(m_App.Link().CopyDevStatus().PlayRepeat[0], log.size());
         for (std::size_t i = 0; i < total; ++i) {
             const PowerPoint point{log[i].Power + static_cast<float>(d0), Ms(log[i].Index)};
             graph.SetData(kPower, 0, &point, 1, sizeof point, 1);

@@ -50,13 +50,14 @@ void CMainFrame::OnPlayNextFile() {
 
 void CMainFrame::OnPlayRateChanged(qrplat::WPARAM keepData) {
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    ResetSpectrumAxis(m_App, c.DevStatus.PlayFreq, c.Fft.PointCnt, static_cast<int>(keepData));
-    UpdatePowerGraphTitle(m_App, c.RecordPlayMode.load(), c.DevStatus.PlayIQRate);
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
+    ResetSpectrumAxis(m_App, s.PlayFreq, c.Fft.PointCnt, static_cast<int>(keepData));
+    UpdatePowerGraphTitle(m_App, c.RecordPlayMode.load(), s.PlayIQRate);
 }
 
 void CMainFrame::SendSystemSettings() {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    const qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     SendValue(m_App, SLOT_SYSTEM_REF10MHZ, qr::CMD_SYSTEM_REF10MHZ, s.SystemRef10MHz, Handle());
     SendValue(m_App, SLOT_SYSTEM_TRIGGER, qr::CMD_SYSTEM_TRIGGER, s.SystemTrigger, Handle());
     SendValue(m_App, SLOT_VIEWER_RES_BW, qr::CMD_RES_BW, s.ViewerResBW, Handle());
@@ -66,7 +67,7 @@ void CMainFrame::SendSystemSettings() {
 
 void CMainFrame::SendSystemSettings2() {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    const qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     SendValue(m_App, SLOT2_SYSTEM_REF10MHZ, qr::CMD2_SYSTEM_REF10MHZ, s.SystemRef10MHz, Handle());
     SendValue(m_App, SLOT2_SYSTEM_TRIG, qr::CMD2_SYSTEM_TRIGGER, s.SystemTrigger, Handle());
     SendValue(m_App, SLOT_VIEWER_RES_BW, qr::CMD_RES_BW, s.ViewerResBW, Handle());

@@ -72,15 +72,16 @@ void CMainFrame::RegisterValueEntryMessages() {
 void CMainFrame::OnResetSpectrumAxis() {
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const bool play = c.RecordPlayMode.load() == qr::MODE_PLAY;
-    ResetSpectrumAxis(m_App, play ? c.DevStatus.PlayFreq : c.DevStatus.RecordFreq, c.Fft.PointCnt, 0);
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
+    ResetSpectrumAxis(m_App, play ? s.PlayFreq : s.RecordFreq, c.Fft.PointCnt, 0);
 }
 
 void CMainFrame::OnPreAmpTextClick(qrplat::WPARAM on) {
-    qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    c.DevStatus.RecordPreAmp = on != 0 ? 1 : 0;
+    const std::uint32_t preAmp = on != 0 ? 1 : 0;
+    m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::RecordPreAmp, preAmp);
     m_App.PersistSetting(SLOT_RECORD_PREAMP);
     std::uint8_t payload[4];
-    qr::PutLE32(payload, c.DevStatus.RecordPreAmp);
+    qr::PutLE32(payload, preAmp);
     m_App.Link().QrAddCmd(qr::CMD_RECORD_PREAMP, qr::RW_REQUEST, sizeof payload, payload, Handle());
 }
 
@@ -112,7 +113,7 @@ void CMainFrame::OnSpectrumTextEdit2(int index, int key) {
 
 void CMainFrame::RunValueEditor(int index, int key, const QString&, bool second) {
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    const qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     ValueEntryState state;
     state.second = second;
     state.mode = c.RecordPlayMode.load();
@@ -162,10 +163,11 @@ void CMainFrame::RunValueEditor(int index, int key, const QString&, bool second)
 
 void CMainFrame::ApplyBandwidth(bool second) {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    qr::DeviceStatus_t& s = c.DevStatus;
+    qr::CQuorelMFC& link = m_App.Link();
+    const qr::DeviceStatus_t s = link.CopyDevStatus();  // as it was before this edit
     CSpectrumView* view = SpectrumView(m_App);
     auto refreshPanel = [&] {
-        if (view != nullptr) view->Panel().m_DevStatus = s;
+        if (view != nullptr) view->Panel().m_DevStatus = link.CopyDevStatus();
     };
     auto reloadCapture = [&] {
         if (m_pSettingPages != nullptr) m_pSettingPages->ReloadCaptureValues();
@@ -173,7 +175,7 @@ void CMainFrame::ApplyBandwidth(bool second) {
     if (!second) {
         const auto k = static_cast<std::uint32_t>(m_dlgSetValue->m_nBandwidth);
         if (k != s.RecordBW) {
-            s.RecordBW = k;
+            link.SetDevStatusField(&qr::DeviceStatus_t::RecordBW, k);
             SendU32(m_App, qr::CMD_RECORD_BW, k, Handle());
             reloadCapture();
             UpdateIQGraphScale(m_App, qr::MODE_CAPTURE);
@@ -182,7 +184,7 @@ void CMainFrame::ApplyBandwidth(bool second) {
         }
         const std::uint32_t lowest = k == 1 ? kGen1MinWideHz : kGen1MinHz;
         if (s.RecordFreq < lowest) {
-            s.RecordFreq = lowest;
+            link.SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, lowest);
             SendU32(m_App, qr::CMD_RECORD_FREQ, lowest, Handle());
             qrplat::PostMessage(m_App.Link().GetMainWndHandle(), WM_RESET_SPECTRUM_AXIS, 0, 0);
             refreshPanel();
@@ -212,14 +214,14 @@ void CMainFrame::ApplyBandwidth(bool second) {
     }
     const auto base = static_cast<std::uint32_t>(c.Cmd2Base);
     if (centre != s.RecordFreq) {
-        s.RecordFreq = centre;
+        link.SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, centre);
         SendU32(m_App, qr::CMD2_FREQ + base, centre, Handle());
         qrplat::PostMessage(m_App.Link().GetMainWndHandle(), WM_RESET_SPECTRUM_AXIS, 0, 0);
         refreshPanel();
         reloadCapture();
     }
     if (rate != s.IQRate) {
-        s.IQRate = rate;
+        link.SetDevStatusField(&qr::DeviceStatus_t::IQRate, rate);
         SendU32(m_App, qr::CMD2_IQ_RATE + base, rate, Handle());
         reloadCapture();
         UpdateIQGraphScale(m_App, qr::MODE_CAPTURE);

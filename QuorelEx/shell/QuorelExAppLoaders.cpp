@@ -84,9 +84,10 @@ double LeadingNumber(const QString& text) {
 }  // namespace
 
 // Slots read by both loaders: 13 to 16 with their library calls.
-static void LoadViewerSlots(SlotReader& read, qr::_QrCtrlCtx_t& c, qr::CQuorelMFC& link) {
-    c.DevStatus.ViewerResBW = AtLeastTo(read.Int(SLOT_VIEWER_RES_BW, 1), 4, 1);
-    link.UI_MFC_ResBW(static_cast<std::int32_t>(c.DevStatus.ViewerResBW));
+static void LoadViewerSlots(SlotReader& read, qr::CQuorelMFC& link) {
+    const std::uint32_t resBW = AtLeastTo(read.Int(SLOT_VIEWER_RES_BW, 1), 4, 1);
+    link.SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, resBW);
+    link.UI_MFC_ResBW(static_cast<std::int32_t>(resBW));
     const std::int32_t type = static_cast<std::int32_t>(AtLeastTo(read.Int(SLOT_VIEWER_AVR_TYPE, 0), 2, 0));
     std::uint32_t count = read.Int(SLOT_VIEWER_AVR_CNT, 10);
     if (count == 0) count = 1;
@@ -98,10 +99,11 @@ static void LoadViewerSlots(SlotReader& read, qr::_QrCtrlCtx_t& c, qr::CQuorelMF
 }
 
 static void LoadStopAndStep(SlotReader& read, qr::_QrCtrlCtx_t& c, qr::CQuorelMFC& link) {
-    qr::DeviceStatus_t& s = c.DevStatus;
-    s.RecordStopType = AtLeastTo(read.Int(SLOT_RECORD_STOP_TYPE, 0), 2, 0);
-    s.RecordStopTime = ClampSigned(read.Int(SLOT_RECORD_STOP_TIME, 30), kStopTimeMin, kStopTimeMax);
-    s.UpdateSpeed = AtLeastTo(read.Int(SLOT_UPDATE_SPEED, 1), 5, 1);
+    link.EditDevStatus([&read](qr::DeviceStatus_t& s) {
+        s.RecordStopType = AtLeastTo(read.Int(SLOT_RECORD_STOP_TYPE, 0), 2, 0);
+        s.RecordStopTime = ClampSigned(read.Int(SLOT_RECORD_STOP_TIME, 30), kStopTimeMin, kStopTimeMax);
+        s.UpdateSpeed = AtLeastTo(read.Int(SLOT_UPDATE_SPEED, 1), 5, 1);
+    });
     c.FrequencyStepIdx = static_cast<std::int32_t>(AtLeastTo(read.Int(SLOT_FREQUENCY_STEP, 0), 14, 0));
     link.SetFrequencyStepHz(c.FrequencyStepIdx);
 }
@@ -119,30 +121,33 @@ static void LoadColors(CProfileStore& store, const SettingKey_t* keys, qr::_QrCt
 void CQuorelExApp::LoadSettings() {
     if (m_pCtrlCtx == nullptr) return;
     qr::_QrCtrlCtx_t& c = *m_pCtrlCtx;
-    qr::DeviceStatus_t& s = c.DevStatus;
     SlotReader read(m_Profile, ReceiverSection(), m_pSettingKeys);
 
     c.RecordPlayMode = static_cast<std::int32_t>(AtLeastTo(read.Int(SLOT_RECORD_PLAY_MODE, 1), 2, 1));
-    const std::uint32_t bw = read.Int(SLOT_RECORD_BW, 0);
-    s.RecordBW = bw == 0 || bw == 1 ? bw : 0;
-    std::uint32_t freq = read.Int(SLOT_RECORD_FREQ, kDefaultFreq);
-    const std::uint32_t freqMin = s.RecordBW == 1 ? kGen1FreqMinWide : kGen1FreqMinNarrow;
-    s.RecordFreq = Clamp(freq, freqMin, kFreqMax);
-    s.RecordRange =
-        static_cast<std::int16_t>(Clamp<std::int32_t>(read.Low16(SLOT_RECORD_RANGE, 0), kGen1RangeMin, kGen1RangeMax));
-    s.RecordPlayBack = AtLeastTo(read.Int(SLOT_RECORD_PLAYBACK, 0), 2, 0);
-    s.RecordAGCEnb = AtLeastTo(read.Int(SLOT_RECORD_AGC_ENB, 0), 2, 0);
-    s.RecordAGCSpeed = ClampSigned(read.Int(SLOT_RECORD_AGC_SPEED, 200), kAgcSpeedMin, kAgcSpeedMax);
-    s.RecordPreAmp = AtLeastTo(read.Int(SLOT_RECORD_PREAMP, 0), 2, 0);
-    s.PlayFreq = Clamp(read.Int(SLOT_PLAY_FREQ, kDefaultFreq), kPlayFreqMin, kFreqMax);
-    s.PlayGain =
-        static_cast<std::int16_t>(Clamp<std::int32_t>(read.Low16(SLOT_PLAY_GAIN, 0), kGen1GainMin, kGen1GainMax));
-    s.PlayBW = AtLeastTo(read.Int(SLOT_PLAY_BW, 0), 3, 0);
-    s.PlayIQRate = Clamp(read.Int(SLOT_PLAY_IQ_RATE, kDefaultPlayIQRate), kPlayIQRateMin, kPlayIQRateMax);
-    s.PlaySpectInv = AtLeastTo(read.Int(SLOT_PLAY_SPECT_INV, 0), 2, 0);
-    LoadViewerSlots(read, c, *m_pLink);
-    s.SystemRef10MHz = AtLeastTo(read.Int(SLOT_SYSTEM_REF10MHZ, 0), 2, 0);
-    s.SystemTrigger = AtLeastTo(read.Int(SLOT_SYSTEM_TRIGGER, 0), 2, 0);
+    m_pLink->EditDevStatus([&read](qr::DeviceStatus_t& s) {
+        const std::uint32_t bw = read.Int(SLOT_RECORD_BW, 0);
+        s.RecordBW = bw == 0 || bw == 1 ? bw : 0;
+        std::uint32_t freq = read.Int(SLOT_RECORD_FREQ, kDefaultFreq);
+        const std::uint32_t freqMin = s.RecordBW == 1 ? kGen1FreqMinWide : kGen1FreqMinNarrow;
+        s.RecordFreq = Clamp(freq, freqMin, kFreqMax);
+        s.RecordRange =
+            static_cast<std::int16_t>(Clamp<std::int32_t>(read.Low16(SLOT_RECORD_RANGE, 0), kGen1RangeMin, kGen1RangeMax));
+        s.RecordPlayBack = AtLeastTo(read.Int(SLOT_RECORD_PLAYBACK, 0), 2, 0);
+        s.RecordAGCEnb = AtLeastTo(read.Int(SLOT_RECORD_AGC_ENB, 0), 2, 0);
+        s.RecordAGCSpeed = ClampSigned(read.Int(SLOT_RECORD_AGC_SPEED, 200), kAgcSpeedMin, kAgcSpeedMax);
+        s.RecordPreAmp = AtLeastTo(read.Int(SLOT_RECORD_PREAMP, 0), 2, 0);
+        s.PlayFreq = Clamp(read.Int(SLOT_PLAY_FREQ, kDefaultFreq), kPlayFreqMin, kFreqMax);
+        s.PlayGain =
+            static_cast<std::int16_t>(Clamp<std::int32_t>(read.Low16(SLOT_PLAY_GAIN, 0), kGen1GainMin, kGen1GainMax));
+        s.PlayBW = AtLeastTo(read.Int(SLOT_PLAY_BW, 0), 3, 0);
+        s.PlayIQRate = Clamp(read.Int(SLOT_PLAY_IQ_RATE, kDefaultPlayIQRate), kPlayIQRateMin, kPlayIQRateMax);
+        s.PlaySpectInv = AtLeastTo(read.Int(SLOT_PLAY_SPECT_INV, 0), 2, 0);
+    });
+    LoadViewerSlots(read, *m_pLink);
+    m_pLink->EditDevStatus([&read](qr::DeviceStatus_t& s) {
+        s.SystemRef10MHz = AtLeastTo(read.Int(SLOT_SYSTEM_REF10MHZ, 0), 2, 0);
+        s.SystemTrigger = AtLeastTo(read.Int(SLOT_SYSTEM_TRIGGER, 0), 2, 0);
+    });
     LoadStopAndStep(read, c, *m_pLink);
     LoadColors(m_Profile, m_pSettingKeys, c);
 }
@@ -150,13 +155,13 @@ void CQuorelExApp::LoadSettings() {
 void CQuorelExApp::LoadSettings2() {
     if (m_pCtrlCtx == nullptr) return;
     qr::_QrCtrlCtx_t& c = *m_pCtrlCtx;
-    qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t live = m_pLink->CopyDevStatus();  // as the receiver reported it
     SlotReader read(m_Profile, ReceiverSection(), m_pSettingKeys);
 
     std::uint32_t mode = read.Int(SLOT2_SYSTEM_MODE, qr::QR2_MODE_HF_NORMAL);
     if (mode > qr::QR2_MODE_PLAY) mode = qr::QR2_MODE_HF_NORMAL;
-    if (s.ProductCatalog >= kPlayOnlyFirst && s.ProductCatalog <= kPlayOnlyLast) mode = qr::QR2_MODE_PLAY;
-    s.SystemMode = mode;
+    if (live.ProductCatalog >= kPlayOnlyFirst && live.ProductCatalog <= kPlayOnlyLast) mode = qr::QR2_MODE_PLAY;
+    m_pLink->SetDevStatusField(&qr::DeviceStatus_t::SystemMode, mode);
     m_pLink->Qr2InitMinMaxValueForSystemMode(mode);
     c.Cmd2Base =
         mode >= qr::QR2_MODE_HF_LOW_NOISE && mode <= qr::QR2_MODE_LF_AM ? static_cast<std::int32_t>(mode) - 1 : 0;
@@ -164,33 +169,40 @@ void CQuorelExApp::LoadSettings2() {
     const std::uint32_t freqDefault = mode == qr::QR2_MODE_LF_NORMAL ? 24'000'000
                                       : mode == qr::QR2_MODE_LF_AM   ? 1'000'000
                                                                      : kDefaultFreq;
-    s.RecordFreq = Clamp(read.Int(SLOT2_FREQ + c.Cmd2Base, freqDefault), c.FreqMin, c.FreqMax);
-    s.RecordRange = static_cast<std::int16_t>(
-        Clamp<std::int32_t>(read.Low16(SLOT2_RANGE + c.Cmd2Base, kDefault2Range), c.RangeMin, c.RangeMax));
-    s.IQRate = m_pLink->Qr2IQRateConfirm(s.ProductCatalog, read.Int(SLOT2_IQ_RATE + c.Cmd2Base, kDefault2IQRate));
+    const std::uint32_t iqRate =
+        m_pLink->Qr2IQRateConfirm(live.ProductCatalog, read.Int(SLOT2_IQ_RATE + c.Cmd2Base, kDefault2IQRate));
 
     c.RecordPlayMode = mode <= qr::QR2_MODE_FULLBAND ? qr::MODE_CAPTURE : qr::MODE_PLAY;
-    s.RecordBW = 2;
-    s.RecordPlayBack = AtLeastTo(read.Int(SLOT2_RECORD_PLAYBACK, 0), 2, 0);
-    s.RecordAGCEnb = AtLeastTo(read.Int(SLOT2_RECORD_AGC, 0), 2, 0);
-    s.RecordAGCSpeed = ClampSigned(read.Int(SLOT2_RECORD_AGC_SPEED, 200), kAgcSpeedMin, kAgcSpeedMax);
-    s.RecordPreAmp = 0;
-    s.PlayFreq = Clamp(read.Int(SLOT2_PLAY_FREQ, kDefaultFreq), c.FreqMin, c.FreqMax);
-    s.PlayGain = static_cast<std::int16_t>(Clamp<std::int32_t>(read.Low16(SLOT2_PLAY_GAIN, 0), c.GainMin, c.GainMax));
-    s.PlayBW = 2;
-    s.PlayIQRate = Clamp(read.Int(SLOT2_PLAY_IQ_RATE, kDefaultPlayIQRate), c.IQRateMin, c.IQRateMax);
-    s.PlaySpectInv = AtLeastTo(read.Int(SLOT2_PLAY_SPECT_INV, 0), 2, 0);
+    m_pLink->EditDevStatus([&](qr::DeviceStatus_t& s) {
+        s.RecordFreq = Clamp(read.Int(SLOT2_FREQ + c.Cmd2Base, freqDefault), c.FreqMin, c.FreqMax);
+        s.RecordRange = static_cast<std::int16_t>(
+            Clamp<std::int32_t>(read.Low16(SLOT2_RANGE + c.Cmd2Base, kDefault2Range), c.RangeMin, c.RangeMax));
+        s.IQRate = iqRate;
+        s.RecordBW = 2;
+        s.RecordPlayBack = AtLeastTo(read.Int(SLOT2_RECORD_PLAYBACK, 0), 2, 0);
+        s.RecordAGCEnb = AtLeastTo(read.Int(SLOT2_RECORD_AGC, 0), 2, 0);
+        s.RecordAGCSpeed = ClampSigned(read.Int(SLOT2_RECORD_AGC_SPEED, 200), kAgcSpeedMin, kAgcSpeedMax);
+        s.RecordPreAmp = 0;
+        s.PlayFreq = Clamp(read.Int(SLOT2_PLAY_FREQ, kDefaultFreq), c.FreqMin, c.FreqMax);
+        s.PlayGain =
+            static_cast<std::int16_t>(Clamp<std::int32_t>(read.Low16(SLOT2_PLAY_GAIN, 0), c.GainMin, c.GainMax));
+        s.PlayBW = 2;
+        s.PlayIQRate = Clamp(read.Int(SLOT2_PLAY_IQ_RATE, kDefaultPlayIQRate), c.IQRateMin, c.IQRateMax);
+        s.PlaySpectInv = AtLeastTo(read.Int(SLOT2_PLAY_SPECT_INV, 0), 2, 0);
+    });
 
-    LoadViewerSlots(read, c, *m_pLink);
-    s.SystemRef10MHz = AtLeastTo(read.Int(SLOT2_SYSTEM_REF10MHZ, 0), 2, 0);
-    s.SystemTrigger = AtLeastTo(read.Int(SLOT2_SYSTEM_TRIG, 0), 2, 0);
-    s.SystemTrigLevel = AtLeastTo(read.Int(SLOT2_SYSTEM_TRIG_LEVEL, 0), 2, 0);
+    LoadViewerSlots(read, *m_pLink);
+    m_pLink->EditDevStatus([&read](qr::DeviceStatus_t& s) {
+        s.SystemRef10MHz = AtLeastTo(read.Int(SLOT2_SYSTEM_REF10MHZ, 0), 2, 0);
+        s.SystemTrigger = AtLeastTo(read.Int(SLOT2_SYSTEM_TRIG, 0), 2, 0);
+        s.SystemTrigLevel = AtLeastTo(read.Int(SLOT2_SYSTEM_TRIG_LEVEL, 0), 2, 0);
+    });
     LoadStopAndStep(read, c, *m_pLink);
 
     // The sweep must span whole tiles inside the model's limits.
     std::uint32_t start = read.Int(SLOT2_FULL_BAND_START, kDefaultFullBandStart);
     std::uint32_t end = read.Int(SLOT2_FULL_BAND_END, kDefaultFullBandEnd);
-    const std::uint32_t tile = s.PumpVer[2] < 2 ? kTileNarrow : kTileWide;
+    const std::uint32_t tile = live.PumpVer[2] < 2 ? kTileNarrow : kTileWide;
     const bool valid =
         end <= c.FullBandLimit[3] && start >= c.FullBandLimit[0] && start < end && (end - start) % tile == 0;
     if (!valid) {

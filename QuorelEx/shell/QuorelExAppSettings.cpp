@@ -79,7 +79,7 @@ QString CQuorelExApp::ReceiverSection() const { return CProfileStore::SectionFor
 
 std::int32_t CQuorelExApp::SlotFieldValue(int slot) const {
     const qr::_QrCtrlCtx_t& c = *m_pCtrlCtx;
-    const qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = m_pLink->CopyDevStatus();
     switch (slot) {
         case SLOT_RECORD_PLAY_MODE:
             return c.RecordPlayMode.load();

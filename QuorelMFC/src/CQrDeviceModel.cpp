@@ -199,7 +199,7 @@ std::uint32_t CQrDeviceModel::Qr2IQRateConfirm(std::uint32_t id, std::uint32_t r
     if (m_ctx.IQRateMax > 0 && m_ctx.IQRateMax >= m_ctx.IQRateMin) {
         rate = std::clamp(rate, m_ctx.IQRateMin, m_ctx.IQRateMax);
     }
-    if (m_ctx.DevStatus.SystemMode == QR2_MODE_LF_AM) {
+    if (m_Status.SystemMode == QR2_MODE_LF_AM) {
         return rate;
     }
     if (Contains(kRateUpTo10M, id)) {
@@ -289,12 +289,12 @@ void CQrDeviceModel::FullBandLimitsFor(std::uint32_t model, bool tile56MHz, std:
 
 void CQrDeviceModel::Qr2InitMinMaxValueForSystemMode(std::uint32_t mode, _Qr2Spec_t* spec)
 {
-    const std::uint32_t model = m_ctx.DevStatus.ProductCatalog;
+    const std::uint32_t model = m_Status.ProductCatalog;
     if (spec != nullptr) {
         LimitsFor(mode, model, *spec);
         return;
     }
-    FullBandLimitsFor(model, m_ctx.DevStatus.PumpVer[2] >= kPumpVerTile56, m_ctx.FullBandLimit);
+    FullBandLimitsFor(model, m_Status.PumpVer[2] >= kPumpVerTile56, m_ctx.FullBandLimit);
     _Qr2Spec_t limits{};
     if (LimitsFor(mode, model, limits)) {
         m_ctx.FreqMin = limits.FreqMin;
@@ -327,7 +327,7 @@ _QrVer_u CQrDeviceModel::GetSWVer()
 
 void CQrDeviceModel::HDRadio_UI_MFC_ResBW(std::int32_t rbw)
 {
-    HDRadio_SetQrFFTSetPoint(m_ctx.DevStatus.HDRadioRate, rbw, WINDOW_FLATTOP);
+    HDRadio_SetQrFFTSetPoint(m_Status.HDRadioRate, rbw, WINDOW_FLATTOP);
 }
 
 void CQrDeviceModel::HDRadio_SetQrFFTSetPoint(double rate, std::int32_t rbw, std::int32_t window)

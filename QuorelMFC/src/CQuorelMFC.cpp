@@ -41,7 +41,7 @@ void CQuorelMFC::QrCtxInit() {
     _QrCtrlCtx_t& c = m_QrCC;
     for (auto& wnd : c.CmdWnd) wnd.store(qrplat::kNullWnd);
     c.LinkState.store(LINK_OFF);
-    c.DevStatus = DeviceStatusDefaults();
+    EditDevStatus([](DeviceStatus_t& s) { s = DeviceStatusDefaults(); });
     c.AvrType = 0;
     c.AvrTypeReq = 0;
     c.AvrCntReq = 10;
@@ -223,7 +223,7 @@ qrplat::LRESULT CQuorelMFC::Send(WndHandle wnd, qrplat::UINT msg, qrplat::WPARAM
 }
 
 bool CQuorelMFC::IsSecondGeneration() const {
-    return QrIsSecondGeneration(m_QrCC.DevStatus.ProductCatalog);
+    return QrIsSecondGeneration(CopyDevStatus().ProductCatalog);
 }
 
 }  // namespace qr

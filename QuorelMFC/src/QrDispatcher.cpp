@@ -46,7 +46,7 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
     QrUpdateCtx_t& u = m_QrUC;
     const WndHandle main = m_MainWnd.load();
     const bool gen2 = IsSecondGeneration();
-    auto setRunState = [&](std::uint32_t state) { RunStateOf(c.DevStatus).store(state); };
+    auto setRunState = [&](std::uint32_t state) { SetDevStatusField(&DeviceStatus_t::RunState, state); };
 
     switch (p.CmdId) {
     case CMD_DISCOVER: OnDiscoveryReply(p); break;
@@ -176,10 +176,7 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
     case CMD_DEVICE_ERROR: Post(main, WM_DEVICE_ERROR, PayloadValue(p)); break;
     case CMD_DATA_RATE: {
         const std::uint32_t rate = PayloadValue(p);
-        {
-            std::lock_guard lock(m_DevStatusMutex);
-            c.DevStatus.DataRate = rate;
-        }
+        SetDevStatusField(&DeviceStatus_t::DataRate, rate);
         Send(main, WM_DATA_RATE, rate);
         break;
     }
@@ -218,17 +215,15 @@ void CQuorelMFC::OnConnectReply(const _QrPacket_t& p) {
     // Only the receiver being connected may replace the status record.
     if (p.Source != m_QrCC.DeviceIP.load()) return;
     // The reply's bytes go over the record; a short reply leaves the rest as it was.
-    DeviceStatus_t fresh{};
-    {
-        std::lock_guard lock(m_DevStatusMutex);
-        auto reply = DeviceStatusToBytes(m_QrCC.DevStatus);
+    const DeviceStatus_t fresh = EditDevStatus([&p](DeviceStatus_t& live) {
+        auto reply = DeviceStatusToBytes(live);
         const std::size_t n = std::min<std::size_t>(p.Length, kDeviceStatusSize);
         std::copy_n(p.Payload.begin(), n, reply.begin());
-        fresh = DeviceStatusFromBytes(reply);
-        if (n > offsetof(DeviceStatus_t, RunState)) fresh.RunState = 0;
-        if (n > offsetof(DeviceStatus_t, SourceIP)) fresh.SourceIP = p.Source;
-        m_QrCC.DevStatus = fresh;
-    }
+        live = DeviceStatusFromBytes(reply);
+        if (n > offsetof(DeviceStatus_t, RunState)) live.RunState = 0;
+        if (n > offsetof(DeviceStatus_t, SourceIP)) live.SourceIP = p.Source;
+        return live;
+    });
     {
         std::lock_guard lock(m_TextMutex);
         m_QrCC.DeviceSection = QrLatin1ToUtf8(DeviceStatusName(fresh));
@@ -421,7 +416,7 @@ std::string CQuorelMFC::CopyDeviceSection() const {
 
 DeviceStatus_t CQuorelMFC::CopyDevStatus() const {
     std::lock_guard lock(m_DevStatusMutex);
-    return m_QrCC.DevStatus;
+    return m_QrCC.DevStatus.m_Record;
 }
 
 bool CQuorelMFC::DispatchDatagram(std::span<const std::uint8_t> datagram, std::uint32_t source) {

@@ -25,7 +25,7 @@ void SendStepValue(CQuorelMFC& link, std::uint32_t cmd, std::uint32_t value) {
 }  // namespace
 
 std::uint32_t CQuorelMFC::FullBandTileHz() const {
-    return m_QrCC.DevStatus.PumpVer[kPumpVerTileByte] < kPumpVerTile56 ? kFullBandTile48Hz : kFullBandTile56Hz;
+    return CopyDevStatus().PumpVer[kPumpVerTileByte] < kPumpVerTile56 ? kFullBandTile48Hz : kFullBandTile56Hz;
 }
 
 unsigned CQuorelMFC::QrExtensionFullBandCalcuTotalCnt(std::uint32_t spanHz, std::uint32_t excludedHz) {

@@ -203,7 +203,7 @@ void CQuorelMFC::CloseConnectedUDPThread() {
     m_ConnectedThread.join();
     CloseUDP_RxSocket();
     CloseUDP_TxSocket();
-    RunStateOf(m_QrCC.DevStatus).store(0);
+    SetDevStatusField(&DeviceStatus_t::RunState, 0);
     ClearRxPacket();
 }
 

@@ -75,9 +75,10 @@ void CQuorelMFC::OnPowerLog(const _QrPacket_t& p) {
         if (p.SubId == RW_POWER_LOGGED) {
             // The index comes from the network: it is checked against the file's length
             // and the buffer that really exists.
+            const std::uint32_t seconds = CopyDevStatus().PlayRepeat[0];
             std::lock_guard lock(m_LogMutex);
             const auto index = static_cast<std::int64_t>(u.LogIndex);
-            if (index >= 1 && index <= c.DevStatus.PlayRepeat[0] &&
+            if (index >= 1 && index <= seconds &&
                 index <= static_cast<std::int64_t>(u.PowerLog.size())) {
                 u.PowerLog[index - 1] = {static_cast<float>(u.PowerValue), u.LogIndex};
             }
@@ -129,7 +130,7 @@ std::uint32_t CQuorelMFC::PlayPositionSlot() const {
     // HD Radio play reports its positions to a slot of its own.
     constexpr std::uint32_t kHdSystemMode = 7;
     constexpr std::uint32_t kHdPlayPositionSlot = 124;
-    return m_QrCC.DevStatus.SystemMode == kHdSystemMode ? kHdPlayPositionSlot : CMD2_PLAY_SEEK;
+    return CopyDevStatus().SystemMode == kHdSystemMode ? kHdPlayPositionSlot : CMD2_PLAY_SEEK;
 }
 
 void CQuorelMFC::OnGpsLog(const _QrPacket_t& p) {
@@ -145,9 +146,10 @@ void CQuorelMFC::OnGpsLog(const _QrPacket_t& p) {
         QrParseGpsSentence(PayloadText(p), g);
         g.Index = u.LogIndex;
         if (p.SubId == RW_GPS_LOGGED) {
+            const std::uint32_t seconds = CopyDevStatus().PlayRepeat[0];
             std::lock_guard lock(m_LogMutex);
             const auto index = static_cast<std::int64_t>(u.LogIndex);
-            if (index >= 1 && index <= c.DevStatus.PlayRepeat[0] &&
+            if (index >= 1 && index <= seconds &&
                 index <= static_cast<std::int64_t>(u.GpsLog.size())) {
                 u.GpsLog[index - 1] = {g.Valid,   static_cast<float>(g.Longitude),
                                        static_cast<float>(g.Latitude), g.SpeedKmh,

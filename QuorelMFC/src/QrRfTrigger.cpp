@@ -81,7 +81,7 @@ int CQuorelMFC::CheckMaskData() {
             const float span = static_cast<float>(CaptureSpanHz());
             const float halfSpan = span / 2;
             const float binWidth = span / static_cast<float>(n);
-            const float centre = static_cast<float>(m_QrCC.DevStatus.RecordFreq);
+            const float centre = static_cast<float>(CopyDevStatus().RecordFreq);
             u.RFHit[0] = centre - halfSpan + static_cast<float>(k) * binWidth;
             u.RFHit[1] = u.SpectrumDBm[k];
             u.RFHit[2] = limit;

@@ -65,7 +65,7 @@ void CQuorelMFC::ApplyFrameStartSettings(bool fullBand) {
     _QrCtrlCtx_t& c = m_QrCC;
     CFft& fft = c.Fft;
     const WndHandle main = m_MainWnd.load();
-    const std::uint32_t run = RunStateOf(c.DevStatus).load();
+    const std::uint32_t run = CopyDevStatus().RunState;
     const bool unitRunState = run == kRunStateRecording || run == kRunStatePreview || run == kRunStatePlaying;
     if (fft.UnitChangePending.load() == 1 && (fullBand || unitRunState)) {
         Send(main, WM_UNIT_CHANGING, 0);
@@ -178,14 +178,9 @@ void CQuorelMFC::FFTConvertDBm(double scale) {
 
 void CQuorelMFC::SetComponsationdBm() {
     QrUpdateCtx_t& u = m_QrUC;
-    float playCal = 0, recordCal = 0;
-    std::int16_t playGain = 0;
-    {
-        std::lock_guard lock(m_DevStatusMutex);  // the UI thread may be editing the record
-        playCal = m_QrCC.DevStatus.PlayCalDBm;
-        recordCal = m_QrCC.DevStatus.RecordCalDBm;
-        playGain = m_QrCC.DevStatus.PlayGain;
-    }
+    const DeviceStatus_t s = CopyDevStatus();
+    const float playCal = s.PlayCalDBm, recordCal = s.RecordCalDBm;
+    const std::int16_t playGain = s.PlayGain;
     switch (m_QrCC.RecordPlayMode.load()) {
     case MODE_PLAY:
         u.CompensationDBm = u.PowerOffset - kCompensationBaseDB + playCal + playGain / kPlayGainPerDB;
@@ -298,11 +293,11 @@ void CQuorelMFC::SetQrFFTSetPoint(std::uint32_t rate, std::int32_t rbw, std::int
 }
 
 void CQuorelMFC::UI_MFC_ResBW(std::int32_t rbw) {
-    const DeviceStatus_t& s = m_QrCC.DevStatus;
+    const DeviceStatus_t s = CopyDevStatus();
     std::uint32_t rate = 0;
     if (m_QrCC.RecordPlayMode.load() == MODE_PLAY) {
         rate = s.PlayIQRate;
-    } else if (IsSecondGeneration()) {
+    } else if (QrIsSecondGeneration(s.ProductCatalog)) {
         rate = s.IQRate;
     } else {
         rate = s.RecordBW == kGen1RecordBWWide ? kGen1RateWideHz : kGen1RateNarrowHz;
@@ -333,8 +328,8 @@ void CQuorelMFC::SetSpectralInv(std::int32_t value) {
 }
 
 std::uint32_t CQuorelMFC::CaptureSpanHz() const {
-    const DeviceStatus_t& s = m_QrCC.DevStatus;
-    if (IsSecondGeneration()) return s.IQRate;
+    const DeviceStatus_t s = CopyDevStatus();
+    if (QrIsSecondGeneration(s.ProductCatalog)) return s.IQRate;
     return s.RecordBW == kGen1RecordBWWide ? kGen1RateWideHz : kGen1RateNarrowHz;
 }
 

@@ -134,7 +134,7 @@ protected:
         });
         cc = link->GetQrCCPtr();
         uc = &link->m_QrUC;
-        cc->DevStatus.RunState = 5;  // preview
+        link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);  // preview
     }
 
     void Dispatch(const qr::_QrPacket_t& p) { link->ProcessRxCmd(qr::QR_CTRL_RX, &p); }

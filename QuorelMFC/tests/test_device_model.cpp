@@ -20,11 +20,12 @@ class DeviceModelTest : public testing::Test {
 protected:
     // The context is large (spectrum arrays, the FFT engine); keep it off the stack.
     std::unique_ptr<_QrCtrlCtx_t> ctx = std::make_unique<_QrCtrlCtx_t>();
-    CQrDeviceModel model{*ctx};
+    DeviceStatus_t status{};  // the record the model is given
+    CQrDeviceModel Model() { return CQrDeviceModel(*ctx, status); }
 
     void SetLimits(std::uint32_t mode, std::uint32_t rateMin, std::uint32_t rateMax)
     {
-        ctx->DevStatus.SystemMode = mode;
+        status.SystemMode = mode;
         ctx->IQRateMin = rateMin;
         ctx->IQRateMax = rateMax;
     }
@@ -103,7 +104,7 @@ TEST_F(DeviceModelTest, IQRateConfirmByModelGroupAndBoundary)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " id " << c.id << " rate " << c.rate);
         SetLimits(c.mode, c.rateMin, c.rateMax);
-        EXPECT_EQ(model.Qr2IQRateConfirm(c.id, c.rate), c.expected);
+        EXPECT_EQ(Model().Qr2IQRateConfirm(c.id, c.rate), c.expected);
     }
 }
 
@@ -134,13 +135,13 @@ TEST_F(DeviceModelTest, LimitsBySystemModeAndModel)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " model " << c.model);
-        ctx->DevStatus.ProductCatalog = c.model;
+        status.ProductCatalog = c.model;
         _Qr2Spec_t spec{};
-        model.Qr2InitMinMaxValueForSystemMode(c.mode, &spec);
+        Model().Qr2InitMinMaxValueForSystemMode(c.mode, &spec);
         EXPECT_TRUE(SameSpec(spec, c.expected));
 
         // Without a record the same limits land in the context.
-        model.Qr2InitMinMaxValueForSystemMode(c.mode);
+        Model().Qr2InitMinMaxValueForSystemMode(c.mode);
         const _Qr2Spec_t fromCtx{ctx->FreqMin, ctx->FreqMax, ctx->IQRateMin, ctx->IQRateMax, ctx->RangeMin, ctx->RangeMax};
         EXPECT_TRUE(SameSpec(fromCtx, c.expected));
         EXPECT_EQ(ctx->GainMin, -300);
@@ -150,21 +151,21 @@ TEST_F(DeviceModelTest, LimitsBySystemModeAndModel)
 
 TEST_F(DeviceModelTest, ModeOutsideTheTablesChangesOnlyFullBandAndGain)
 {
-    ctx->DevStatus.ProductCatalog = 9;
-    ctx->DevStatus.PumpVer[2] = 2;
-    model.Qr2InitMinMaxValueForSystemMode(1);
+    status.ProductCatalog = 9;
+    status.PumpVer[2] = 2;
+    Model().Qr2InitMinMaxValueForSystemMode(1);
     const _Qr2Spec_t before{ctx->FreqMin, ctx->FreqMax, ctx->IQRateMin, ctx->IQRateMax, ctx->RangeMin, ctx->RangeMax};
 
     for (std::uint32_t mode : {0u, 8u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(mode);
         _Qr2Spec_t record{1, 2, 3, 4, 5, 6};
         const _Qr2Spec_t untouched = record;
-        model.Qr2InitMinMaxValueForSystemMode(mode, &record);
+        Model().Qr2InitMinMaxValueForSystemMode(mode, &record);
         EXPECT_TRUE(SameSpec(record, untouched));
 
         ctx->FullBandLimit[0] = ctx->FullBandLimit[1] = ctx->FullBandLimit[2] = ctx->FullBandLimit[3] = 0;
         ctx->GainMin = ctx->GainMax = 0;
-        model.Qr2InitMinMaxValueForSystemMode(mode);
+        Model().Qr2InitMinMaxValueForSystemMode(mode);
         const _Qr2Spec_t after{ctx->FreqMin, ctx->FreqMax, ctx->IQRateMin, ctx->IQRateMax, ctx->RangeMin, ctx->RangeMax};
         EXPECT_TRUE(SameSpec(after, before));
         EXPECT_EQ(ctx->FullBandLimit[3], 2700 * M);
@@ -192,9 +193,9 @@ TEST_F(DeviceModelTest, FullBandLimitByTileAndModel)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "pump " << int{c.pumpVer2} << " model " << c.model);
-        ctx->DevStatus.ProductCatalog = c.model;
-        ctx->DevStatus.PumpVer[2] = c.pumpVer2;
-        model.Qr2InitMinMaxValueForSystemMode(1);
+        status.ProductCatalog = c.model;
+        status.PumpVer[2] = c.pumpVer2;
+        Model().Qr2InitMinMaxValueForSystemMode(1);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(ctx->FullBandLimit[i], c.limits[i]) << i;
         }
@@ -219,7 +220,7 @@ TEST_F(DeviceModelTest, FrequencyStepTable)
         std::int32_t hz;
     } cases[] = {{0, 1 * M}, {1, 8 * M}, {7, 48 * M}, {13, 100 * M}, {14, 1 * M}, {-1, 1 * M}};
     for (const auto& c : cases) {
-        model.SetFrequencyStepHz(c.step);
+        Model().SetFrequencyStepHz(c.step);
         EXPECT_EQ(ctx->FrequencyStepHz, c.hz) << c.step;
     }
 }
@@ -240,8 +241,8 @@ TEST(DeviceModelVersion, PackedWithTheMajorPartInTheHighestByte)
 TEST_F(DeviceModelTest, HDRadioRequestsReplanOnTheHDPath)
 {
     CFft& fft = ctx->Fft;
-    ctx->DevStatus.HDRadioRate = 46511.7188;
-    model.HDRadio_UI_MFC_ResBW(3);
+    status.HDRadioRate = 46511.7188;
+    Model().HDRadio_UI_MFC_ResBW(3);
     EXPECT_EQ(fft.ReplanPending, 1);
     EXPECT_EQ(fft.HDMode, 1);
     EXPECT_EQ(fft.WindowType, WINDOW_FLATTOP);
@@ -249,7 +250,7 @@ TEST_F(DeviceModelTest, HDRadioRequestsReplanOnTheHDPath)
     EXPECT_EQ(fft.PointCnt, 116);
     EXPECT_DOUBLE_EQ(fft.WindowCorrDB, 5.8);
 
-    model.HDRadio_SetQrFFTSetPoint(46511.7188, 0, WINDOW_BLACKMAN);
+    Model().HDRadio_SetQrFFTSetPoint(46511.7188, 0, WINDOW_BLACKMAN);
     ASSERT_TRUE(fft.SetupFFT());
     EXPECT_EQ(fft.PointCnt, 466);
     EXPECT_DOUBLE_EQ(fft.WindowCorrDB, 11.5);
@@ -258,8 +259,8 @@ TEST_F(DeviceModelTest, HDRadioRequestsReplanOnTheHDPath)
     // A rate from the receiver that would overrun the buffers makes no plan.
     std::string reported;
     fft.SetErrorCallback([&](const std::string& text) { reported = text; });
-    ctx->DevStatus.HDRadioRate = 1e9;
-    model.HDRadio_UI_MFC_ResBW(1);
+    status.HDRadioRate = 1e9;
+    Model().HDRadio_UI_MFC_ResBW(1);
     EXPECT_FALSE(fft.SetupFFT());
     EXPECT_EQ(fft.PointCnt, 466);
     EXPECT_FALSE(reported.empty());
@@ -267,10 +268,10 @@ TEST_F(DeviceModelTest, HDRadioRequestsReplanOnTheHDPath)
 
 TEST_F(DeviceModelTest, ModeSevenLowestRateGivesNoPointsAndNoPlan)
 {
-    ctx->DevStatus.ProductCatalog = 11;
-    ctx->DevStatus.SystemMode = 7;
-    model.Qr2InitMinMaxValueForSystemMode(7);
-    const std::uint32_t rate = model.Qr2IQRateConfirm(11, 500);
+    status.ProductCatalog = 11;
+    status.SystemMode = 7;
+    Model().Qr2InitMinMaxValueForSystemMode(7);
+    const std::uint32_t rate = Model().Qr2IQRateConfirm(11, 500);
     EXPECT_EQ(rate, 1000u);
 
     CFft& fft = ctx->Fft;

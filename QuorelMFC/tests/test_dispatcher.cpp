@@ -47,7 +47,7 @@ protected:
         cc = link->GetQrCCPtr();
         uc = link->GetQrUCPtr();
     }
-    void Generation(int gen) { cc->DevStatus.ProductCatalog = gen == 1 ? 1 : 9; }
+    void Generation(int gen) { link->SetDevStatusField(&DeviceStatus_t::ProductCatalog, gen == 1 ? 1 : 9); }
     void Dispatch(const _QrPacket_t& p) { link->ProcessRxCmd(QR_CTRL_RX, &p); }
     // Every post made so far has been handled once this returns.
     void Settle() {
@@ -140,7 +140,7 @@ TEST_F(DispatcherTest, RoutesEachReplyToItsWindow) {
         if (r.slot != kMain) cc->CmdWnd[r.slot] = reply.Handle();
         Generation(r.gen);
         cc->RecordPlayMode = MODE_PLAY;
-        cc->DevStatus.RunState = 77;
+        link->SetDevStatusField(&DeviceStatus_t::RunState, 77);
         Dispatch(Packet(r.cmd, r.sub, r.payload));
 
         const auto atMain = Got(main);
@@ -153,7 +153,7 @@ TEST_F(DispatcherTest, RoutesEachReplyToItsWindow) {
             ASSERT_NE(it, target.end());
             EXPECT_EQ(it->wParam, r.wParam);
         }
-        EXPECT_EQ(cc->DevStatus.RunState, r.runState < 0 ? 77u : static_cast<std::uint32_t>(r.runState));
+        EXPECT_EQ(link->CopyDevStatus().RunState, r.runState < 0 ? 77u : static_cast<std::uint32_t>(r.runState));
     }
 }
 
@@ -195,24 +195,24 @@ TEST_F(DispatcherTest, ConnectReplyIsTakenOnlyFromTheDeviceAndOnlyAsFarAsItGoes)
     foreign.Source = Addr("127.0.0.9");
     Dispatch(foreign);
     EXPECT_TRUE(Got(main).empty());
-    EXPECT_EQ(cc->DevStatus.ProductCatalog, 0u);
+    EXPECT_EQ(link->CopyDevStatus().ProductCatalog, 0u);
 
-    cc->DevStatus.IQRate = 12345;
+    link->SetDevStatusField(&DeviceStatus_t::IQRate, 12345);
     auto reply = Packet(CMD_CONNECT, 1, {bytes.begin(), bytes.begin() + 176});  // stops before IQRate
     reply.Source = Addr("127.0.0.2");
     Dispatch(reply);
     const auto got = Got(main);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].msg, WM_LINK_STATE);  // model 1: first generation
-    EXPECT_EQ(cc->DevStatus.ProductCatalog, 1u);
-    EXPECT_EQ(cc->DevStatus.RunState, 0u);
-    EXPECT_EQ(cc->DevStatus.IQRate, 12345u);
+    EXPECT_EQ(link->CopyDevStatus().ProductCatalog, 1u);
+    EXPECT_EQ(link->CopyDevStatus().RunState, 0u);
+    EXPECT_EQ(link->CopyDevStatus().IQRate, 12345u);
     EXPECT_EQ(link->CopyDeviceSection(), std::string(10, 'N'));
 }
 
 TEST_F(DispatcherTest, LoggedPowerAndGpsAreStoredOnlyInsideTheBuffer) {
     cc->RecordPlayMode = MODE_PLAY;
-    cc->DevStatus.PlayRepeat[0] = 1000;  // claims more seconds than the buffer holds
+    link->EditDevStatus([&](DeviceStatus_t& s) { s.PlayRepeat[0] = 1000; });  // claims more seconds than the buffer holds
     auto line = [&](int index) {
         Dispatch(Packet(CMD_POWER_LOG, 140, Text("$GAIN,0,POWER,-50.5,X,0,TIME," + std::to_string(index))));
         Dispatch(Packet(CMD_GPS_LOG, 144, Text("$GPRMC,010203,A,4807.0380,N,01131.0000,E,1.0,0,010124")));

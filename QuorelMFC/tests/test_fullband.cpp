@@ -18,11 +18,11 @@ protected:
         cc->RecordPlayMode = MODE_FULLBAND;
     }
     void Generation(int gen, std::uint8_t pumpVer2 = 0) {
-        cc->DevStatus.ProductCatalog = gen == 1 ? 0 : 9;
-        cc->DevStatus.PumpVer[2] = pumpVer2;
+        link->SetDevStatusField(&DeviceStatus_t::ProductCatalog, gen == 1 ? 0 : 9);
+        link->EditDevStatus([&](DeviceStatus_t& s) { s.PumpVer[2] = pumpVer2; });
     }
     void ReportStep(std::uint32_t k) {
-        const bool gen2 = cc->DevStatus.ProductCatalog >= 2;
+        const bool gen2 = link->CopyDevStatus().ProductCatalog >= 2;
         Dispatch(U32Packet(gen2 ? CMD2_FULLBAND_STEP : CMD_FULLBAND_STEP, RW_FULLBAND_STEP, k));
     }
     // One step: its report, then its frame.
@@ -215,7 +215,7 @@ TEST_F(FullBandTest, FramesNeedTheModeAndTheArrays) {
 }
 
 TEST_F(FullBandTest, FullBandFramesUseTheRbwPlanAnyUnitAndLeaveTheFrameTime) {
-    cc->DevStatus.RunState = 0;
+    link->SetDevStatusField(&DeviceStatus_t::RunState, 0);
     link->SetRFTriggerWindowHandle(main.Handle());
     link->SetQrFFTSetPoint(10'000'000, QR_RBW_3KHZ, WINDOW_FLATTOP);
     link->SetPowerUnitdBType(POWER_UNIT_DBMV);

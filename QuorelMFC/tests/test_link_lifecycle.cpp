@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "LinkTestSupport.h"
 #include "QuorelMFC/CQuorelMFC.h"
@@ -12,6 +13,17 @@
 using namespace qr;
 using namespace qrtest;
 using namespace std::chrono_literals;
+
+// The status record is reached outside the link only through its locked accessors: a
+// field of it, the record itself or a copy of its place in the context do not compile.
+template <class Context>
+concept ReachesStatusField = requires(Context& c) { c.DevStatus.RecordFreq; };
+template <class Context>
+concept ReachesStatusRecord = requires(Context& c) { c.DevStatus.m_Record; };
+static_assert(!ReachesStatusField<_QrCtrlCtx_t> && !ReachesStatusField<const _QrCtrlCtx_t>);
+static_assert(!ReachesStatusRecord<_QrCtrlCtx_t>);
+static_assert(!std::is_copy_constructible_v<CQrDevStatusSlot> && !std::is_copy_assignable_v<CQrDevStatusSlot>);
+static_assert(!std::is_convertible_v<CQrDevStatusSlot&, DeviceStatus_t&>);
 
 TEST(LinkLifecycle, ConstructAndDestroyManyTimes) {
     for (int i = 0; i < 50; ++i) {
@@ -94,9 +106,9 @@ TEST(LinkLifecycle, ConnectIsAnsweredWithTheStandInsStatus) {
     EXPECT_EQ(state->wParam, static_cast<qrplat::WPARAM>(LINK_CONNECTED));
     EXPECT_EQ(sim.HostDataPort(), port);
     EXPECT_EQ(link.CopyDeviceSection(), "SIM-B");
-    EXPECT_EQ(cc->DevStatus.ProductCatalog, 9u);
-    EXPECT_EQ(cc->DevStatus.SourceIP, Addr("127.0.0.2"));
-    EXPECT_EQ(cc->DevStatus.RunState, 0u);
+    EXPECT_EQ(link.CopyDevStatus().ProductCatalog, 9u);
+    EXPECT_EQ(link.CopyDevStatus().SourceIP, Addr("127.0.0.2"));
+    EXPECT_EQ(link.CopyDevStatus().RunState, 0u);
 
     cc->LinkState = LINK_OFF;
     link.CloseConnectedUDPThread();

@@ -201,7 +201,7 @@ TEST(LinkThreads, AnOverloadedLinkTakesWholeStreamFramesOnly) {
     });
     _QrCtrlCtx_t* cc = link.GetQrCCPtr();
     cc->DeviceIP = Addr("127.0.0.2");
-    cc->DevStatus.RunState = 5;
+    link.SetDevStatusField(&DeviceStatus_t::RunState, 5);
     ASSERT_EQ(link.BeginConnectedUDPThread(), kQrDone);
     cc->LinkState = LINK_CONNECTED;
     const std::uint16_t port = link.GetQrUCPtr()->DataPort.load();

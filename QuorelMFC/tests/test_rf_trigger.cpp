@@ -96,8 +96,8 @@ TEST_F(RfTriggerTest, MaskShouldersByChannelBandwidth) {
 
 TEST_F(RfTriggerTest, MaskFollowsTheSpanAndPointCountWithoutRunningPastThem) {
     // Second generation at 60 MHz: the shoulders keep their width in Hz.
-    cc->DevStatus.ProductCatalog = 9;
-    cc->DevStatus.IQRate = 60'000'000;
+    link->SetDevStatusField(&DeviceStatus_t::ProductCatalog, 9);
+    link->SetDevStatusField(&DeviceStatus_t::IQRate, 60'000'000);
     Replan(60'000'000, QR_RBW_5KHZ);
     ASSERT_EQ(cc->Fft.PointCnt, 12000);
     link->SetMaskGraphDVBT8MHz();
@@ -105,7 +105,7 @@ TEST_F(RfTriggerTest, MaskFollowsTheSpanAndPointCountWithoutRunningPastThem) {
 
     // A bin width that is no multiple of the float grid: the walk drifts a little
     // but stays monotone, inside -83..-32.8 and inside the point count.
-    cc->DevStatus.ProductCatalog = 0;
+    link->SetDevStatusField(&DeviceStatus_t::ProductCatalog, 0);
     Replan(10'000'000, QR_RBW_3KHZ);
     ASSERT_EQ(cc->Fft.PointCnt, 3334);
     link->SetMaskGraphDVBT8MHz();

@@ -143,7 +143,7 @@ TEST_F(SpectrumTest, StreamsAreTakenByOperatingMode) {
 
 TEST_F(SpectrumTest, ToneLevelMatchesTheDefinitionThroughTheWholeChain) {
     uc->PowerOffset = 1.5f;
-    cc->DevStatus.RecordCalDBm = -2.0f;
+    link->SetDevStatusField(&DeviceStatus_t::RecordCalDBm, -2.0f);
     const double compensation = 1.5 - 9.4 - 2.0;
     struct Case {
         const char* name;
@@ -180,8 +180,8 @@ TEST_F(SpectrumTest, ToneLevelMatchesTheDefinitionThroughTheWholeChain) {
 }
 
 TEST_F(SpectrumTest, SpectralInversionMirrorsOnlyThePlayStream) {
-    cc->DevStatus.PlayGain = 25;  // tenths of a dB
-    cc->DevStatus.PlayCalDBm = 1.0f;
+    link->SetDevStatusField(&DeviceStatus_t::PlayGain, 25);  // tenths of a dB
+    link->SetDevStatusField(&DeviceStatus_t::PlayCalDBm, 1.0f);
     struct Case {
         const char* name;
         std::int32_t mode;
@@ -300,7 +300,7 @@ TEST_F(SpectrumTest, AverageTypeRequestsAreCheckedAndWaitForTheFrame) {
 }
 
 TEST_F(SpectrumTest, UnitSwitchWaitsForALiveRunStateThenShiftsTheLevels) {
-    cc->DevStatus.RunState = 0;
+    link->SetDevStatusField(&DeviceStatus_t::RunState, 0);
     Prime();
     const auto tone = MakeFrame(kN, {{100, 6000}}, 3);
     ASSERT_EQ(SpectraFor(tone), 1u);
@@ -319,7 +319,7 @@ TEST_F(SpectrumTest, UnitSwitchWaitsForALiveRunStateThenShiftsTheLevels) {
         if (m.msg == WM_UNIT_CHANGING) unitWhileChanging = link->GetPowerUnitdBType();
         return 0;
     });
-    cc->DevStatus.RunState = 5;
+    link->SetDevStatusField(&DeviceStatus_t::RunState, 5);
     FeedFrame(tone);
     got = Got();
     EXPECT_EQ(Numbers(got, {WM_UNIT_CHANGING, WM_UNIT_CHANGED, WM_SETTINGS_APPLIED, WM_SPECTRUM_DATA}),
@@ -340,7 +340,7 @@ TEST_F(SpectrumTest, UnitSwitchWaitsForALiveRunStateThenShiftsTheLevels) {
         unit = unit == POWER_UNIT_DBMV ? POWER_UNIT_DBM : POWER_UNIT_DBMV;
         cc->Fft.UnitChangePending = 0;
         link->SetPowerUnitdBType(unit);
-        cc->DevStatus.RunState = c.runState;
+        link->SetDevStatusField(&DeviceStatus_t::RunState, c.runState);
         FeedFrame(tone);
         EXPECT_EQ(Count(Got(), WM_UNIT_CHANGING), c.applied ? 1u : 0u);
         EXPECT_EQ(cc->Fft.UnitChangePending.load(), c.applied ? 0 : 1);
@@ -472,10 +472,10 @@ TEST_F(SpectrumTest, ResolutionBandwidthTakesTheRateOfTheMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cc->RecordPlayMode = c.mode;
-        cc->DevStatus.ProductCatalog = c.catalog;
-        cc->DevStatus.RecordBW = c.recordBW;
-        cc->DevStatus.PlayIQRate = 2'500'000;
-        cc->DevStatus.IQRate = 60'000'000;
+        link->SetDevStatusField(&DeviceStatus_t::ProductCatalog, c.catalog);
+        link->SetDevStatusField(&DeviceStatus_t::RecordBW, c.recordBW);
+        link->SetDevStatusField(&DeviceStatus_t::PlayIQRate, 2'500'000);
+        link->SetDevStatusField(&DeviceStatus_t::IQRate, 60'000'000);
         cc->Fft.WindowType = WINDOW_BLACKMAN;
         cc->Fft.ReplanPending = 0;
         link->UI_MFC_ResBW(QR_RBW_10KHZ);

@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t logs = in.Byte();
     c.LinkState.store(kStates[setup & 3]);
     c.RecordPlayMode.store(kModes[(setup >> 2) & 3]);
-    {
-        auto lock = link.LockDevStatus();
-        c.DevStatus.ProductCatalog = kModels[(setup >> 4) & 3];
-        c.DevStatus.SystemMode = (setup & 0x40) ? 7 : 1;
-        c.DevStatus.PlayRepeat[0] = in.Byte();  // may be larger than the logs below
-    }
+    const std::uint8_t seconds = in.Byte();  // may be larger than the logs below
+    link.EditDevStatus([&](qr::DeviceStatus_t& s) {
+        s.ProductCatalog = kModels[(setup >> 4) & 3];
+        s.SystemMode = (setup & 0x40) ? 7 : 1;
+        s.PlayRepeat[0] = seconds;
+    });
     c.DeviceIP.store(kDevice);
     c.PlayListCount.store(setup >> 7 ? 3 : 0);
     c.PlayContinuous.store(1);

@@ -101,8 +101,9 @@ TEST(SimEndToEnd, RecordListPlayRenameCopyAndDeleteThroughTheLink) {
     ASSERT_EQ(Param(bar.WaitFor(WM_RECORD_STATE, kWait)), 4u);
     // The idle-capture report that sets the run state comes in a datagram of its own
     // after the end report.
-    for (int i = 0; i < 400 && cc->DevStatus.RunState != 5u; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(cc->DevStatus.RunState, 5u);
+    for (int i = 0; i < 400 && link.CopyDevStatus().RunState != 5u; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(link.CopyDevStatus().RunState, 5u);
 
     CQrFileManage manager;
     manager.ScanFolder(recordD);
@@ -130,8 +131,10 @@ TEST(SimEndToEnd, RecordListPlayRenameCopyAndDeleteThroughTheLink) {
     // end and, with a play list going on, the end-of-file report.
     cc->RecordPlayMode = MODE_PLAY;
     Send(link, CMD_SYSTEM_MODE, [] { std::vector<std::uint8_t> v(4); PutLE32(v.data(), 6); return v; }(), main);
-    cc->DevStatus.PlayRepeat[0] = seconds;
-    cc->DevStatus.PlayRepeat[2] = seconds;
+    link.EditDevStatus([&](DeviceStatus_t& s) {
+        s.PlayRepeat[0] = seconds;
+        s.PlayRepeat[2] = seconds;
+    });
     link.AllocPlayPowerGPSLogBuffer(seconds);
     cc->PlayListCount = 2;
     cc->PlayContinuous = 1;

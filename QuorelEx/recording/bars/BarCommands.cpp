@@ -54,12 +54,11 @@ unsigned SendEmpty(CQuorelExApp& app, std::uint32_t cmd, qrplat::WndHandle reply
 }
 
 void ChooseModeEntryDrive(CQuorelExApp& app, qrplat::WndHandle reply) {
-    qr::DeviceStatus_t& s = app.m_pCtrlCtx->DevStatus;
     std::uint8_t data[4];
-    s.RecordStorage = 0;
+    app.Link().SetDevStatusField(&qr::DeviceStatus_t::RecordStorage, 0);
     qr::PutLE32(data, 0);
     app.Link().QrAddCmd(qr::CMD_STORAGE, qr::RW_REQUEST, sizeof data, data, reply);
-    s.RecordDrive = kModeEntryDrive;
+    app.Link().SetDevStatusField(&qr::DeviceStatus_t::RecordDrive, kModeEntryDrive);
     qr::PutLE32(data, kModeEntryDrive);
     app.Link().QrAddCmd(qr::CMD_RECORD_DRIVE, qr::RW_REQUEST, sizeof data, data, reply);
     CMainFrame* frame = app.MainFrame();

@@ -172,10 +172,9 @@ void CDialogPlayFolderList::OpenPlayListEntry(int index) {
     m_nPlayIndex = index;
     m_nOpenPending = 1;
     const PlayListEntry_t entry = m_vecPlayList[static_cast<std::size_t>(index)];
-    qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const bool second = m_App.IsSecondGeneration();
 
-    c.DevStatus.PlayGain = 0;
+    m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::PlayGain, 0);
     std::uint8_t gain[2];
     qr::PutLE16(gain, 0);
     m_App.SendCmdAndPersist(second ? qr::CMD2_PLAY_GAIN : qr::CMD_PLAY_GAIN, qr::RW_REQUEST, sizeof gain, gain, Handle());
@@ -188,18 +187,21 @@ void CDialogPlayFolderList::OpenPlayListEntry(int index) {
     m_nChosenFreq = entry.nFreq;
     m_nChosenDuration = entry.nDuration;
     SetPowerGraphLength(m_App, static_cast<std::int32_t>(std::min<std::uint32_t>(entry.nDuration, INT32_MAX)));
-    c.DevStatus.PlayFreq = entry.nFreq;
-    c.DevStatus.PlayIQRate = entry.nIQRate;
-    c.DevStatus.PlayBW = entry.nBWType;
-    c.DevStatus.PlayRepeat[0] = entry.nDuration;
-    c.DevStatus.PlayRepeat[1] = 0;
-    c.DevStatus.PlayRepeat[2] = entry.nDuration;
+    m_App.Link().EditDevStatus([&entry](qr::DeviceStatus_t& s) {
+        s.PlayFreq = entry.nFreq;
+        s.PlayIQRate = entry.nIQRate;
+        s.PlayBW = entry.nBWType;
+        s.PlayRepeat[0] = entry.nDuration;
+        s.PlayRepeat[1] = 0;
+        s.PlayRepeat[2] = entry.nDuration;
+    });
     if (CMainFrame* frame = m_App.MainFrame(); frame != nullptr && frame->SettingPages() != nullptr) {
         frame->SettingPages()->ReloadPlayValues();
     }
     QWidget* view = nullptr;
     if (GetSpectrumView(m_App, &view) == 1) {
-        if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->Panel().m_DevStatus = c.DevStatus;
+        if (auto* spectrum = qobject_cast<CSpectrumView*>(view))
+            spectrum->Panel().m_DevStatus = m_App.Link().CopyDevStatus();
     }
     m_App.Link().AllocPlayPowerGPSLogBuffer(entry.nDuration);
     const QByteArray path = Utf16Bytes(entry.strPath);

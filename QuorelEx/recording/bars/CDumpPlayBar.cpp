@@ -234,7 +234,7 @@ void CDumpPlayBar::SendSeek(std::uint32_t seconds) {
 void CDumpPlayBar::SetNoFileState() {
     SetButtonDisabled(IDC_PLAY_OPEN, false);
     for (int id : {IDC_PLAY_PLAY, IDC_PLAY_STOP, IDC_PLAY_PREV, IDC_PLAY_NEXT}) SetButtonDisabled(id, true);
-    m_strPlayRate = RateText(m_App.m_pCtrlCtx->DevStatus.PlayIQRate);
+    m_strPlayRate = RateText(m_App.Link().CopyDevStatus().PlayIQRate);
     m_strPlayFile.clear();
     UpdateData(false);
     SetSlider(m_nTotalSec, 0);
@@ -265,10 +265,12 @@ void CDumpPlayBar::SetPlayFile() {
     SendSeek(0);
 
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    qr::DeviceStatus_t& s = c.DevStatus;
-    s.PlayBW = m_nBWType;
-    s.PlayIQRate = m_nBWType == 0 ? kRate10MHz : m_nBWType == 1 ? kRate30MHz : m_nIQRate;
-    s.PlayFreq = m_nFreq;
+    const qr::DeviceStatus_t s = m_App.Link().EditDevStatus([this](qr::DeviceStatus_t& live) {
+        live.PlayBW = m_nBWType;
+        live.PlayIQRate = m_nBWType == 0 ? kRate10MHz : m_nBWType == 1 ? kRate30MHz : m_nIQRate;
+        live.PlayFreq = m_nFreq;
+        return live;
+    });
     ResetSpectrumAxis(m_App, s.PlayFreq, c.Fft.PointCnt, 1);
     UpdatePowerGraphTitle(m_App, c.RecordPlayMode.load(), s.PlayIQRate);
     m_strPlayRate = RateText(m_nIQRate);
@@ -322,7 +324,7 @@ void CDumpPlayBar::OnPlay() {
     SetButtonDisabled(IDC_PLAY_OPEN, true);
     SetButtonDisabled(IDC_PLAY_STOP, false);
     const bool second = m_App.IsSecondGeneration();
-    const qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     switch (s.RunState) {
         case kRunPlaying:
             SendEmpty(m_App, second ? qr::CMD2_PLAY_PAUSE : qr::CMD_PLAY_PAUSE, Handle());
@@ -341,7 +343,7 @@ void CDumpPlayBar::OnStop() {
     SetButtonDisabled(IDC_PLAY_OPEN, false);
     SetButtonDisabled(IDC_PLAY_STOP, true);
     SetButtonDisabled(IDC_PLAY_PLAY, false);
-    m_App.m_pCtrlCtx->DevStatus.RunState = kRunPlayStopped;
+    m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::RunState, kRunPlayStopped);
     SendEmpty(m_App, m_App.IsSecondGeneration() ? qr::CMD2_PLAY_STOP : qr::CMD_PLAY_STOP, Handle());
 }
 
@@ -350,8 +352,9 @@ void CDumpPlayBar::StepFile(qrplat::UINT message) {
     SetButtonDisabled(IDC_PLAY_STOP, true);
     SetButtonDisabled(IDC_PLAY_PLAY, false);
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    if (c.DevStatus.RunState == kRunPlaying || c.DevStatus.RunState == kRunPaused) c.PlayNextPending.store(1);
-    c.DevStatus.RunState = kRunPlayStopped;
+    const std::uint32_t run = m_App.Link().CopyDevStatus().RunState;
+    if (run == kRunPlaying || run == kRunPaused) c.PlayNextPending.store(1);
+    m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::RunState, kRunPlayStopped);
     SendEmpty(m_App, m_App.IsSecondGeneration() ? qr::CMD2_PLAY_STOP : qr::CMD_PLAY_STOP, Handle());
     // The receiver closes the file before the next one is opened.
     std::this_thread::sleep_for(std::chrono::milliseconds(kFileStepWaitMs));
@@ -405,7 +408,7 @@ qrplat::LRESULT CDumpPlayBar::OnPlayPosition(qrplat::WPARAM reply) {
 }
 
 qrplat::LRESULT CDumpPlayBar::OnPlayRateChanged(qrplat::WPARAM which) {
-    const std::uint32_t rate = m_App.m_pCtrlCtx->DevStatus.PlayIQRate;
+    const std::uint32_t rate = m_App.Link().CopyDevStatus().PlayIQRate;
     // Without a rate there is no time to show; the total stays as it was.
     if (which != 0 || rate == 0) return 0;
     m_nTotalSec = static_cast<std::uint32_t>(std::min<std::uint64_t>(m_nSizeMB * kSamplesPerMB / rate, UINT32_MAX));
@@ -446,23 +449,23 @@ void CDumpPlayBar::ApplyPlayRate() {
     // Clamped also when the edit is left without Enter: a typed rate outside the
     // receiver's range is never sent.
     const std::uint32_t rate = ReadRate(true);
-    qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    if (rate == c.DevStatus.PlayIQRate) return;
-    c.DevStatus.PlayIQRate = rate;
+    qr::CQuorelMFC& link = m_App.Link();
+    if (rate == link.CopyDevStatus().PlayIQRate) return;
+    const qr::DeviceStatus_t s = link.SetDevStatusField(&qr::DeviceStatus_t::PlayIQRate, rate);
     SendValue(m_App, m_App.IsSecondGeneration() ? qr::CMD2_PLAY_IQ_RATE : qr::CMD_PLAY_IQ_RATE, rate, 4, Handle());
     qrplat::PostMessage(Handle(), WM_PLAY_RATE_CHANGED, 0, 0);
     qrplat::PostMessage(m_App.MainWndHandle(), WM_PLAY_RATE_CHANGED, 1, 0);
-    m_App.Link().UI_MFC_ResBW(static_cast<std::int32_t>(c.DevStatus.ViewerResBW));
+    link.UI_MFC_ResBW(static_cast<std::int32_t>(s.ViewerResBW));
     QWidget* view = nullptr;
     if (GetSpectrumView(m_App, &view) == 1) {
-        if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->Panel().m_DevStatus = c.DevStatus;
+        if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->Panel().m_DevStatus = link.CopyDevStatus();
     }
 }
 
 // ------------------------------------------------------------------ mode entries
 
 void CDumpPlayBar::EnterPlayMode() {
-    qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     if (CMainFrame* frame = m_App.MainFrame()) frame->SendSystemSettings();
     UpdatePreAmpText(m_App, static_cast<int>(s.RecordAGCEnb), static_cast<int>(s.RecordPreAmp));
     StoreAndSend(m_App, SLOT_PLAY_FREQ, qr::CMD_PLAY_FREQ, s.PlayFreq, 4, Handle());
@@ -473,7 +476,7 @@ void CDumpPlayBar::EnterPlayMode() {
 }
 
 void CDumpPlayBar::EnterPlayMode2() {
-    qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
+    qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     ResetSpectrumInput(m_App);
     if (CMainFrame* frame = m_App.MainFrame()) frame->SendSystemSettings2();
     StoreAndSend(m_App, SLOT2_PLAY_FREQ, qr::CMD2_PLAY_FREQ, s.PlayFreq, 4, Handle());
@@ -481,7 +484,7 @@ void CDumpPlayBar::EnterPlayMode2() {
     StoreAndSend(m_App, SLOT2_PLAY_GAIN, qr::CMD2_PLAY_GAIN, static_cast<std::uint16_t>(s.PlayGain), 2, Handle());
     StoreAndSend(m_App, SLOT2_PLAY_SPECT_INV, qr::CMD2_PLAY_SPECT_INV, s.PlaySpectInv, 4, Handle());
     ChooseModeEntryDrive(m_App, Handle());
-    s.AwgnLevel = kAwgnZeroDb;
+    s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::AwgnLevel, kAwgnZeroDb);
     std::uint8_t data[4];
     qr::PutLE32(data, s.AwgnLevel);
     m_App.Link().QrAddCmd(qr::CMD_AWGN_LEVEL, qr::RW_REQUEST, sizeof data, data, Handle());

@@ -222,7 +222,7 @@ qrplat::LRESULT CDumpRecordBar::OnRecordNameReply(qrplat::WPARAM reply, qrplat::
                                                            IPrompter::Icon::Question,
                                                            IPrompter::Buttons::YesNoDefaultNo, this);
             if (answer != IPrompter::IDYES) break;
-            const QChar drive(static_cast<char16_t>(u'A' + m_App.m_pCtrlCtx->DevStatus.RecordDrive));
+            const QChar drive(static_cast<char16_t>(u'A' + m_App.Link().CopyDevStatus().RecordDrive));
             const QString path = QStringLiteral("%1:\\QuorelData\\Record\\%2.%3")
                                      .arg(drive, m_strRecordName, QLatin1String(kExtension));
             const QByteArray payload = Utf16Payload(path);
@@ -263,7 +263,7 @@ qrplat::LRESULT CDumpRecordBar::OnRecordState(qrplat::WPARAM state) {
 }
 
 qrplat::LRESULT CDumpRecordBar::OnRecordLimit(qrplat::WPARAM limit) {
-    const bool recording = m_App.m_pCtrlCtx->DevStatus.RunState == kRunRecording;
+    const bool recording = m_App.Link().CopyDevStatus().RunState == kRunRecording;
     if (limit == qr::RW_RECORD_LIMIT) {
         if (recording) OnStop();
         if (CMainFrame* frame = m_App.MainFrame()) frame->SetStatusPane(0, static_cast<int>(kDiskFullCode));
@@ -278,7 +278,7 @@ void CDumpRecordBar::StoreAndSend(int slot, std::uint32_t cmd, std::uint32_t val
 }
 
 void CDumpRecordBar::EnterRecordMode() {
-    qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     if (CMainFrame* frame = m_App.MainFrame()) frame->SendSystemSettings();
     StoreAndSend(SLOT_RECORD_FREQ, qr::CMD_RECORD_FREQ, s.RecordFreq);
     qrplat::PostMessage(m_App.Link().GetMainWndHandle(), WM_RESET_SPECTRUM_AXIS, 0, 0);
@@ -299,7 +299,7 @@ void CDumpRecordBar::EnterRecordMode() {
 
 void CDumpRecordBar::EnterRecordMode2() {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     ResetSpectrumInput(m_App);
     if (CMainFrame* frame = m_App.MainFrame()) frame->SendSystemSettings2();
     const auto base = static_cast<std::uint32_t>(c.Cmd2Base);

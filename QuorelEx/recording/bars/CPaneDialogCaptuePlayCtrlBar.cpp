@@ -20,6 +20,7 @@
 #include "CMainFrame.h"
 #include "CQuorelExApp.h"
 #include "MainFrameGraphSetup.h"
+#include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrContexts.h"
 
 namespace qrex {
@@ -186,7 +187,7 @@ void CPaneDialogCaptuePlayCtrlBar::PlayFileSelected() {
     bar.Slider()->m_nMin = 0;
     bar.Slider()->m_nMax = static_cast<int>(std::min<std::uint32_t>(bar.m_nTotalSec, INT32_MAX));
     bar.Slider()->SetPos(0);
-    UpdatePowerGraphTitle(m_App, m_App.m_pCtrlCtx->RecordPlayMode.load(), m_App.m_pCtrlCtx->DevStatus.PlayIQRate);
+    UpdatePowerGraphTitle(m_App, m_App.m_pCtrlCtx->RecordPlayMode.load(), m_App.Link().CopyDevStatus().PlayIQRate);
 }
 
 void CPaneDialogCaptuePlayCtrlBar::PlayPrevFile() {

@@ -234,9 +234,9 @@ void CDialogEventRecord::InitControls() {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     link.SetRFTriggerMaskEnb(0);
     link.SetRFTriggerWindowHandle(Handle());
-    m_nSavedTrigger = static_cast<std::int32_t>(c.DevStatus.SystemTrigger);
+    m_nSavedTrigger = static_cast<std::int32_t>(m_App.Link().CopyDevStatus().SystemTrigger);
     if (m_nSavedTrigger == 1) {
-        c.DevStatus.SystemTrigger = 0;
+        m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::SystemTrigger, 0);
         std::uint8_t off[4] = {};
         const std::uint32_t cmd = m_App.IsSecondGeneration() ? qr::CMD2_SYSTEM_TRIGGER : qr::CMD_SYSTEM_TRIGGER;
         m_App.SendCmdAndPersist(cmd, qr::RW_REQUEST, sizeof off, off, m_App.MainWndHandle());
@@ -276,7 +276,7 @@ void CDialogEventRecord::InitControls() {
     m_nEvtState = EVTREC_IDLE;
     m_bTriggerPending = false;
     UpdateControls();
-    const QChar drive(static_cast<char16_t>(u'A' + c.DevStatus.RecordDrive));
+    const QChar drive(static_cast<char16_t>(u'A' + m_App.Link().CopyDevStatus().RecordDrive));
     m_strCurrentText = QStringLiteral("Disk(%1:\\)").arg(drive);
     OnEventLog(kLogNoPrefix);
     m_bUdpEnabled = c.EvtUdpEnb == 1;
@@ -315,7 +315,7 @@ void CDialogEventRecord::OnReady() {
     qr::PutLE32(param, c.EvtRecTime);
     qr::PutLE32(param + 4, c.EvtKeepFiles);
     SendCmd(qr::CMD_EVTREC_PARAM, sizeof param, param);
-    m_nRequiredBytes = EventRequiredBytes(c.EvtRecTime, c.DevStatus.IQRate, c.EvtKeepFiles);
+    m_nRequiredBytes = EventRequiredBytes(c.EvtRecTime, m_App.Link().CopyDevStatus().IQRate, c.EvtKeepFiles);
     SendCmd(qr::CMD_EVTREC_READY);
 }
 

@@ -273,13 +273,14 @@ void CDialogInfiniteRecord::InitTriggerDialog() {
     link.SetRFTriggerBWPowerEnb(0);
     link.SetRFTriggerWindowHandle(Handle());
 
-    m_Saved.trigger = static_cast<std::int32_t>(c.DevStatus.SystemTrigger);
+    const qr::DeviceStatus_t s = link.CopyDevStatus();
+    m_Saved.trigger = static_cast<std::int32_t>(s.SystemTrigger);
     m_Saved.graphMode = c.SpectrumMode;
-    m_Saved.resBW = static_cast<std::int32_t>(c.DevStatus.ViewerResBW);
+    m_Saved.resBW = static_cast<std::int32_t>(s.ViewerResBW);
     m_Saved.avrType = c.AvrType.load();
     m_Saved.avrCnt = c.AvrCnt.load();
     if (m_Saved.trigger == 1) {
-        c.DevStatus.SystemTrigger = 0;
+        m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::SystemTrigger, 0);
         std::uint8_t off[4] = {};
         const std::uint32_t cmd = m_App.IsSecondGeneration() ? qr::CMD2_SYSTEM_TRIGGER : qr::CMD_SYSTEM_TRIGGER;
         m_App.SendCmdAndPersist(cmd, qr::RW_REQUEST, sizeof off, off, m_App.MainWndHandle());
@@ -287,7 +288,7 @@ void CDialogInfiniteRecord::InitTriggerDialog() {
     m_App.SetGraphMode(kSpectrumGraph, kGraphMode2D);
     m_App.SetGraphMode(kSpectrumGraph, kGraphModeBandPower);
 
-    c.DevStatus.ViewerResBW = 0;
+    m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, 0);
     m_App.PersistSetting(qrex::SLOT_VIEWER_RES_BW);
     std::uint8_t zero[4] = {};
     SendCmd(qr::CMD_RES_BW, sizeof zero, zero, m_App.MainWndHandle());
@@ -352,7 +353,7 @@ void CDialogInfiniteRecord::FillMaskBWCombo() {
 
 void CDialogInfiniteRecord::OnRecord() {
     if (m_nState == BBREC_IDLE) {
-        const QChar drive(static_cast<char16_t>(u'A' + m_App.m_pCtrlCtx->DevStatus.RecordDrive));
+        const QChar drive(static_cast<char16_t>(u'A' + m_App.Link().CopyDevStatus().RecordDrive));
         const QString text = RemovalText(drive);
         qrex::IPrompter& p = m_App.Prompter();
         if (p.MessageBox(text, qrex::IPrompter::Icon::Question, qrex::IPrompter::Buttons::YesNo, this) !=

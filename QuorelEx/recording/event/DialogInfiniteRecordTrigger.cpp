@@ -210,7 +210,7 @@ void CDialogInfiniteRecord::ShiftMask(int delta) {
 }
 
 std::int32_t CDialogInfiniteRecord::WidthCapHz(bool useIqRate) const {
-    const qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     if (useIqRate && m_App.IsSecondGeneration()) {
         return static_cast<std::int32_t>(static_cast<double>(s.IQRate) * kIqRateShare + 0.5);
     }

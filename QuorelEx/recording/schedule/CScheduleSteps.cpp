@@ -192,72 +192,73 @@ void CScheduleSteps::Apply(const qr::DeviceStatus_t& target, StopRule rule) {
 }
 
 void CScheduleSteps::ApplyFirstGeneration(const qr::DeviceStatus_t& t) {
-    qr::DeviceStatus_t& s = Live();
-    s.RecordAGCEnb = t.RecordAGCEnb;
+    qr::DeviceStatus_t s = Live();
+    s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, t.RecordAGCEnb);
     SendU32(qr::CMD_RECORD_AGC, s.RecordAGCEnb);
     frame_.UpdateLevelText(qr::MODE_CAPTURE, t.RecordRange);
     if (t.RecordAGCEnb != 0) {
-        s.RecordPreAmp = t.RecordPreAmp;
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordPreAmp, t.RecordPreAmp);
         SendU32(qr::CMD_RECORD_PREAMP, s.RecordPreAmp);
-        s.RecordAGCSpeed = t.RecordAGCSpeed;
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordAGCSpeed, t.RecordAGCSpeed);
         SendU32(qr::CMD_RECORD_AGC_SPEED, s.RecordAGCSpeed);
     } else {
-        s.RecordRange = t.RecordRange;
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordRange, t.RecordRange);
         SendI16(qr::CMD_RECORD_RANGE, s.RecordRange);
     }
     frame_.UpdatePreAmpText(static_cast<int>(s.RecordAGCEnb), static_cast<int>(s.RecordPreAmp));
     frame_.SetStatusPane(kAgcStatusPane, static_cast<int>(s.RecordAGCEnb));
     if (t.RecordBW != s.RecordBW) {
-        s.RecordBW = t.RecordBW;
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordBW, t.RecordBW);
         SendU32(qr::CMD_RECORD_BW, s.RecordBW);
         frame_.UpdateIQGraphScale(qr::MODE_CAPTURE);
         link_.UI_MFC_ResBW(static_cast<std::int32_t>(s.ViewerResBW));
         frame_.RefreshSpectrumViewCopy();
     }
     if (t.RecordFreq != s.RecordFreq) {
-        s.RecordFreq = t.RecordFreq;
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, t.RecordFreq);
         SendU32(qr::CMD_RECORD_FREQ, s.RecordFreq);
         frame_.PostResetSpectrumAxis();
         frame_.RefreshSpectrumViewCopy();
     }
     if (t.RecordRange != s.RecordRange) {
         frame_.UpdateLevelText(qr::MODE_CAPTURE, t.RecordRange);
-        s.RecordRange = t.RecordRange;
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordRange, t.RecordRange);
         SendI16(qr::CMD_RECORD_RANGE, s.RecordRange);
         frame_.RefreshSpectrumViewCopy();
     }
 }
 
 void CScheduleSteps::ApplySecondGeneration(const qr::DeviceStatus_t& t) {
-    qr::DeviceStatus_t& s = Live();
+    qr::DeviceStatus_t s = Live();
     if (t.SystemMode != s.SystemMode) {
-        s.SystemMode = t.SystemMode;
+        link_.SetDevStatusField(&qr::DeviceStatus_t::SystemMode, t.SystemMode);
         frame_.RunModeCommand(ModeCommand(t.SystemMode));
+        s = Live();  // as the mode switch left it
     }
     // The mode just set picks the command of each family, as every other sender does.
     const std::int32_t base = Cmd2BaseOf(t.SystemMode);
     if (t.RecordAGCEnb != s.RecordAGCEnb) {
-        s.RecordAGCEnb = t.RecordAGCEnb;
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, t.RecordAGCEnb);
         SendU32(qr::CMD2_RECORD_AGC, s.RecordAGCEnb);
         frame_.UpdateLevelText(qr::MODE_CAPTURE, t.RecordRange);
         if (t.RecordAGCEnb != 0) {
-            s.RecordAGCSpeed = t.RecordAGCSpeed;
+            s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordAGCSpeed, t.RecordAGCSpeed);
             SendU32(qr::CMD2_RECORD_AGC_SPEED, s.RecordAGCSpeed);
         } else {
-            s.RecordRange = t.RecordRange;
+            s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordRange, t.RecordRange);
             SendI16(qr::QrCmd2Family(qr::CMD2_RANGE, base), s.RecordRange);
         }
         frame_.UpdatePreAmpText(static_cast<int>(s.RecordAGCEnb), static_cast<int>(s.RecordPreAmp));
         frame_.SetStatusPane(kAgcStatusPane, static_cast<int>(s.RecordAGCEnb));
     }
     if (t.RecordFreq != s.RecordFreq) {
-        s.RecordFreq = t.RecordFreq;
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, t.RecordFreq);
         SendU32(qr::QrCmd2Family(qr::CMD2_FREQ, base), s.RecordFreq);
         frame_.PostResetSpectrumAxis();
         frame_.RefreshSpectrumViewCopy();
     }
     if (t.IQRate != s.IQRate) {
-        s.IQRate = t.IQRate;
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::IQRate, t.IQRate);
         SendU32(qr::QrCmd2Family(qr::CMD2_IQ_RATE, base), s.IQRate);
         frame_.UpdateIQGraphScale(qr::MODE_CAPTURE);
         link_.UI_MFC_ResBW(static_cast<std::int32_t>(s.ViewerResBW));
@@ -265,21 +266,21 @@ void CScheduleSteps::ApplySecondGeneration(const qr::DeviceStatus_t& t) {
     }
     if (t.RecordRange != s.RecordRange) {
         frame_.UpdateLevelText(qr::MODE_CAPTURE, t.RecordRange);
-        s.RecordRange = t.RecordRange;
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordRange, t.RecordRange);
         SendI16(qr::QrCmd2Family(qr::CMD2_RANGE, base), s.RecordRange);
         frame_.RefreshSpectrumViewCopy();
     }
 }
 
 void CScheduleSteps::ApplyStop(const qr::DeviceStatus_t& t, StopRule rule) {
-    qr::DeviceStatus_t& s = Live();
+    qr::DeviceStatus_t s = Live();
     if (rule == StopRule::Ready) {
         if (t.RecordStopTime != s.RecordStopTime) {
-            s.RecordStopTime = t.RecordStopTime;
+            s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordStopTime, t.RecordStopTime);
             SendU32(qr::CMD_RECORD_STOP_TIME, s.RecordStopTime);
         }
         if (s.RecordStopType != kStopByItself) {
-            s.RecordStopType = kStopByItself;
+            s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordStopType, kStopByItself);
             SendU32(qr::CMD_RECORD_STOP_TYPE, s.RecordStopType);
         }
         return;
@@ -287,18 +288,18 @@ void CScheduleSteps::ApplyStop(const qr::DeviceStatus_t& t, StopRule rule) {
     // Both generations get their stop type and time back; otherwise later manual
     // recordings would stop by themselves after the last schedule's duration.
     if (t.RecordStopType != s.RecordStopType) {
-        s.RecordStopType = t.RecordStopType;
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordStopType, t.RecordStopType);
         SendU32(qr::CMD_RECORD_STOP_TYPE, s.RecordStopType);
     }
     if (t.RecordStopTime != s.RecordStopTime) {
-        s.RecordStopTime = t.RecordStopTime;
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordStopTime, t.RecordStopTime);
         SendU32(qr::CMD_RECORD_STOP_TIME, s.RecordStopTime);
     }
 }
 
-bool CScheduleSteps::SecondGeneration() const { return qr::QrIsSecondGeneration(link_.m_QrCC.DevStatus.ProductCatalog); }
+bool CScheduleSteps::SecondGeneration() const { return qr::QrIsSecondGeneration(Live().ProductCatalog); }
 
-qr::DeviceStatus_t& CScheduleSteps::Live() { return link_.m_QrCC.DevStatus; }
+qr::DeviceStatus_t CScheduleSteps::Live() const { return link_.CopyDevStatus(); }
 
 void CScheduleSteps::SendU32(std::uint32_t cmd, std::uint32_t value) {
     std::uint8_t payload[4];

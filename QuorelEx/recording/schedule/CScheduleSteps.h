@@ -71,7 +71,8 @@ private:
     void ApplySecondGeneration(const qr::DeviceStatus_t& t);
     void ApplyStop(const qr::DeviceStatus_t& t, StopRule rule);
     bool SecondGeneration() const;
-    qr::DeviceStatus_t& Live();
+    // The live status record, a copy taken under its lock.
+    qr::DeviceStatus_t Live() const;
     void SendU32(std::uint32_t cmd, std::uint32_t value);
     void SendI16(std::uint32_t cmd, std::int16_t value);
     void SendBare(std::uint32_t cmd);

@@ -144,7 +144,7 @@ int CDialogPreSet::SaveFile(const QString& path) {
         Message(QStringLiteral("Error!\nThe preset function is available on record mode"));
         return 0;
     }
-    const qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     Record r;
     r.magic = kMagic;
     r.version = kVersion;
@@ -213,7 +213,7 @@ int CDialogPreSet::LoadFile(const QString& path) {
 // ------------------------------------------------------------------ showing
 
 int CDialogPreSet::ShowPreset() {
-    const qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     const Record& r = m_Preset;
     if (r.catalog != s.ProductCatalog) return kIncompatible;
     auto text = [this](int id, const QString& t) { Text(id)->setText(t); };
@@ -308,7 +308,7 @@ void CDialogPreSet::ShowAgcPane(int agc) {
 void CDialogPreSet::Snapshot() {
     QWidget* view = nullptr;
     if (GetSpectrumView(m_App, &view) != 1) return;
-    if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->Panel().m_DevStatus = m_App.m_pCtrlCtx->DevStatus;
+    if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->Panel().m_DevStatus = m_App.Link().CopyDevStatus();
 }
 
 void CDialogPreSet::ApplyPreset() {
@@ -324,9 +324,10 @@ void CDialogPreSet::ApplyPreset() {
 // before it reaches the receiver.
 void CDialogPreSet::ApplyFirstGeneration() {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    qr::DeviceStatus_t& s = c.DevStatus;
+    qr::CQuorelMFC& link = m_App.Link();
     const Record& r = m_Preset;
     if (c.RecordPlayMode.load() != r.mode) qrplat::SendMessage(m_App.MainWndHandle(), WM_COMMAND, ID_MODE_CAPTURE, 0);
+    qr::DeviceStatus_t s = link.CopyDevStatus();  // kept as each write below leaves the record
 
     const std::int32_t agc = Flag(r.agc);
     const std::int32_t preAmp = Flag(r.preAmp);
@@ -335,36 +336,36 @@ void CDialogPreSet::ApplyFirstGeneration() {
     const std::uint32_t bw = r.bw == 1 ? 1 : 0;
     const std::uint32_t freq = Clamp(r.freq, bw == 1 ? kGen1FreqMin24MHz : kGen1FreqMin8MHz, kGen1FreqMax);
 
-    s.RecordAGCEnb = static_cast<std::uint32_t>(agc);
+    s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, static_cast<std::uint32_t>(agc));
     Send(qr::CMD_RECORD_AGC, s.RecordAGCEnb);
     SetLevelText(agc, range);
     if (agc != 0) {
-        s.RecordPreAmp = static_cast<std::uint32_t>(preAmp);
+        s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordPreAmp, static_cast<std::uint32_t>(preAmp));
         Send(qr::CMD_RECORD_PREAMP, s.RecordPreAmp);
-        s.RecordAGCSpeed = static_cast<std::uint32_t>(speed);
+        s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordAGCSpeed, static_cast<std::uint32_t>(speed));
         Send(qr::CMD_RECORD_AGC_SPEED, s.RecordAGCSpeed);
     } else {
-        s.RecordRange = static_cast<std::int16_t>(range);
+        s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordRange, static_cast<std::int16_t>(range));
         Send(qr::CMD_RECORD_RANGE, static_cast<std::uint32_t>(range));
     }
     UpdatePreAmpText(m_App, agc, preAmp);
     ShowAgcPane(agc);
 
     if (bw != s.RecordBW) {
-        s.RecordBW = bw;
+        s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordBW, bw);
         Send(qr::CMD_RECORD_BW, bw);
         UpdateIQGraphScale(m_App, qr::MODE_CAPTURE);
-        m_App.Link().UI_MFC_ResBW(static_cast<std::int32_t>(s.ViewerResBW));
+        link.UI_MFC_ResBW(static_cast<std::int32_t>(s.ViewerResBW));
         Snapshot();
     }
     if (freq != s.RecordFreq) {
-        s.RecordFreq = freq;
+        s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, freq);
         Send(qr::CMD_RECORD_FREQ, freq);
         qrplat::PostMessage(m_App.MainWndHandle(), WM_RESET_SPECTRUM_AXIS, 0, 0);
         Snapshot();
     }
     if (range != s.RecordRange) {
-        s.RecordRange = static_cast<std::int16_t>(range);
+        s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordRange, static_cast<std::int16_t>(range));
         SetLevelText(agc, range);
         Send(qr::CMD_RECORD_RANGE, static_cast<std::uint32_t>(range));
         Snapshot();
@@ -373,49 +374,51 @@ void CDialogPreSet::ApplyFirstGeneration() {
 
 void CDialogPreSet::ApplySecondGeneration() {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    qr::DeviceStatus_t& s = c.DevStatus;
+    qr::CQuorelMFC& link = m_App.Link();
     const Record& r = m_Preset;
-    if (r.systemMode >= 1 && r.systemMode <= 4 && static_cast<std::uint32_t>(r.systemMode) != s.SystemMode) {
-        s.SystemMode = static_cast<std::uint32_t>(r.systemMode);
+    if (r.systemMode >= 1 && r.systemMode <= 4 &&
+        static_cast<std::uint32_t>(r.systemMode) != link.CopyDevStatus().SystemMode) {
+        link.SetDevStatusField(&qr::DeviceStatus_t::SystemMode, static_cast<std::uint32_t>(r.systemMode));
         qrplat::SendMessage(m_App.MainWndHandle(), WM_COMMAND, kSystemModeCommands[r.systemMode - 1], 0);
     }
+    qr::DeviceStatus_t s = link.CopyDevStatus();  // kept as each write below leaves the record
     // The mode's limits are in force only after the switch.
     const auto base = static_cast<std::uint32_t>(c.Cmd2Base);
     const std::int32_t agc = Flag(r.agc);
     const std::int32_t range = Clamp(r.range, c.RangeMin, c.RangeMax);
     const std::int32_t speed = Clamp(r.agcSpeed, kAgcSpeedMinMs, kAgcSpeedMaxMs);
     const std::uint32_t freq = Clamp(r.freq, c.FreqMin, c.FreqMax);
-    const std::uint32_t rate = m_App.Link().Qr2IQRateConfirm(s.ProductCatalog, r.iqRate);
+    const std::uint32_t rate = link.Qr2IQRateConfirm(s.ProductCatalog, r.iqRate);
 
     if (static_cast<std::uint32_t>(agc) != s.RecordAGCEnb) {
-        s.RecordAGCEnb = static_cast<std::uint32_t>(agc);
+        s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, static_cast<std::uint32_t>(agc));
         Send(qr::CMD2_RECORD_AGC, s.RecordAGCEnb);
         SetLevelText(agc, range);
         if (agc != 0) {
-            s.RecordAGCSpeed = static_cast<std::uint32_t>(speed);
+            s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordAGCSpeed, static_cast<std::uint32_t>(speed));
             Send(qr::CMD2_RECORD_AGC_SPEED, s.RecordAGCSpeed);
         } else {
-            s.RecordRange = static_cast<std::int16_t>(range);
+            s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordRange, static_cast<std::int16_t>(range));
             Send(qr::CMD2_RANGE + base, static_cast<std::uint32_t>(range));
         }
         UpdatePreAmpText(m_App, agc, Flag(r.preAmp));
         ShowAgcPane(agc);
     }
     if (freq != s.RecordFreq) {
-        s.RecordFreq = freq;
+        s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, freq);
         Send(qr::CMD2_FREQ + base, freq);
         qrplat::PostMessage(m_App.MainWndHandle(), WM_RESET_SPECTRUM_AXIS, 0, 0);
         Snapshot();
     }
     if (rate != s.IQRate) {
-        s.IQRate = rate;
+        s = link.SetDevStatusField(&qr::DeviceStatus_t::IQRate, rate);
         Send(qr::CMD2_IQ_RATE + base, rate);
         UpdateIQGraphScale(m_App, qr::MODE_CAPTURE);
-        m_App.Link().UI_MFC_ResBW(static_cast<std::int32_t>(s.ViewerResBW));
+        link.UI_MFC_ResBW(static_cast<std::int32_t>(s.ViewerResBW));
         Snapshot();
     }
     if (range != s.RecordRange) {
-        s.RecordRange = static_cast<std::int16_t>(range);
+        s = link.SetDevStatusField(&qr::DeviceStatus_t::RecordRange, static_cast<std::int16_t>(range));
         SetLevelText(agc, range);
         Send(qr::CMD2_RANGE + base, static_cast<std::uint32_t>(range));
         Snapshot();

@@ -106,9 +106,10 @@ void CDialogSetValue::OnInitDialog() {
     m_pApp = CQuorelExApp::Instance();
     UpdateData(false);
     const qr::_QrCtrlCtx_t& c = *m_pApp->m_pCtrlCtx;
+    const qr::DeviceStatus_t s = m_pApp->Link().CopyDevStatus();
     const std::int32_t mode = c.RecordPlayMode.load();
     FillHints(mode);
-    const bool second = c.DevStatus.ProductCatalog > kFirstGenerationMax;
+    const bool second = s.ProductCatalog > kFirstGenerationMax;
     QString name, unit;
     if (m_nIndex == kItemBandwidth) {
         name = QStringLiteral("Record BW");
@@ -118,10 +119,10 @@ void CDialogSetValue::OnInitDialog() {
         m_cbBandwidth->clear();
         for (const char* text : kChoiceTexts) m_cbBandwidth->addItem(QString::fromLatin1(text));
         if (!second) {
-            m_nBandwidth = static_cast<int>(c.DevStatus.RecordBW);
+            m_nBandwidth = static_cast<int>(s.RecordBW);
         } else if (m_nBandwidth != BW_USER && m_nBandwidth != BW_USER_RATE) {
             for (const RateChoice& r : kRateChoices) {
-                if (c.DevStatus.IQRate == r.rate) m_nBandwidth = r.choice;
+                if (s.IQRate == r.rate) m_nBandwidth = r.choice;
             }
         }
         m_nBandwidthSel = m_nBandwidth;
@@ -177,7 +178,7 @@ void CDialogSetValue::showEvent(QShowEvent* e) {
 }
 
 void CDialogSetValue::OnBandwidthSelChange(int choice) {
-    const bool second = m_pApp->m_pCtrlCtx->DevStatus.ProductCatalog > kFirstGenerationMax;
+    const bool second = m_pApp->Link().CopyDevStatus().ProductCatalog > kFirstGenerationMax;
     if (!second && choice > BW_24MHZ) {
         // A first-generation receiver knows only 8 and 24 MHz: the combo goes back.
         m_nBandwidthSel = m_nBandwidth;
@@ -190,7 +191,7 @@ void CDialogSetValue::OnBandwidthSelChange(int choice) {
 }
 
 void CDialogSetValue::RefreshBandwidthText() {
-    const qr::DeviceStatus_t& s = m_pApp->m_pCtrlCtx->DevStatus;
+    const qr::DeviceStatus_t s = m_pApp->Link().CopyDevStatus();
     if (s.ProductCatalog <= kFirstGenerationMax) {
         m_strValue = m_nBandwidthSel == BW_8MHZ ? QStringLiteral("8.000") : QStringLiteral("24.000");
         m_pEdit->setEnabled(false);
@@ -213,7 +214,7 @@ void CDialogSetValue::FillHints(int mode) {
     m_strMin.clear();
     m_strMax.clear();
     const qr::_QrCtrlCtx_t& c = *m_pApp->m_pCtrlCtx;
-    const qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = m_pApp->Link().CopyDevStatus();
     const bool second = s.ProductCatalog > kFirstGenerationMax;
     const bool play = mode == qr::MODE_PLAY;
     const bool capture = mode == qr::MODE_CAPTURE || mode == qr::MODE_FULLBAND;

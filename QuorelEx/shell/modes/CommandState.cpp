@@ -1,5 +1,6 @@
 #include "CommandState.h"
 
+#include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrContexts.h"
 #include "ShellIds.h"
 
@@ -31,16 +32,17 @@ bool IsPlayOnlyReceiver(std::uint32_t productCatalog) {
     return productCatalog >= kPlayOnlyFirst && productCatalog <= kPlayOnlyLast;
 }
 
-FrameCommandState CurrentCommandState(const qr::_QrCtrlCtx_t* ctx) {
+FrameCommandState CurrentCommandState(const qr::_QrCtrlCtx_t* ctx, const qr::CQuorelMFC& link) {
     FrameCommandState s;
     if (ctx == nullptr) return s;
+    const qr::DeviceStatus_t status = link.CopyDevStatus();
     s.linkState = ctx->LinkState.load();
     s.recordPlayMode = ctx->RecordPlayMode.load();
-    s.systemMode = ctx->DevStatus.SystemMode;
-    s.runState = ctx->DevStatus.RunState;
-    s.productCatalog = ctx->DevStatus.ProductCatalog;
-    s.recordPlayBack = ctx->DevStatus.RecordPlayBack;
-    s.recordAgcEnb = ctx->DevStatus.RecordAGCEnb;
+    s.systemMode = status.SystemMode;
+    s.runState = status.RunState;
+    s.productCatalog = status.ProductCatalog;
+    s.recordPlayBack = status.RecordPlayBack;
+    s.recordAgcEnb = status.RecordAGCEnb;
     return s;
 }
 

@@ -9,6 +9,7 @@
 
 namespace qr {
 struct _QrCtrlCtx_t;
+class CQuorelMFC;
 }
 
 namespace qrex {
@@ -24,7 +25,8 @@ struct FrameCommandState {
     std::uint32_t recordAgcEnb = 0;
 };
 
-FrameCommandState CurrentCommandState(const qr::_QrCtrlCtx_t* ctx);
+// `ctx` null (before start-up has finished) leaves everything off.
+FrameCommandState CurrentCommandState(const qr::_QrCtrlCtx_t* ctx, const qr::CQuorelMFC& link);
 // Fills enabled and checked for a command of the table; false for any other id.
 bool CommandStateOf(qrplat::UINT id, const FrameCommandState& s, CCommandMap::UiState& ui);
 // Receivers that only play back recordings.

@@ -42,7 +42,9 @@ QString WithPresetSuffix(const QString& path) {
 
 void CMainFrame::RegisterMenuCommands() {
     auto table = [this](UINT id) {
-        return [this, id](CCommandMap::UiState& ui) { CommandStateOf(id, CurrentCommandState(m_App.m_pCtrlCtx), ui); };
+        return [this, id](CCommandMap::UiState& ui) {
+            CommandStateOf(id, CurrentCommandState(m_App.m_pCtrlCtx, m_App.Link()), ui);
+        };
     };
     // The recording dialogs exist only once the recording side has given them.
     auto withDialogs = [this, table](UINT id) {
@@ -86,7 +88,7 @@ void CMainFrame::OnLogToExcel() {
 }
 
 void CMainFrame::UpdateFromTable(UINT id, CCommandMap::UiState& ui) const {
-    CommandStateOf(id, CurrentCommandState(m_App.m_pCtrlCtx), ui);
+    CommandStateOf(id, CurrentCommandState(m_App.m_pCtrlCtx, m_App.Link()), ui);
 }
 
 // ------------------------------------------------------------------ presets
@@ -123,8 +125,7 @@ void CMainFrame::OnPresetLoad() {
 // ------------------------------------------------------------------ recording dialogs
 
 void CMainFrame::SendTriggerOn() {
-    qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
-    s.SystemTrigger = 1;
+    m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::SystemTrigger, 1);
     std::uint8_t bytes[4];
     qr::PutLE32(bytes, 1);
     const std::uint32_t cmd = m_App.IsSecondGeneration() ? qr::CMD2_SYSTEM_TRIGGER : qr::CMD_SYSTEM_TRIGGER;
@@ -133,7 +134,7 @@ void CMainFrame::SendTriggerOn() {
 
 void CMainFrame::OnRFTriggerRecording() {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    if (c.DevStatus.RunState != kRunPreview || m_pRecordingDialogs == nullptr) {
+    if (m_App.Link().CopyDevStatus().RunState != kRunPreview || m_pRecordingDialogs == nullptr) {
         m_App.Prompter().MessageBox(kPreviewOnly, IPrompter::Icon::Warning);
         return;
     }
@@ -141,9 +142,10 @@ void CMainFrame::OnRFTriggerRecording() {
     m_pRecordingDialogs->RunRFTriggerRecording(saved);
     if (saved.trigger == 1) SendTriggerOn();
     m_App.SetGraphMode(kSpectrumGraph, saved.graphMode);
-    c.DevStatus.ViewerResBW = static_cast<std::uint32_t>(saved.resBW);
+    const qr::DeviceStatus_t s =
+        m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, static_cast<std::uint32_t>(saved.resBW));
     std::uint8_t bytes[4];
-    qr::PutLE32(bytes, c.DevStatus.ViewerResBW);
+    qr::PutLE32(bytes, s.ViewerResBW);
     m_App.SendCmdAndPersist(qr::CMD_RES_BW, qr::RW_REQUEST, sizeof bytes, bytes, Handle());
     m_App.Link().UI_MFC_ResBW(saved.resBW);
     c.AvrType = saved.avrType;
@@ -153,7 +155,7 @@ void CMainFrame::OnRFTriggerRecording() {
 }
 
 void CMainFrame::OnRFEventRecording() {
-    if (m_App.m_pCtrlCtx->DevStatus.RunState != kRunPreview || m_pRecordingDialogs == nullptr) {
+    if (m_App.Link().CopyDevStatus().RunState != kRunPreview || m_pRecordingDialogs == nullptr) {
         m_App.Prompter().MessageBox(kPreviewOnly, IPrompter::Icon::Warning);
         return;
     }
@@ -164,7 +166,7 @@ void CMainFrame::OnRFEventRecording() {
 }
 
 void CMainFrame::OnRecordingScheduler() {
-    if (m_App.m_pCtrlCtx->DevStatus.RunState != kRunPreview || !m_App.m_fnRunRecordScheduler) {
+    if (m_App.Link().CopyDevStatus().RunState != kRunPreview || !m_App.m_fnRunRecordScheduler) {
         m_App.Prompter().MessageBox(QStringLiteral("Preview mode supported!"), IPrompter::Icon::Warning);
         return;
     }
@@ -197,14 +199,14 @@ void CMainFrame::OnTile() {
 }
 
 void CMainFrame::OnSimultaneousPlayback() {
-    qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
+    qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     std::uint32_t value = s.RecordPlayBack;
     if (value == 0) {
         value = 1;
     } else if (value == 1) {
         value = 0;
     }
-    s.RecordPlayBack = value;
+    s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::RecordPlayBack, value);
     CDialogSetting_Record* capture = m_pDlgSetting != nullptr ? m_pDlgSetting->Tab()->m_pPageCapture : nullptr;
     std::uint8_t bytes[4];
     qr::PutLE32(bytes, value);
@@ -215,7 +217,7 @@ void CMainFrame::OnSimultaneousPlayback() {
 }
 
 void CMainFrame::OnAgcToggle() {
-    const std::uint32_t agc = m_App.m_pCtrlCtx->DevStatus.RecordAGCEnb;
+    const std::uint32_t agc = m_App.Link().CopyDevStatus().RecordAGCEnb;
     const int value = agc == 0 ? 1 : (agc == 1 ? 0 : static_cast<int>(agc));
     if (m_pDlgSetting != nullptr) m_pDlgSetting->Tab()->m_pPageCapture->ApplyAgc(value);
 }

@@ -55,19 +55,18 @@ void CMainFrame::StoreAndSend(int slot, std::uint32_t cmd, std::uint32_t value, 
 
 void CMainFrame::RestoreResBW(int saved) {
     if (saved == kNoSavedResBW) return;
-    qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
-    s.ViewerResBW = static_cast<std::uint32_t>(saved);
+    const qr::DeviceStatus_t s =
+        m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, static_cast<std::uint32_t>(saved));
     StoreAndSend(SLOT_VIEWER_RES_BW, qr::CMD_RES_BW, s.ViewerResBW);
     m_App.Link().UI_MFC_ResBW(saved);
 }
 
 void CMainFrame::EnterFullBandResBW(int& saved) {
-    qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
     // Entered again while on (a connect applying the stored mode, the menu twice): the
     // full-band index itself must not replace the one to restore.
-    if (m_pFullBandSavedResBW != &saved) saved = static_cast<int>(s.ViewerResBW);
+    if (m_pFullBandSavedResBW != &saved) saved = static_cast<int>(m_App.Link().CopyDevStatus().ViewerResBW);
     m_pFullBandSavedResBW = &saved;
-    s.ViewerResBW = kFullBandResBW;
+    const qr::DeviceStatus_t s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, kFullBandResBW);
     StoreAndSend(SLOT_VIEWER_RES_BW, qr::CMD_RES_BW, s.ViewerResBW);
     m_App.Link().UI_MFC_ResBW(kFullBandResBW);
 }
@@ -87,7 +86,7 @@ void CMainFrame::ReleaseFullBandResBW() {
     // The receiver is being left: nothing goes to it. The next connect, of this run or
     // the next, finds the user's index in the store and saves it again if full band
     // is still the stored mode.
-    m_App.m_pCtrlCtx->DevStatus.ViewerResBW = static_cast<std::uint32_t>(saved);
+    m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, static_cast<std::uint32_t>(saved));
     m_App.PersistSetting(SLOT_VIEWER_RES_BW);
     m_App.Link().UI_MFC_ResBW(saved);
     RefreshSettingPages();
@@ -103,13 +102,13 @@ void CMainFrame::HidePlayDialogs() {
 }
 
 void CMainFrame::EnterFullBandView(SlotCommand playback, SlotCommand agc) {
-    qr::DeviceStatus_t& s = m_App.m_pCtrlCtx->DevStatus;
+    qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     if (s.RecordPlayBack == 1) {
-        s.RecordPlayBack = 0;
+        s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::RecordPlayBack, 0);
         StoreAndSend(playback.slot, playback.cmd, 0);
     }
     if (s.RecordAGCEnb == 1) {
-        s.RecordAGCEnb = 0;
+        s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, 0);
         StoreAndSend(agc.slot, agc.cmd, 0);
         UpdatePreAmpText(m_App, 0, static_cast<int>(s.RecordPreAmp));
     }
@@ -128,7 +127,7 @@ void CMainFrame::ShowPowerMark(bool shown) {
 
 void CMainFrame::ResetGraphsFor(std::int32_t mode) {
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    const qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     ResetSpectrumAxis(m_App, mode == qr::MODE_PLAY ? s.PlayFreq : s.RecordFreq, c.Fft.PointCnt, 0);
     UpdatePowerGraphTitle(m_App, mode, s.PlayIQRate);
     ClearAllGraphs(m_App);
@@ -138,14 +137,16 @@ void CMainFrame::ResetGraphsFor(std::int32_t mode) {
 void CMainFrame::RefreshPanelCopy() {
     QWidget* view = nullptr;
     if (GetSpectrumView(m_App, &view) != 1) return;
-    if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->Panel().m_DevStatus = m_App.m_pCtrlCtx->DevStatus;
+    if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->Panel().m_DevStatus = m_App.Link().CopyDevStatus();
 }
 
 // ------------------------------------------------------------------ commands
 
 void CMainFrame::RegisterModeCommands() {
     auto table = [this](UINT id) {
-        return [this, id](CCommandMap::UiState& ui) { CommandStateOf(id, CurrentCommandState(m_App.m_pCtrlCtx), ui); };
+        return [this, id](CCommandMap::UiState& ui) {
+            CommandStateOf(id, CurrentCommandState(m_App.m_pCtrlCtx, m_App.Link()), ui);
+        };
     };
     m_Commands.On(ID_MODE_CAPTURE, [this] { OnCaptureMode(); }, table(ID_MODE_CAPTURE));
     m_Commands.On(ID_MODE_PLAY, [this] { OnPlayMode(); }, table(ID_MODE_PLAY));
@@ -217,7 +218,7 @@ void CMainFrame::OnSyncModeCombo() {
 
 void CMainFrame::OnSyncModeCombo2() {
     if (m_wndToolBar == nullptr || m_wndToolBar->ModeCombo() == nullptr) return;
-    const std::uint32_t mode = m_App.m_pCtrlCtx->DevStatus.SystemMode;
+    const std::uint32_t mode = m_App.Link().CopyDevStatus().SystemMode;
     if (mode >= kSystemModeFirst && mode <= kSystemModePlay)
         m_wndToolBar->ModeCombo()->setCurrentIndex(static_cast<int>(mode - kSystemModeFirst));
 }
@@ -226,7 +227,7 @@ void CMainFrame::OnSyncModeCombo2() {
 
 void CMainFrame::SetMode(int mode) {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     switch (mode) {
         case qr::MODE_FULLBAND:
             if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowRecordBarDisabled();
@@ -276,14 +277,14 @@ void CMainFrame::SetMode2(int systemMode) {
     // Nothing outside the six modes, not even the limits.
     if (systemMode < static_cast<int>(kSystemModeFirst) || systemMode > static_cast<int>(kSystemModePlay)) return;
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    qr::DeviceStatus_t& s = c.DevStatus;
+    qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     const auto n = static_cast<std::uint32_t>(systemMode);
     m_App.Link().Qr2InitMinMaxValueForSystemMode(n);
 
     if (n == kSystemModeFullBand) {
         if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowRecordBarDisabled();
         c.RecordPlayMode = qr::MODE_FULLBAND;
-        s.SystemMode = n;
+        s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::SystemMode, n);
         StoreAndSend(SLOT2_SYSTEM_MODE, qr::CMD_SYSTEM_MODE, n);
         m_App.SetGraphMode(0, 0);
         StoreAndSend(SLOT2_RANGE, qr::CMD2_RANGE, static_cast<std::uint16_t>(s.RecordRange), kRangeBytes);
@@ -304,7 +305,7 @@ void CMainFrame::SetMode2(int systemMode) {
     if (n == kSystemModePlay) {
         if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowPlayBar();
         c.RecordPlayMode = qr::MODE_PLAY;
-        s.SystemMode = n;
+        s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::SystemMode, n);
         StoreAndSend(SLOT2_SYSTEM_MODE, qr::CMD_SYSTEM_MODE, n);
         m_App.SetGraphMode(0, 0);
         if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->EnterPlayMode(true);
@@ -318,7 +319,7 @@ void CMainFrame::SetMode2(int systemMode) {
     // Capture, system modes 1..4.
     if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowRecordBar();
     c.RecordPlayMode = qr::MODE_CAPTURE;
-    s.SystemMode = n;
+    s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::SystemMode, n);
     c.Cmd2Base = static_cast<std::int32_t>(n - kSystemModeFirst);
     StoreAndSend(SLOT2_SYSTEM_MODE, qr::CMD_SYSTEM_MODE, n);
     m_App.LoadSettings2();

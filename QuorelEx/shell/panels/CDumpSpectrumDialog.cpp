@@ -44,7 +44,7 @@ CDumpSpectrumDialog::~CDumpSpectrumDialog() { m_pTarget.reset(); }
 void CDumpSpectrumDialog::OnInitDialog() {
     m_pApp = CQuorelExApp::Instance() != nullptr ? CQuorelExApp::Instance() : m_pApp;
     m_pMainFrame = m_pApp->MainFrame();
-    if (m_pApp->m_pCtrlCtx != nullptr) m_DevStatus = m_pApp->m_pCtrlCtx->DevStatus;
+    if (m_pApp->m_pCtrlCtx != nullptr) m_DevStatus = m_pApp->Link().CopyDevStatus();
 }
 
 qrplat::WndHandle CDumpSpectrumDialog::Handle() const { return m_pTarget->Handle(); }
@@ -155,7 +155,7 @@ int CDumpSpectrumDialog::TimerInterval(int id) const {
 }
 
 int CDumpSpectrumDialog::PlaybackDelay() const {
-    return m_pApp->m_pCtrlCtx->DevStatus.RecordPlayBack == 1 ? kQuietPlaybackMs : kQuietMs;
+    return m_pApp->Link().CopyDevStatus().RecordPlayBack == 1 ? kQuietPlaybackMs : kQuietMs;
 }
 
 void CDumpSpectrumDialog::OnTimer(int id) {
@@ -187,6 +187,17 @@ void SendI16(CQuorelExApp& app, std::uint32_t cmd, std::int16_t value, qrplat::W
     app.SendCmdAndPersist(cmd, qr::RW_REQUEST, sizeof payload, payload, reply);
 }
 
+// Copies one field of the working copy into the live record, in one step under the
+// record's lock; false when the two were already equal.
+template <class Field>
+bool TakeIntoLive(qr::CQuorelMFC& link, const qr::DeviceStatus_t& working, Field qr::DeviceStatus_t::*field) {
+    return link.EditDevStatus([&](qr::DeviceStatus_t& live) {
+        if (live.*field == working.*field) return false;
+        live.*field = working.*field;
+        return true;
+    });
+}
+
 }  // namespace
 
 void CDumpSpectrumDialog::PostResetAxis() {
@@ -204,83 +215,67 @@ void CDumpSpectrumDialog::ReloadPlay() {
 }
 
 void CDumpSpectrumDialog::SendTimer1() {
-    qr::DeviceStatus_t& live = m_pApp->m_pCtrlCtx->DevStatus;
-    if (m_DevStatus.RecordFreq == live.RecordFreq) return;
-    live.RecordFreq = m_DevStatus.RecordFreq;
-    SendU32(*m_pApp, qr::CMD_RECORD_FREQ, live.RecordFreq, Handle());
+    if (!TakeIntoLive(m_pApp->Link(), m_DevStatus, &qr::DeviceStatus_t::RecordFreq)) return;
+    SendU32(*m_pApp, qr::CMD_RECORD_FREQ, m_DevStatus.RecordFreq, Handle());
     PostResetAxis();
     ReloadCapture();
 }
 
 void CDumpSpectrumDialog::SendTimer2() {
-    qr::DeviceStatus_t& live = m_pApp->m_pCtrlCtx->DevStatus;
-    if (m_DevStatus.PlayFreq == live.PlayFreq) return;
-    live.PlayFreq = m_DevStatus.PlayFreq;
-    SendU32(*m_pApp, qr::CMD_PLAY_FREQ, live.PlayFreq, Handle());
+    if (!TakeIntoLive(m_pApp->Link(), m_DevStatus, &qr::DeviceStatus_t::PlayFreq)) return;
+    SendU32(*m_pApp, qr::CMD_PLAY_FREQ, m_DevStatus.PlayFreq, Handle());
     PostResetAxis();
     ReloadPlay();
 }
 
 void CDumpSpectrumDialog::SendTimer3() {
-    qr::DeviceStatus_t& live = m_pApp->m_pCtrlCtx->DevStatus;
-    if (m_DevStatus.RecordRange == live.RecordRange) return;
-    live.RecordRange = m_DevStatus.RecordRange;
-    SendI16(*m_pApp, qr::CMD_RECORD_RANGE, live.RecordRange, Handle());
+    if (!TakeIntoLive(m_pApp->Link(), m_DevStatus, &qr::DeviceStatus_t::RecordRange)) return;
+    SendI16(*m_pApp, qr::CMD_RECORD_RANGE, m_DevStatus.RecordRange, Handle());
     ReloadCapture();
 }
 
 void CDumpSpectrumDialog::SendTimer4() {
-    qr::DeviceStatus_t& live = m_pApp->m_pCtrlCtx->DevStatus;
-    if (m_DevStatus.PlayGain == live.PlayGain) return;
-    live.PlayGain = m_DevStatus.PlayGain;
-    SendI16(*m_pApp, qr::CMD_PLAY_GAIN, live.PlayGain, Handle());
+    if (!TakeIntoLive(m_pApp->Link(), m_DevStatus, &qr::DeviceStatus_t::PlayGain)) return;
+    SendI16(*m_pApp, qr::CMD_PLAY_GAIN, m_DevStatus.PlayGain, Handle());
     ReloadPlay();
 }
 
 void CDumpSpectrumDialog::SendTimer5() {
     qr::_QrCtrlCtx_t& c = *m_pApp->m_pCtrlCtx;
-    qr::DeviceStatus_t& live = c.DevStatus;
+    qr::CQuorelMFC& link = m_pApp->Link();
     const auto base = static_cast<std::uint32_t>(c.Cmd2Base);
     // Frequency and rate are compared and sent each on its own.
-    if (m_DevStatus.RecordFreq != live.RecordFreq) {
-        live.RecordFreq = m_DevStatus.RecordFreq;
-        SendU32(*m_pApp, qr::CMD2_FREQ + base, live.RecordFreq, Handle());
+    if (TakeIntoLive(link, m_DevStatus, &qr::DeviceStatus_t::RecordFreq)) {
+        SendU32(*m_pApp, qr::CMD2_FREQ + base, m_DevStatus.RecordFreq, Handle());
         PostResetAxis();
         ReloadCapture();
     }
-    if (m_DevStatus.IQRate != live.IQRate) {
-        live.IQRate = m_DevStatus.IQRate;
-        SendU32(*m_pApp, qr::CMD2_IQ_RATE + base, live.IQRate, Handle());
+    if (TakeIntoLive(link, m_DevStatus, &qr::DeviceStatus_t::IQRate)) {
+        SendU32(*m_pApp, qr::CMD2_IQ_RATE + base, m_DevStatus.IQRate, Handle());
         ReloadCapture();
         UpdateIQGraphScale(*m_pApp, qr::MODE_CAPTURE);
-        m_pApp->Link().UI_MFC_ResBW(static_cast<std::int32_t>(live.ViewerResBW));
-        m_DevStatus = live;
+        m_DevStatus = link.CopyDevStatus();
+        link.UI_MFC_ResBW(static_cast<std::int32_t>(m_DevStatus.ViewerResBW));
     }
 }
 
 void CDumpSpectrumDialog::SendTimer6() {
-    qr::DeviceStatus_t& live = m_pApp->m_pCtrlCtx->DevStatus;
-    if (m_DevStatus.PlayFreq == live.PlayFreq) return;
-    live.PlayFreq = m_DevStatus.PlayFreq;
-    SendU32(*m_pApp, qr::CMD2_PLAY_FREQ, live.PlayFreq, Handle());
+    if (!TakeIntoLive(m_pApp->Link(), m_DevStatus, &qr::DeviceStatus_t::PlayFreq)) return;
+    SendU32(*m_pApp, qr::CMD2_PLAY_FREQ, m_DevStatus.PlayFreq, Handle());
     PostResetAxis();
     ReloadPlay();
 }
 
 void CDumpSpectrumDialog::SendTimer7() {
     qr::_QrCtrlCtx_t& c = *m_pApp->m_pCtrlCtx;
-    qr::DeviceStatus_t& live = c.DevStatus;
-    if (m_DevStatus.RecordRange == live.RecordRange) return;
-    live.RecordRange = m_DevStatus.RecordRange;
-    SendI16(*m_pApp, qr::CMD2_RANGE + static_cast<std::uint32_t>(c.Cmd2Base), live.RecordRange, Handle());
+    if (!TakeIntoLive(m_pApp->Link(), m_DevStatus, &qr::DeviceStatus_t::RecordRange)) return;
+    SendI16(*m_pApp, qr::CMD2_RANGE + static_cast<std::uint32_t>(c.Cmd2Base), m_DevStatus.RecordRange, Handle());
     ReloadCapture();
 }
 
 void CDumpSpectrumDialog::SendTimer8() {
-    qr::DeviceStatus_t& live = m_pApp->m_pCtrlCtx->DevStatus;
-    if (m_DevStatus.PlayGain == live.PlayGain) return;
-    live.PlayGain = m_DevStatus.PlayGain;
-    SendI16(*m_pApp, qr::CMD2_PLAY_GAIN, live.PlayGain, Handle());
+    if (!TakeIntoLive(m_pApp->Link(), m_DevStatus, &qr::DeviceStatus_t::PlayGain)) return;
+    SendI16(*m_pApp, qr::CMD2_PLAY_GAIN, m_DevStatus.PlayGain, Handle());
     ReloadPlay();
 }
 
@@ -319,7 +314,8 @@ void CDumpSpectrumDialog::OnMarker(int k) {
 void CDumpSpectrumDialog::ToggleHold(bool maxHold) {
     const qr::_QrCtrlCtx_t& c = *m_pApp->m_pCtrlCtx;
     const bool fullBand =
-        SecondGeneration() ? c.DevStatus.SystemMode == kGen2FullBand : c.RecordPlayMode.load() == qr::MODE_FULLBAND;
+        SecondGeneration() ? m_pApp->Link().CopyDevStatus().SystemMode == kGen2FullBand
+                           : c.RecordPlayMode.load() == qr::MODE_FULLBAND;
     ChangeDataInfo(
         [&](GraphDataInfo_t& d) {
             std::int32_t& flag = maxHold ? d.nMaxHold : d.nMinHold;

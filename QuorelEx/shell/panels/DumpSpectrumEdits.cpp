@@ -71,7 +71,7 @@ bool CDumpSpectrumDialog::StepLevelAxis(int index, bool up) {
 void CDumpSpectrumDialog::StepFocusedValue(int mode, int index, int step) {
     const bool up = StepsUp(step);
     const qr::_QrCtrlCtx_t& c = *m_pApp->m_pCtrlCtx;
-    const qr::DeviceStatus_t& live = c.DevStatus;
+    const qr::DeviceStatus_t live = m_pApp->Link().CopyDevStatus();
     if (StepLevelAxis(index, up)) return;
     const std::int64_t stepHz = up ? c.FrequencyStepHz : -static_cast<std::int64_t>(c.FrequencyStepHz);
     if (index == kTextCentre && mode == qr::MODE_CAPTURE && live.RunState != kRecording) {
@@ -108,7 +108,7 @@ void CDumpSpectrumDialog::StepFocusedValue(int mode, int index, int step) {
 void CDumpSpectrumDialog::StepFocusedValue2(int mode, int index, int step) {
     const bool up = StepsUp(step);
     const qr::_QrCtrlCtx_t& c = *m_pApp->m_pCtrlCtx;
-    const qr::DeviceStatus_t& live = c.DevStatus;
+    const qr::DeviceStatus_t live = m_pApp->Link().CopyDevStatus();
     if (StepLevelAxis(index, up)) return;
     const std::int64_t stepHz = up ? c.FrequencyStepHz : -static_cast<std::int64_t>(c.FrequencyStepHz);
     if (index == kTextCentre && mode == qr::MODE_CAPTURE && live.RunState != kRecording) {
@@ -149,7 +149,7 @@ void CDumpSpectrumDialog::SetLevelLimit(int index, double value) {
 
 void CDumpSpectrumDialog::SetFocusedValue(int index, double value) {
     const qr::_QrCtrlCtx_t& c = *m_pApp->m_pCtrlCtx;
-    const qr::DeviceStatus_t& live = c.DevStatus;
+    const qr::DeviceStatus_t live = m_pApp->Link().CopyDevStatus();
     const std::int32_t mode = c.RecordPlayMode.load();
     if (index == kTextYMin || index == kTextYMax) {
         SetLevelLimit(index, value);
@@ -183,7 +183,7 @@ void CDumpSpectrumDialog::SetFocusedValue(int index, double value) {
 
 void CDumpSpectrumDialog::SetFocusedValue2(int index, double value) {
     const qr::_QrCtrlCtx_t& c = *m_pApp->m_pCtrlCtx;
-    const qr::DeviceStatus_t& live = c.DevStatus;
+    const qr::DeviceStatus_t live = m_pApp->Link().CopyDevStatus();
     const std::int32_t mode = c.RecordPlayMode.load();
     if (index == kTextYMin || index == kTextYMax) {
         SetLevelLimit(index, value);
@@ -235,8 +235,9 @@ void CDumpSpectrumDialog::SetCaptureFreq2(std::int64_t f) {
             narrowed = true;
         }
         if (narrowed && newRate >= 0) {
+            qr::CQuorelMFC& link = m_pApp->Link();
             m_DevStatus.IQRate =
-                m_pApp->Link().Qr2IQRateConfirm(c.DevStatus.ProductCatalog, static_cast<std::uint32_t>(newRate));
+                link.Qr2IQRateConfirm(link.CopyDevStatus().ProductCatalog, static_cast<std::uint32_t>(newRate));
         }
     }
     const std::int64_t hi = std::max<std::int64_t>(c.FreqMin, c.FreqMax);
@@ -252,7 +253,7 @@ void CDumpSpectrumDialog::RecentreOn(double centreHz, double halfSpanHz) {
 }
 
 void CDumpSpectrumDialog::RecentreCapture(bool second) {
-    const qr::DeviceStatus_t& live = m_pApp->m_pCtrlCtx->DevStatus;
+    const qr::DeviceStatus_t live = m_pApp->Link().CopyDevStatus();
     if (!second) {
         RecentreOn(m_DevStatus.RecordFreq, live.RecordBW == 0 ? kGen1NarrowHalfSpan : kGen1WideHalfSpan);
         return;
@@ -263,7 +264,7 @@ void CDumpSpectrumDialog::RecentreCapture(bool second) {
 }
 
 void CDumpSpectrumDialog::RecentrePlay(bool second) {
-    const qr::DeviceStatus_t& live = m_pApp->m_pCtrlCtx->DevStatus;
+    const qr::DeviceStatus_t live = m_pApp->Link().CopyDevStatus();
     const double rate = live.PlayIQRate;
     if (!second && live.PlayBW == 0) {
         RecentreOn(m_DevStatus.PlayFreq, kGen1NarrowHalfSpan);

@@ -157,8 +157,6 @@ QWidget* CDialogSetting_Play::Control(int id) const {
 
 bool CDialogSetting_Play::IsSecondGeneration() const { return m_App.IsSecondGeneration(); }
 
-qr::DeviceStatus_t& CDialogSetting_Play::Status() const { return m_App.m_pCtrlCtx->DevStatus; }
-
 // --- limits
 
 std::uint32_t CDialogSetting_Play::ClampFrequency(std::int64_t hz) const {
@@ -206,7 +204,7 @@ void CDialogSetting_Play::SelectRepeat(QComboBox* list, int entry) { list->setCu
 
 void CDialogSetting_Play::ReloadPlayValues() {
     if (m_App.m_pCtrlCtx == nullptr) return;
-    const qr::DeviceStatus_t& s = Status();
+    const qr::DeviceStatus_t s = Status();
     m_pFreq->setText(Unsigned(s.PlayFreq));
     m_pGain->setText(Tenths(s.PlayGain));
     m_App.Link().UI_MFC_ResBW(static_cast<std::int32_t>(s.ViewerResBW));
@@ -218,7 +216,7 @@ void CDialogSetting_Play::ReloadPlayValues() {
 
 void CDialogSetting_Play::ReloadPage() {
     if (m_App.m_pCtrlCtx == nullptr) return;
-    const qr::DeviceStatus_t& s = Status();
+    const qr::DeviceStatus_t s = Status();
     m_pFreq->setText(Unsigned(s.PlayFreq));
     m_pGain->setText(Tenths(s.PlayGain));
     FillList(m_pSpectInv, {"Off", "On"});

@@ -88,7 +88,6 @@ private:
     QWidget* BuildPlayGroup();
     QWidget* BuildNoiseGroup();
     bool IsSecondGeneration() const;
-    qr::DeviceStatus_t& Status() const;
     bool HasNoiseGenerator() const { return m_bNoiseGenerator; }
 
     // Value entries of Apply and Enter.

@@ -170,8 +170,6 @@ QWidget* CDialogSetting_Record::Control(int id) const {
 
 bool CDialogSetting_Record::IsSecondGeneration() const { return m_App.IsSecondGeneration(); }
 
-qr::DeviceStatus_t& CDialogSetting_Record::Status() const { return m_App.m_pCtrlCtx->DevStatus; }
-
 // --- limits
 
 std::uint32_t CDialogSetting_Record::ClampFrequency(std::int64_t hz) const {
@@ -243,7 +241,7 @@ void CDialogSetting_Record::SetBandwidthIndex(int index) {
 
 void CDialogSetting_Record::ReloadPage() {
     if (m_App.m_pCtrlCtx == nullptr) return;
-    const qr::DeviceStatus_t& s = Status();
+    const qr::DeviceStatus_t s = Status();
     m_pFreq->setText(Unsigned(s.RecordFreq));
     m_pRange->setText(Tenths(s.RecordRange));
 
@@ -272,7 +270,7 @@ void CDialogSetting_Record::ReloadPage() {
 
 void CDialogSetting_Record::ReloadFrequencyRangeBandwidth() {
     if (m_App.m_pCtrlCtx == nullptr) return;
-    const qr::DeviceStatus_t& s = Status();
+    const qr::DeviceStatus_t s = Status();
     m_pFreq->setText(Unsigned(s.RecordFreq));
     m_pRange->setText(Tenths(s.RecordRange));
     SetBandwidthIndex(BandwidthIndexFromStatus());

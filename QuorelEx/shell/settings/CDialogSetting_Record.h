@@ -102,7 +102,6 @@ protected:
 private:
     void BuildControls();
     bool IsSecondGeneration() const;
-    qr::DeviceStatus_t& Status() const;
 
     // Value entries of Apply and Enter.
     void FrequencyEntry();

@@ -106,13 +106,11 @@ void CDialogSetting_System::BuildControls() {
 
 bool CDialogSetting_System::IsSecondGeneration() const { return m_App.IsSecondGeneration(); }
 
-qr::DeviceStatus_t& CDialogSetting_System::Status() const { return m_App.m_pCtrlCtx->DevStatus; }
-
 // --- reload
 
 void CDialogSetting_System::ReloadPage() {
     if (m_App.m_pCtrlCtx == nullptr) return;
-    const qr::DeviceStatus_t& s = Status();
+    const qr::DeviceStatus_t s = Status();
     FillList(m_pReference, {"INT", "EXT"});
     m_Reference.Set(static_cast<int>(s.SystemRef10MHz));
     FillList(m_pTrigger, {"Off", "On"});
@@ -161,7 +159,7 @@ void CDialogSetting_System::ApplyPage() {
     if (m_nStorage != m_nAppliedStorage || m_nDrive != m_nAppliedDrive) {
         m_nAppliedStorage = m_nStorage;
         if (Status().RecordStorage != static_cast<std::uint32_t>(m_nStorage)) {
-            SetStatusField(Status().RecordStorage, m_nStorage);
+            SetStatusField(&qr::DeviceStatus_t::RecordStorage, m_nStorage);
             OnStorageRadio();
         }
         SendDrive();
@@ -203,14 +201,14 @@ void CDialogSetting_System::OnStorageRadio() {
         m_pDrive->setEnabled(false);
         m_nDrive = kInternalDrive;
     }
-    SetStatusField(Status().RecordStorage, m_nStorage);
+    SetStatusField(&qr::DeviceStatus_t::RecordStorage, m_nStorage);
     SendAndPersist32(qr::CMD_STORAGE, Status().RecordStorage);
 }
 
 void CDialogSetting_System::SendDrive() {
     if (m_App.m_pCtrlCtx == nullptr || static_cast<std::uint32_t>(m_nDrive) == Status().RecordDrive) return;
     m_nAppliedDrive = m_nDrive;
-    SetStatusField(Status().RecordDrive, m_nDrive);
+    SetStatusField(&qr::DeviceStatus_t::RecordDrive, m_nDrive);
     SendAndPersist32(qr::CMD_RECORD_DRIVE, Status().RecordDrive);
     SetStatusPane(kPaneDrive, m_nDrive);
 }
@@ -254,7 +252,7 @@ void CDialogSetting_System::OnDriveSelected(int index) {
 // --- sends
 
 void CDialogSetting_System::SendReference() {
-    SetStatusField(Status().SystemRef10MHz, m_Reference.applied);
+    SetStatusField(&qr::DeviceStatus_t::SystemRef10MHz, m_Reference.applied);
     SendAndPersist32(IsSecondGeneration() ? qr::CMD2_SYSTEM_REF10MHZ : qr::CMD_SYSTEM_REF10MHZ,
                      Status().SystemRef10MHz);
     SetStatusPane(kPaneReference, m_Reference.applied);
@@ -278,12 +276,12 @@ void CDialogSetting_System::OnTimer(int id) {
 }
 
 void CDialogSetting_System::SendTrigger() {
-    SetStatusField(Status().SystemTrigger, m_Trigger.applied);
+    SetStatusField(&qr::DeviceStatus_t::SystemTrigger, m_Trigger.applied);
     SendAndPersist32(IsSecondGeneration() ? qr::CMD2_SYSTEM_TRIGGER : qr::CMD_SYSTEM_TRIGGER, Status().SystemTrigger);
 }
 
 void CDialogSetting_System::SendRescan() {
-    if (qr::RunStateOf(Status()).load() == kRunStateRecording) {
+    if (Status().RunState == kRunStateRecording) {
         m_App.Prompter().MessageBox(QStringLiteral("Recording not supported"), IPrompter::Icon::Warning,
                                     IPrompter::Buttons::Ok, this);
         return;
@@ -292,7 +290,7 @@ void CDialogSetting_System::SendRescan() {
 }
 
 void CDialogSetting_System::SendTrigOut() {
-    SetStatusField(Status().SystemTrigLevel, m_TrigOut.applied);
+    SetStatusField(&qr::DeviceStatus_t::SystemTrigLevel, m_TrigOut.applied);
     const std::uint32_t cmd =
         Status().ProductCatalog <= kLastCatalogWithoutSlot ? qr::CMD_SYSTEM_TRIG_LEVEL : qr::CMD2_SYSTEM_TRIG_LEVEL;
     SendAndPersist32(cmd, Status().SystemTrigLevel);

@@ -85,7 +85,6 @@ protected:
 private:
     void BuildControls();
     bool IsSecondGeneration() const;
-    qr::DeviceStatus_t& Status() const;
 
     // Replies of the storage command.
     void OnDriveEntry(std::uint32_t value);

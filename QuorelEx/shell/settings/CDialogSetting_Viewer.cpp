@@ -113,8 +113,6 @@ QWidget* CDialogSetting_Viewer::Control(int id) const {
 
 bool CDialogSetting_Viewer::IsSecondGeneration() const { return m_App.IsSecondGeneration(); }
 
-qr::DeviceStatus_t& CDialogSetting_Viewer::Status() const { return m_App.m_pCtrlCtx->DevStatus; }
-
 std::uint32_t CDialogSetting_Viewer::ClampAveragingCount(std::int64_t count) {
     // Taken as unsigned, as typed: a negative count is a huge one.
     if (count < 0 || count > std::int64_t{kAvrCountMax}) return kAvrCountMax;
@@ -131,7 +129,7 @@ std::uint32_t CDialogSetting_Viewer::ClampAveragingCount(const QString& text) {
 void CDialogSetting_Viewer::ReloadPage() {
     if (m_App.m_pCtrlCtx == nullptr) return;
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    const qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = Status();
     qr::CQuorelMFC& link = m_App.Link();
     FillList(m_pResBW, kResBWTexts);
     m_ResBW.Set(static_cast<int>(s.ViewerResBW));
@@ -200,9 +198,9 @@ void CDialogSetting_Viewer::ApplyPage() {
     if (m_ResBW.Changed()) {
         m_ResBW.applied = m_ResBW.pending;
         link.UI_MFC_ResBW(m_ResBW.applied);
-        SetStatusField(c.DevStatus.ViewerResBW, m_ResBW.applied);
+        SetStatusField(&qr::DeviceStatus_t::ViewerResBW, m_ResBW.applied);
         m_App.PersistSetting(SLOT_VIEWER_RES_BW);
-        AddCmd32(qr::CMD_RES_BW, c.DevStatus.ViewerResBW);
+        AddCmd32(qr::CMD_RES_BW, Status().ViewerResBW);
     }
     m_AvrType.pending = m_pAvrType->currentIndex();
     if (m_AvrType.pending == kAvrExponential) {

@@ -87,7 +87,6 @@ protected:
 private:
     void BuildControls();
     bool IsSecondGeneration() const;
-    qr::DeviceStatus_t& Status() const;
 
     void OnAvrTypeSelected(int index);
     void ShowAveragingCount();

@@ -103,7 +103,7 @@ void CSettingPage::SpectrumSnapshot() {
     QWidget* view = nullptr;
     if (GetSpectrumView(m_App, &view) == 0 || m_App.m_pCtrlCtx == nullptr) return;
     if (auto* target = dynamic_cast<ISpectrumSettingsSnapshot*>(view)) {
-        target->TakeSettingsSnapshot(m_App.m_pCtrlCtx->DevStatus);
+        target->TakeSettingsSnapshot(m_App.Link().CopyDevStatus());
     }
 }
 
@@ -129,7 +129,9 @@ void CSettingPage::SetStatusPane(int pane, int value) {
     if (CMainFrame* frame = m_App.MainFrame()) frame->SetStatusPane(pane, value);
 }
 
-std::unique_lock<std::mutex> CSettingPage::StatusLock() const { return m_App.Link().LockDevStatus(); }
+qr::DeviceStatus_t CSettingPage::Status() const { return m_App.Link().CopyDevStatus(); }
+
+qr::CQuorelMFC& CSettingPage::Link() const { return m_App.Link(); }
 
 unsigned CSettingPage::AddCmd32(std::uint32_t cmd, std::uint32_t value) {
     std::uint8_t bytes[4];

@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
+#include "QuorelMFC/CQuorelMFC.h"
 #include "platform/WindowMessages.h"
 
 class QTimer;
@@ -82,14 +83,14 @@ protected:
     unsigned AddCmd(std::uint32_t cmd, std::size_t length, const void* data);
     unsigned SendAndPersist32(std::uint32_t cmd, std::uint32_t value);
     unsigned AddCmd32(std::uint32_t cmd, std::uint32_t value);
-    // Writes one field of the live status record under the record's lock: the
-    // processing thread copies and replaces the record whole.
-    template <class Field, class Value>
-    void SetStatusField(Field& field, Value value) {
-        const std::unique_lock<std::mutex> lock = StatusLock();
-        field = static_cast<Field>(value);
+    // The live status record: a copy to read, one field to write, both under the
+    // record's lock (the processing thread replaces the record whole).
+    qr::DeviceStatus_t Status() const;
+    template <class Field>
+    void SetStatusField(Field qr::DeviceStatus_t::*field, std::type_identity_t<Field> value) {
+        Link().SetDevStatusField(field, value);
     }
-    std::unique_lock<std::mutex> StatusLock() const;
+    qr::CQuorelMFC& Link() const;
     // The page's message map: replies of the commands it sends come here.
     CQtMessageTarget& MessageTarget() const { return *m_pTarget; }
     // A status pane of the main frame, when the frame stands.

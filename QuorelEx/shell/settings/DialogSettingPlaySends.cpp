@@ -47,21 +47,19 @@ void CDialogSetting_Play::OnTimer(int id) {
 }
 
 void CDialogSetting_Play::SendFrequency() {
-    qr::DeviceStatus_t& s = Status();
     const std::uint32_t f = FrequencyFromText();
-    if (f == s.PlayFreq) return;
-    SetStatusField(s.PlayFreq, f);
+    if (f == Status().PlayFreq) return;
+    SetStatusField(&qr::DeviceStatus_t::PlayFreq, f);
     SendAndPersist32(IsSecondGeneration() ? qr::CMD2_PLAY_FREQ : qr::CMD_PLAY_FREQ, f);
     PostResetSpectrumAxis();
     SpectrumSnapshot();
 }
 
 void CDialogSetting_Play::SendGain() {
-    qr::DeviceStatus_t& s = Status();
     // Clamped here too: text typed after the entry must not wrap in 16 bits.
     const std::int16_t v = GainFromText();
-    if (v == s.PlayGain) return;
-    SetStatusField(s.PlayGain, v);
+    if (v == Status().PlayGain) return;
+    SetStatusField(&qr::DeviceStatus_t::PlayGain, v);
     std::uint8_t bytes[2];
     qr::PutLE16(bytes, static_cast<std::uint16_t>(v));
     SendAndPersist(IsSecondGeneration() ? qr::CMD2_PLAY_GAIN : qr::CMD_PLAY_GAIN, sizeof bytes, bytes);
@@ -73,23 +71,26 @@ void CDialogSetting_Play::SendGain() {
 }
 
 void CDialogSetting_Play::SendRepeat() {
-    qr::DeviceStatus_t& s = Status();
+    const qr::DeviceStatus_t s = Status();
     const int start = m_nRepeatStart;
     const int end = m_nRepeatEnd;
     if (start < 0 || start >= end || s.PlayRepeat[0] < static_cast<std::uint32_t>(end)) return;
     if (static_cast<std::uint32_t>(start) == s.PlayRepeat[1] && static_cast<std::uint32_t>(end) == s.PlayRepeat[2]) {
         return;
     }
-    SetStatusField(s.PlayRepeat[1], start);
-    SetStatusField(s.PlayRepeat[2], end);
+    const qr::DeviceStatus_t sent = Link().EditDevStatus([&](qr::DeviceStatus_t& live) {
+        live.PlayRepeat[1] = static_cast<std::uint32_t>(start);
+        live.PlayRepeat[2] = static_cast<std::uint32_t>(end);
+        return live;
+    });
     std::uint8_t bytes[kRepeatWords * 4];
-    for (std::size_t i = 0; i < kRepeatWords; ++i) qr::PutLE32(bytes + 4 * i, s.PlayRepeat[i]);
+    for (std::size_t i = 0; i < kRepeatWords; ++i) qr::PutLE32(bytes + 4 * i, sent.PlayRepeat[i]);
     SendAndPersist(IsSecondGeneration() ? qr::CMD2_PLAY_REPEAT : qr::CMD_PLAY_REPEAT, sizeof bytes, bytes);
 }
 
 void CDialogSetting_Play::SendSpectInv() {
     const int value = m_SpectInv.applied;
-    SetStatusField(Status().PlaySpectInv, value);
+    SetStatusField(&qr::DeviceStatus_t::PlaySpectInv, value);
     SendAndPersist32(IsSecondGeneration() ? qr::CMD2_PLAY_SPECT_INV : qr::CMD_PLAY_SPECT_INV,
                      static_cast<std::uint32_t>(value));
     m_App.Link().SetSpectralInv(value);
@@ -97,13 +98,13 @@ void CDialogSetting_Play::SendSpectInv() {
 
 void CDialogSetting_Play::SendNoise() {
     if (!IsSecondGeneration() || !HasNoiseGenerator()) return;
-    SetStatusField(Status().AwgnEnb, m_Noise.applied);
+    SetStatusField(&qr::DeviceStatus_t::AwgnEnb, m_Noise.applied);
     AddCmd32(qr::CMD_AWGN_ENB, Status().AwgnEnb);
 }
 
 void CDialogSetting_Play::SendNoiseLevel() {
     if (!IsSecondGeneration() || !HasNoiseGenerator()) return;
-    SetStatusField(Status().AwgnLevel, NoiseLevelWord(m_NoiseLevel.applied));
+    SetStatusField(&qr::DeviceStatus_t::AwgnLevel, NoiseLevelWord(m_NoiseLevel.applied));
     AddCmd32(qr::CMD_AWGN_LEVEL, Status().AwgnLevel);
 }
 

@@ -72,17 +72,17 @@ void CDialogSetting_Record::OnTimer(int id) {
 }
 
 bool CDialogSetting_Record::IsRecording() const {
-    return qr::RunStateOf(Status()).load() == kRunStateRecording;
+    return Status().RunState == kRunStateRecording;
 }
 
 void CDialogSetting_Record::SendFrequency() {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    qr::DeviceStatus_t& s = c.DevStatus;
+    const qr::DeviceStatus_t s = Status();
     // Clamped again: text typed after the entry must not go out as it stands.
     const std::uint32_t f = FrequencyFromText();
     if (!IsSecondGeneration()) {
         if (f == s.RecordFreq) return;
-        SetStatusField(s.RecordFreq, f);
+        SetStatusField(&qr::DeviceStatus_t::RecordFreq, f);
         SendAndPersist32(qr::CMD_RECORD_FREQ, f);
         PostResetSpectrumAxis();
         SpectrumSnapshot();
@@ -104,7 +104,7 @@ void CDialogSetting_Record::SendFrequency() {
         rate = m_App.Link().Qr2IQRateConfirm(s.ProductCatalog, ToRate(narrowed));
     }
     if (f != s.RecordFreq) {
-        SetStatusField(s.RecordFreq, f);
+        SetStatusField(&qr::DeviceStatus_t::RecordFreq, f);
         SendAndPersist32(qr::QrCmd2Family(qr::CMD2_FREQ, c.Cmd2Base), f);
         PostResetSpectrumAxis();
         SpectrumSnapshot();
@@ -117,15 +117,15 @@ void CDialogSetting_Record::SendFrequency() {
 
 void CDialogSetting_Record::SendIQRate(std::uint32_t rate) {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    SetStatusField(c.DevStatus.IQRate, rate);
+    SetStatusField(&qr::DeviceStatus_t::IQRate, rate);
     SendAndPersist32(qr::QrCmd2Family(qr::CMD2_IQ_RATE, c.Cmd2Base), rate);
     UpdateIQGraphScale(m_App, qr::MODE_CAPTURE);
-    m_App.Link().UI_MFC_ResBW(static_cast<std::int32_t>(c.DevStatus.ViewerResBW));
+    m_App.Link().UI_MFC_ResBW(static_cast<std::int32_t>(Status().ViewerResBW));
 }
 
 void CDialogSetting_Record::ShowLevelText() {
     if (m_App.m_bGraphCreated[kSpectrumGraph] != 1) return;
-    const qr::DeviceStatus_t& s = Status();
+    const qr::DeviceStatus_t s = Status();
     const QString text = s.RecordAGCEnb == 1 ? QStringLiteral("AGC Processing")
                                              : QStringLiteral("Range:%1 dBm").arg(s.RecordRange / kTenthsPerDb);
     m_App.Graph().SetCustomText(kSpectrumGraph, kLevelTextId, text.toLatin1().constData());
@@ -135,8 +135,8 @@ void CDialogSetting_Record::SendRange() {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     // Clamped again, so a range typed after the entry cannot wrap in 16 bits.
     const std::int16_t v = RangeFromText();
-    if (v == c.DevStatus.RecordRange) return;
-    SetStatusField(c.DevStatus.RecordRange, v);
+    if (v == Status().RecordRange) return;
+    SetStatusField(&qr::DeviceStatus_t::RecordRange, v);
     ShowLevelText();
     std::uint8_t bytes[2];
     qr::PutLE16(bytes, static_cast<std::uint16_t>(v));
@@ -158,16 +158,15 @@ void CDialogSetting_Record::SendBandwidth() {
 }
 
 void CDialogSetting_Record::SendBandwidthFirstGeneration(int index) {
-    qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    qr::DeviceStatus_t& s = c.DevStatus;
-    SetStatusField(s.RecordBW, index);
+    SetStatusField(&qr::DeviceStatus_t::RecordBW, index);
+    const qr::DeviceStatus_t s = Status();
     SendAndPersist32(qr::CMD_RECORD_BW, s.RecordBW);
     UpdateIQGraphScale(m_App, qr::MODE_CAPTURE);
     m_App.Link().UI_MFC_ResBW(static_cast<std::int32_t>(s.ViewerResBW));
     // The wide bandwidth cannot be centred as low as the narrow one.
     const std::uint32_t minimum = index == kBw24MHz ? kGen1FreqMin24MHz : kGen1FreqMin;
     if (s.RecordFreq >= minimum) return;
-    SetStatusField(s.RecordFreq, minimum);
+    SetStatusField(&qr::DeviceStatus_t::RecordFreq, minimum);
     SendAndPersist32(qr::CMD_RECORD_FREQ, minimum);
     PostResetSpectrumAxis();
     SpectrumSnapshot();
@@ -175,7 +174,7 @@ void CDialogSetting_Record::SendBandwidthFirstGeneration(int index) {
 }
 
 void CDialogSetting_Record::SendBandwidthSecondGeneration(int index) {
-    const qr::DeviceStatus_t& s = Status();
+    const qr::DeviceStatus_t s = Status();
     std::int64_t rate = 0;
     if (index >= 0 && index < kBwUserInput) {
         rate = kRateOfIndex[index];
@@ -209,9 +208,9 @@ void CDialogSetting_Record::SendBandwidthSecondGeneration(int index) {
 }
 
 void CDialogSetting_Record::SendPlayback() {
-    qr::DeviceStatus_t& s = Status();
     const int value = m_Playback.applied;
-    SetStatusField(s.RecordPlayBack, value);
+    SetStatusField(&qr::DeviceStatus_t::RecordPlayBack, value);
+    const qr::DeviceStatus_t s = Status();
     SendAndPersist32(IsSecondGeneration() ? qr::CMD2_RECORD_PLAYBACK : qr::CMD_RECORD_PLAYBACK, s.RecordPlayBack);
     m_Playback.Set(value);
 }
@@ -219,8 +218,8 @@ void CDialogSetting_Record::SendPlayback() {
 void CDialogSetting_Record::ApplyAgc(int value) {
     if (m_App.m_pCtrlCtx == nullptr) return;
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    qr::DeviceStatus_t& s = c.DevStatus;
-    SetStatusField(s.RecordAGCEnb, value);
+    SetStatusField(&qr::DeviceStatus_t::RecordAGCEnb, value);
+    const qr::DeviceStatus_t s = Status();
     if (!IsSecondGeneration()) {
         m_App.PersistSetting(SLOT_RECORD_AGC_ENB);
         AddCmd32(qr::CMD_RECORD_AGC, s.RecordAGCEnb);
@@ -261,26 +260,26 @@ void CDialogSetting_Record::ApplyAgc(int value) {
 }
 
 void CDialogSetting_Record::SendAgcSpeed() {
-    qr::DeviceStatus_t& s = Status();
     const int ms = m_AgcSpeed.applied;
-    SetStatusField(s.RecordAGCSpeed, ms);
+    SetStatusField(&qr::DeviceStatus_t::RecordAGCSpeed, ms);
+    const qr::DeviceStatus_t s = Status();
     SendAndPersist32(IsSecondGeneration() ? qr::CMD2_RECORD_AGC_SPEED : qr::CMD_RECORD_AGC_SPEED, s.RecordAGCSpeed);
     m_AgcSpeed.Set(ms);
 }
 
 void CDialogSetting_Record::SendStopType() {
-    qr::DeviceStatus_t& s = Status();
     const int value = m_StopType.applied;
-    SetStatusField(s.RecordStopType, value);
+    SetStatusField(&qr::DeviceStatus_t::RecordStopType, value);
+    const qr::DeviceStatus_t s = Status();
     m_App.PersistSetting(SLOT_RECORD_STOP_TYPE);
     AddCmd32(qr::CMD_RECORD_STOP_TYPE, s.RecordStopType);
     m_StopType.Set(value);
 }
 
 void CDialogSetting_Record::SendStopTime() {
-    qr::DeviceStatus_t& s = Status();
     const int seconds = m_StopTime.applied;
-    SetStatusField(s.RecordStopTime, seconds);
+    SetStatusField(&qr::DeviceStatus_t::RecordStopTime, seconds);
+    const qr::DeviceStatus_t s = Status();
     m_App.PersistSetting(SLOT_RECORD_STOP_TIME);
     AddCmd32(qr::CMD_RECORD_STOP_TIME, s.RecordStopTime);
     m_StopTime.Set(seconds);

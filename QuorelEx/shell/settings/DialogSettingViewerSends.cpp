@@ -27,7 +27,7 @@ void CDialogSetting_Viewer::ApplyFullBand() {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const bool startChanged = m_pFullBandStart->text() != m_strFullBandStart;
     const std::int64_t tile =
-        c.DevStatus.PumpVer[kPumpVerTileByte] < kPumpVerTile56 ? fullband::kTile48MHz : fullband::kTile56MHz;
+        Status().PumpVer[kPumpVerTileByte] < kPumpVerTile56 ? fullband::kTile48MHz : fullband::kTile56MHz;
     const fullband::Range r = fullband::Adjust(fullband::HzFromText(m_pFullBandStart->text()),
                                                fullband::HzFromText(m_pFullBandEnd->text()), startChanged, tile,
                                                c.FullBandLimit);
@@ -69,10 +69,9 @@ void CDialogSetting_Viewer::OnTimer(int id) {
 void CDialogSetting_Viewer::SendAveraging() { m_App.Link().SetAverageType(m_AvrType.pending, m_AvrCount.pending); }
 
 void CDialogSetting_Viewer::SendUpdateSpeed() {
-    qr::DeviceStatus_t& s = Status();
-    SetStatusField(s.UpdateSpeed, m_UpdateSpeed.applied);
+    SetStatusField(&qr::DeviceStatus_t::UpdateSpeed, m_UpdateSpeed.applied);
     m_App.PersistSetting(SLOT_UPDATE_SPEED);
-    AddCmd32(qr::CMD_UPDATE_SPEED, s.UpdateSpeed);
+    AddCmd32(qr::CMD_UPDATE_SPEED, Status().UpdateSpeed);
     m_UpdateSpeed.Set(m_UpdateSpeed.applied);
 }
 
@@ -84,8 +83,9 @@ void CDialogSetting_Viewer::SendFullBand() {
     qr::PutLE32(bytes, c.FullBandStart);
     qr::PutLE32(bytes + 4, c.FullBandEnd);
     AddCmd(qr::CMD_FULLBAND_RANGE, sizeof bytes, bytes);
-    if (c.DevStatus.SystemMode == kSystemModeFullBand) {
-        SetFullBandAxis(m_App, static_cast<std::int32_t>(c.DevStatus.RecordBW));
+    const qr::DeviceStatus_t s = Status();
+    if (s.SystemMode == kSystemModeFullBand) {
+        SetFullBandAxis(m_App, static_cast<std::int32_t>(s.RecordBW));
     }
 }
 

@@ -41,7 +41,8 @@ protected:
     std::optional<QPoint> FindText(int id);
     void FocusText(int id);
     qr::_QrCtrlCtx_t& Ctx() { return *link->GetQrCCPtr(); }
-    qr::DeviceStatus_t& Live() { return link->GetQrCCPtr()->DevStatus; }
+    // The live status record, a copy taken under its lock.
+    qr::DeviceStatus_t Live() const { return link->CopyDevStatus(); }
     GraphDataInfo_t DataInfo(int graph = 0);
 
     std::unique_ptr<qrsim::CReceiverSim> sim;

@@ -66,9 +66,9 @@ void SettingsFixture::StartConnected(std::uint32_t productCatalog, const qr::Dev
     ASSERT_TRUE(sim->IsConnected());
     sim->SetStreaming(false);
     // The connect reply carries the receiver's status record.
-    for (int i = 0; i < 400 && cc->DevStatus.SourceIP != address; ++i) Pump(5ms);
-    ASSERT_EQ(cc->DevStatus.SourceIP, address);
-    ASSERT_EQ(cc->DevStatus.ProductCatalog, productCatalog);
+    for (int i = 0; i < 400 && Status().SourceIP != address; ++i) Pump(5ms);
+    ASSERT_EQ(Status().SourceIP, address);
+    ASSERT_EQ(Status().ProductCatalog, productCatalog);
     // The frame's own connect handling (stored settings, views, mode) runs to its end
     // before a test looks at what the pages send.
     for (int i = 0; i < 400 && !prompter.texts.contains(QStringLiteral("Connected!")); ++i) Pump(5ms);
@@ -79,7 +79,7 @@ void SettingsFixture::StartConnected(std::uint32_t productCatalog, const qr::Dev
     if (status != nullptr) {
         qr::DeviceStatus_t given = withOwnIdentity(*status);
         given.SourceIP = address;
-        cc->DevStatus = given;
+        link->EditDevStatus([&given](qr::DeviceStatus_t& s) { s = given; });
     }
     MarkConnected();
     cc->RecordPlayMode = qr::MODE_CAPTURE;
@@ -89,7 +89,7 @@ void SettingsFixture::StartConnected(std::uint32_t productCatalog, const qr::Dev
 
 void SettingsFixture::SetSystemMode(std::uint32_t mode) {
     qr::_QrCtrlCtx_t* cc = link->GetQrCCPtr();
-    cc->DevStatus.SystemMode = mode;
+    link->SetDevStatusField(&qr::DeviceStatus_t::SystemMode, mode);
     cc->Cmd2Base = static_cast<std::int32_t>(mode) - 1;
     link->Qr2InitMinMaxValueForSystemMode(mode);
 }

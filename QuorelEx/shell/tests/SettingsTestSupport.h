@@ -43,7 +43,8 @@ protected:
     int CountSent(std::uint32_t cmd) const;
     void MarkJournal();
 
-    qr::DeviceStatus_t& Status() { return link->GetQrCCPtr()->DevStatus; }
+    // The live status record, a copy taken under its lock.
+    qr::DeviceStatus_t Status() const { return link->CopyDevStatus(); }
     qrex::CTabCtrl_Setting* Tab() const { return frame->m_pDlgSetting->Tab(); }
 
     // Changes the stand-in's options before it starts (its versions and options word

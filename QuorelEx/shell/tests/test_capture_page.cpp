@@ -77,14 +77,14 @@ TEST_F(CapturePageTest, FirstGenerationFrequencyEntriesAreClamped) {
     };
     Start(kFirstGeneration);
     for (const auto& c : cases) {
-        Status().RecordBW = c.bandwidth;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, c.bandwidth);
         capture->FrequencyEdit()->setText(QString::fromLatin1(c.typed));
         QTest::keyClick(capture->FrequencyEdit(), Qt::Key_Return);
         EXPECT_EQ(capture->FrequencyEdit()->text(), QString::fromLatin1(c.shown)) << c.typed;
         capture->KillTimer(Rec::kTimerFrequency);
     }
     // 42 MHz with 24 MHz: sent once, and not again when it already is the frequency.
-    Status().RecordBW = 1;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 1);
     capture->FrequencyEdit()->setText("20000000");
     ApplyAndSettle();
     ASSERT_EQ(SentIds(), std::vector<std::uint32_t>{qr::CMD_RECORD_FREQ});
@@ -268,13 +268,13 @@ TEST_F(CapturePageTest, NothingOfFrequencyRangeOrBandwidthIsSentWhileRecording) 
     capture->FrequencyEdit()->setText("300000000");
     capture->RangeEdit()->setText("-12.5");
     Choose(capture->BandwidthList(), Rec::kBw24MHz);
-    qr::RunStateOf(Status()).store(2);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 2);
     ApplyAndSettle();
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(capture->FrequencyEdit()->text(), "300000000");
     EXPECT_EQ(capture->RangeEdit()->text(), "-12.5");
     // After the recording the next Apply sends them.
-    qr::RunStateOf(Status()).store(5);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
     ApplyAndSettle();
     EXPECT_EQ(CountSent(qr::CMD_RECORD_FREQ), 1);
     EXPECT_EQ(CountSent(qr::CMD_RECORD_RANGE), 1);
@@ -416,9 +416,9 @@ TEST_F(CapturePageTest, SpinsAndWheelStepTheTextButArmNothing) {
 TEST_F(CapturePageTest, QuickReloadTouchesFrequencyRangeAndBandwidthOnly) {
     Start(kSecondGeneration);
     Choose(capture->PlaybackList(), 1);
-    Status().RecordFreq = 88'000'000;
-    Status().RecordRange = -125;
-    Status().IQRate = 25'000'000;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 88'000'000);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordRange, -125);
+    link->SetDevStatusField(&qr::DeviceStatus_t::IQRate, 25'000'000);
     capture->ReloadFrequencyRangeBandwidth();
     EXPECT_EQ(capture->FrequencyEdit()->text(), "88000000");
     EXPECT_EQ(capture->RangeEdit()->text(), "-12.5");
@@ -428,7 +428,7 @@ TEST_F(CapturePageTest, QuickReloadTouchesFrequencyRangeAndBandwidthOnly) {
     EXPECT_EQ(capture->PlaybackPair().pending, 1);
     EXPECT_EQ(capture->PlaybackList()->currentIndex(), 1);
     // LF AM: neither the list nor the MHz text can be changed.
-    Status().SystemMode = qr::QR2_MODE_LF_AM;
+    link->SetDevStatusField(&qr::DeviceStatus_t::SystemMode, qr::QR2_MODE_LF_AM);
     capture->ReloadFrequencyRangeBandwidth();
     EXPECT_FALSE(capture->BandwidthList()->isEnabled());
     EXPECT_FALSE(capture->BandwidthEdit()->isEnabled());

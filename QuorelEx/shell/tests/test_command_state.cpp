@@ -135,12 +135,13 @@ TEST_F(CommandWalkTest, EveryMenuItemAndButtonFollowsTheTableAndOnlyFiveStayOff)
                     for (std::uint32_t toggles = 0; toggles < 4; ++toggles) {
                         c.LinkState = linkState;
                         c.RecordPlayMode = mode;
-                        c.DevStatus.ProductCatalog = catalog;
-                        c.DevStatus.SystemMode = mode == qr::MODE_PLAY ? 6 : (mode == qr::MODE_FULLBAND ? 5 : 2);
-                        c.DevStatus.RunState = run;
-                        c.DevStatus.RecordPlayBack = toggles & 1;
-                        c.DevStatus.RecordAGCEnb = (toggles >> 1) & 1;
-                        const FrameCommandState s = CurrentCommandState(&c);
+                        link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, catalog);
+                        link->SetDevStatusField(&qr::DeviceStatus_t::SystemMode,
+                                                mode == qr::MODE_PLAY ? 6 : (mode == qr::MODE_FULLBAND ? 5 : 2));
+                        link->SetDevStatusField(&qr::DeviceStatus_t::RunState, run);
+                        link->SetDevStatusField(&qr::DeviceStatus_t::RecordPlayBack, toggles & 1);
+                        link->SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, (toggles >> 1) & 1);
+                        const FrameCommandState s = CurrentCommandState(&c, *link);
                         for (QAction* a : actions) {
                             const UINT id = a->data().toUInt();
                             frame->UpdateCommandUI(a);

@@ -125,7 +125,7 @@ TEST_F(FrameConnectTest, ConnectThroughTheAddressComboAppliesTheStoredMode) {
         }
         EXPECT_TRUE(app->m_pSpectrumFrame && app->m_pSpectrumFrame->isVisible());
         EXPECT_TRUE(app->m_pPowerFrame && app->m_pIQFrame && app->m_pGpsFrame);
-        EXPECT_EQ(link->GetQrCCPtr()->DevStatus.SystemMode, static_cast<std::uint32_t>(c.storedMode));
+        EXPECT_EQ(link->CopyDevStatus().SystemMode, static_cast<std::uint32_t>(c.storedMode));
         int modeCommands = 0;
         for (qrplat::UINT id = ID_MODE2_PLAY; id <= ID_MODE2_FULL_BAND; ++id) modeCommands += Commanded(id);
         EXPECT_EQ(modeCommands, c.command != 0 ? 1 : 0);

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(FrameCommandsTest, RecordingDialogsStayOffWithoutTheirImplementation) {
     StartWithBars(kSecondGeneration);
-    Status().RunState = 5;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
     EXPECT_FALSE(Enabled(ID_RF_TRIGGER_RECORDING));
     EXPECT_FALSE(Enabled(ID_RF_EVENT_RECORDING));
     frame->m_pRecordingDialogs = &dialogs;
@@ -63,7 +63,7 @@ TEST_F(FrameCommandsTest, RecordingDialogsStayOffWithoutTheirImplementation) {
 TEST_F(FrameCommandsTest, RFTriggerWhileRecordingShowsOnlyTheBox) {
     StartWithBars(kFirstGeneration);
     frame->m_pRecordingDialogs = &dialogs;
-    Status().RunState = 2;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 2);
     prompter.texts.clear();
     frame->OnRFTriggerRecording();
     frame->OnRFEventRecording();
@@ -77,9 +77,9 @@ TEST_F(FrameCommandsTest, RFTriggerWhileRecordingShowsOnlyTheBox) {
 TEST_F(FrameCommandsTest, RFTriggerRestoresWhatItsDialogSaved) {
     StartWithBars(kFirstGeneration);
     frame->m_pRecordingDialogs = &dialogs;
-    Status().RunState = 5;
-    Status().SystemTrigger = 0;
-    Status().ViewerResBW = 3;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
+    link->SetDevStatusField(&qr::DeviceStatus_t::SystemTrigger, 0);
+    link->SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, 3);
     dialogs.saved = {1, 0, 2, qr::AVR_EXPONENTIAL, 8};
     frame->CommandAction(ID_RF_TRIGGER_RECORDING)->trigger();
     const auto sent = SettledSent();
@@ -102,7 +102,7 @@ TEST_F(FrameCommandsTest, RFTriggerRestoresWhatItsDialogSaved) {
 TEST_F(FrameCommandsTest, RFEventOnTheSecondGenerationTurnsTheTriggerBackOn) {
     StartWithBars(kSecondGeneration);
     frame->m_pRecordingDialogs = &dialogs;
-    Status().RunState = 5;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
     dialogs.saved.trigger = 1;
     frame->CommandAction(ID_RF_EVENT_RECORDING)->trigger();
     const auto sent = SettledSent();
@@ -137,7 +137,7 @@ TEST_F(FrameCommandsTest, SimultaneousAndAgcToggleThroughTheCapturePage) {
     frame->UpdateCommandUI(simultaneous);
     EXPECT_TRUE(simultaneous->isChecked());
     // A value other than 0 and 1 is left as it is.
-    Status().RecordPlayBack = 7;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordPlayBack, 7);
     frame->OnSimultaneousPlayback();
     EXPECT_EQ(Status().RecordPlayBack, 7u);
 }

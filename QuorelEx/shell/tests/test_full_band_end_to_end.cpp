@@ -75,10 +75,7 @@ TEST_P(FullBandEndToEndTest, EveryTileFillsWithinOneSweep) {
     ASSERT_TRUE(WaitUntil([&] { return app->m_bGraphCreated[3] == 1 && app->m_bGraphCreated[4] == 1; }));
     ASSERT_TRUE(WaitUntil([&] { return Live().RunState == 5; }, 5000));
     const bool second = qr::QrIsSecondGeneration(c.catalog);
-    {
-        const auto lock = link->LockDevStatus();
-        Live().RecordBW = c.recordBW;
-    }
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, c.recordBW);
     if (second) {
         Ctx().FullBandStart = c.start;
         Ctx().FullBandEnd = c.end;

@@ -143,7 +143,7 @@ protected:
         const auto sent = ResBWSent();
         EXPECT_FALSE(sent.empty());
         for (std::uint32_t index : sent) EXPECT_EQ(index, kUserResBW);
-        EXPECT_EQ(link->GetQrCCPtr()->DevStatus.ViewerResBW, kUserResBW);
+        EXPECT_EQ(link->CopyDevStatus().ViewerResBW, kUserResBW);
         EXPECT_EQ(sim->Status().ViewerResBW, kUserResBW);
         EXPECT_EQ(Stored(), kUserResBW);
         EXPECT_EQ(ViewerText(), QString::fromLatin1(kUserResBWText));
@@ -241,7 +241,7 @@ TEST_F(FullBandRoadsTest, EveryRoadOutOfFullBandKeepsTheUsersResolutionBandwidth
         if (row.road != Road::Quit) {
             // The store holds the user's index as soon as full band is left.
             EXPECT_EQ(Stored(), kUserResBW);
-            EXPECT_EQ(link->GetQrCCPtr()->DevStatus.ViewerResBW, kUserResBW);
+            EXPECT_EQ(link->CopyDevStatus().ViewerResBW, kUserResBW);
             EXPECT_EQ(ViewerText(), QString::fromLatin1(kUserResBWText));
             if (row.road != Road::Menu) {
                 ASSERT_NO_FATAL_FAILURE(ConnectThenCapture("after a reconnect"));

@@ -190,7 +190,7 @@ TEST_F(GraphPanelsTest, ViewsSetTheirGraphsUpAndSplitTheIQWindowByHalving) {
     StartOffline();
     MarkConnected();
     Ctx().RecordPlayMode = qr::MODE_CAPTURE;
-    Live().RecordBW = 2;  // a second-generation rate index
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 2);  // a second-generation rate index
     OpenViews();
     const auto& g = app->Graph();
 
@@ -216,7 +216,7 @@ TEST_F(GraphPanelsTest, ViewsSetTheirGraphsUpAndSplitTheIQWindowByHalving) {
         EXPECT_EQ(design.nLastPoint, 1092) << "graph " << q;
     }
     // The narrow index shows more of the frame.
-    Live().RecordBW = 0;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 0);
     IQView().SetUpIGraph();
     ASSERT_EQ(g.GetDesignInfo(kGraphI, &design), dravin::kGraphTrue);
     EXPECT_EQ(design.nLastPoint, 3276);

@@ -104,9 +104,9 @@ protected:
         }
         cc = link->GetQrCCPtr();
         cc->RecordPlayMode = qr::MODE_CAPTURE;
-        cc->DevStatus.ProductCatalog = 0;
-        cc->DevStatus.RecordRange = -355;
-        cc->DevStatus.RecordAGCEnb = 0;
+        link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 0);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordRange, -355);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, 0);
     }
     void TearDown() override {
         // No view holds these graphs; nothing may free them.
@@ -118,7 +118,7 @@ protected:
 };
 
 TEST_F(GraphSetupTest, SpectrumAxisOfAFirstGenerationWideCapture) {
-    cc->DevStatus.RecordBW = 1;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 1);
     ResetSpectrumAxis(*app, 474'000'000, 2000, 0);
     // 6 MHz of 30 MHz excluded: 400 of 2000 bins; the band is the centre +- 12 MHz.
     const GraphDataInfo_t& d = g_fake.data[0];
@@ -155,9 +155,9 @@ TEST_F(GraphSetupTest, SpectrumAxisKeepsDataOrStaysAwayInFullBand) {
 }
 
 TEST_F(GraphSetupTest, SpectrumAxisBelowZeroDoesNotWrapAndAZeroUnitIsLeftAlone) {
-    cc->DevStatus.ProductCatalog = 9;
-    cc->DevStatus.SystemMode = qr::QR2_MODE_LF_AM;
-    cc->DevStatus.IQRate = 60'000'000;
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 9);
+    link->SetDevStatusField(&qr::DeviceStatus_t::SystemMode, qr::QR2_MODE_LF_AM);
+    link->SetDevStatusField(&qr::DeviceStatus_t::IQRate, 60'000'000);
     ResetSpectrumAxis(*app, 1'000'000, 2000, 0);
     EXPECT_DOUBLE_EQ(g_fake.data[0].dXStart, -23.0);
     EXPECT_DOUBLE_EQ(g_fake.data[0].dXEnd, 25.0);
@@ -169,7 +169,7 @@ TEST_F(GraphSetupTest, SpectrumAxisBelowZeroDoesNotWrapAndAZeroUnitIsLeftAlone) 
 }
 
 TEST_F(GraphSetupTest, FullBandAxisByGeneration) {
-    cc->DevStatus.RecordAGCEnb = 1;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, 1);
     g_fake.data[0].nMinHold = -1;
     g_fake.data[0].nMaxHold = -1;
     SetFullBandAxis(*app, 0);
@@ -183,9 +183,9 @@ TEST_F(GraphSetupTest, FullBandAxisByGeneration) {
     EXPECT_EQ(g_fake.design[0].nLastPoint, total - 1);
     EXPECT_EQ(Text9(0), "AGC Processing");
 
-    cc->DevStatus.ProductCatalog = 9;
-    cc->DevStatus.IQRate = 60'000'000;
-    cc->DevStatus.RecordAGCEnb = 0;
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 9);
+    link->SetDevStatusField(&qr::DeviceStatus_t::IQRate, 60'000'000);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, 0);
     cc->FullBandStart = 48'000'000;
     cc->FullBandEnd = 160'000'000;
     SetFullBandAxis(*app, 2);
@@ -196,7 +196,7 @@ TEST_F(GraphSetupTest, FullBandAxisByGeneration) {
 
 TEST_F(GraphSetupTest, IQScaleFromRateAndPointCount) {
     cc->Fft.PointCnt = 2000;
-    cc->DevStatus.RecordBW = 0;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 0);
     UpdateIQGraphScale(*app, qr::MODE_CAPTURE);
     for (int g : {3, 4}) {
         EXPECT_EQ(g_fake.design[g].nLastPoint, 2000);
@@ -206,7 +206,7 @@ TEST_F(GraphSetupTest, IQScaleFromRateAndPointCount) {
     }
     // A play rate of 0 (not yet reported) gives no axis at all.
     g_fake = FakeGraphs{};
-    cc->DevStatus.PlayIQRate = 0;
+    link->SetDevStatusField(&qr::DeviceStatus_t::PlayIQRate, 0);
     UpdateIQGraphScale(*app, qr::MODE_PLAY);
     EXPECT_EQ(g_fake.dataWrites[3] + g_fake.dataWrites[4] + g_fake.designWrites[3] + g_fake.designWrites[4], 0);
 }
@@ -224,7 +224,7 @@ TEST_F(GraphSetupTest, LevelTextByMode) {
     };
     for (const auto& row : rows) {
         g_fake.texts[{0, 9}] = "unchanged";
-        cc->DevStatus.RecordAGCEnb = row.agc;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, row.agc);
         UpdateLevelText(*app, row.mode, row.value);
         EXPECT_EQ(Text9(0), row.text) << row.mode << " " << row.value;
     }
@@ -240,16 +240,16 @@ TEST_F(GraphSetupTest, PreAmpTextShowsOnlyForFirstGenerationCaptureWithAgc) {
     EXPECT_EQ(g_fake.calls[1], "Visible 0 10 0");
     g_fake.calls.clear();
     cc->RecordPlayMode = qr::MODE_CAPTURE;
-    cc->DevStatus.ProductCatalog = 9;
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 9);
     UpdatePreAmpText(*app, 1, 1);
     EXPECT_EQ(g_fake.calls[1], "Visible 0 10 0");
 }
 
 TEST_F(GraphSetupTest, PowerTitleAndLength) {
-    cc->DevStatus.RecordBW = 0;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 0);
     UpdatePowerGraphTitle(*app, qr::MODE_CAPTURE, 0);
     EXPECT_EQ(Text9(1), "IQ Power @10.0MHz BW");
-    cc->DevStatus.RecordBW = 1;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 1);
     UpdatePowerGraphTitle(*app, qr::MODE_CAPTURE, 0);
     EXPECT_EQ(Text9(1), "IQ Power @30.0MHz BW");
     UpdatePowerGraphTitle(*app, qr::MODE_PLAY, 4'687'502);

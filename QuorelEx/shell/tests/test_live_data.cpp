@@ -43,8 +43,8 @@ protected:
         LiveSpectrumFixture::SetUp();
         StartConnected();
         Ctx().RecordPlayMode = qr::MODE_CAPTURE;
-        Live().RunState = 5;
-        Live().RecordFreq = 474'000'000;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 474'000'000);
         ASSERT_NE(OpenSpectrum(), nullptr);
         app->OnViewIQ();
         app->OnViewPower();
@@ -95,10 +95,10 @@ TEST_F(LiveDataTest, TheSpectrumShowsTheBinsBetweenTheExcludedEdgesAndThePeakIsT
 
 TEST_F(LiveDataTest, NothingIsShownOutsideTheStreamingStatesOrWithoutTheSampleGraphs) {
     Ctx().PeakSearch = 1;
-    Live().RunState = 3;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 3);
     frame->OnSpectrumData();
     EXPECT_EQ(Ctx().PeakSearch, 1);
-    Live().RunState = 5;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
     spectrum->SpectrumView();
     app->m_bGraphCreated[3] = 0;  // as if the I graph were gone
     frame->OnSpectrumData();
@@ -157,8 +157,8 @@ TEST_F(LiveDataTest, PowerPointsByKindAndTheResetOfTheTrace) {
 
 TEST_F(LiveDataTest, PlayPositionPointFollowsTheMarkAndAJumpStartsTheTraceOver) {
     Ctx().RecordPlayMode = qr::MODE_PLAY;
-    Live().RunState = 8;
-    Live().PlayGain = 25;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 8);
+    link->SetDevStatusField(&qr::DeviceStatus_t::PlayGain, 25);
     for (int s = 1; s <= 5; ++s) {
         const PowerPoint p{-50.0F + s, s * 1000};
         app->Graph().SetData(1, 0, &p, 1, sizeof p, 1);
@@ -265,7 +265,7 @@ TEST_F(LiveDataTest, AUnitChangeInPlayModeRedrawsTheLoggedPowerOnlyFromTheLogTha
     for (std::size_t i = 0; i < log.size(); ++i)
         log[i] = {-40.0F - static_cast<float>(i), static_cast<std::int32_t>(i + 1)};
     // The receiver claims a far longer file than the log holds.
-    Live().PlayRepeat[0] = 100'000;
+    link->EditDevStatus([&](qr::DeviceStatus_t& s) { s.PlayRepeat[0] = 100'000; });
     Ctx().Fft.UnitdBReq = qr::POWER_UNIT_DBMV;
     frame->OnUnitChanging();
     const std::int32_t d0 = qr::CQuorelMFC::GetAverageRelativePowerdB(qr::POWER_UNIT_DBM, qr::POWER_UNIT_DBMV);

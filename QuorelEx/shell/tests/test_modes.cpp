@@ -239,14 +239,14 @@ TEST_F(ModesTest, SecondGenerationFullBandSendsItsRangeThenTheFirstStep) {
 TEST_F(ModesTest, ModesOutsideTheirRangeChangeNothing) {
     StartWithBars(kFirstGeneration);
     qr::_QrCtrlCtx_t& c = *link->GetQrCCPtr();
-    const qr::DeviceStatus_t before = c.DevStatus;
+    const qr::DeviceStatus_t before = link->CopyDevStatus();
     frame->SetMode(2);
     frame->SetMode2(0);
     frame->SetMode2(7);
     EXPECT_TRUE(SettledSent().empty());
     EXPECT_EQ(c.RecordPlayMode.load(), qr::MODE_CAPTURE);
-    EXPECT_EQ(c.DevStatus.SystemMode, before.SystemMode);
-    EXPECT_EQ(c.DevStatus.ViewerResBW, before.ViewerResBW);
+    EXPECT_EQ(link->CopyDevStatus().SystemMode, before.SystemMode);
+    EXPECT_EQ(link->CopyDevStatus().ViewerResBW, before.ViewerResBW);
 }
 
 struct MenuStep {

@@ -79,14 +79,14 @@ TEST_F(PlayPageTest, RepeatRangeReachesTheStandInOfEitherGeneration) {
         Choose(play->RepeatFromList(), 30);
         Choose(play->RepeatToList(), 30);
         ApplyAndSettle();
-        Status().PlayRepeat[0] = 40;
+        link->EditDevStatus([&](qr::DeviceStatus_t& s) { s.PlayRepeat[0] = 40; });
         Choose(play->RepeatToList(), 50);
         ApplyAndSettle();
         EXPECT_EQ(CountSent(cmd), 0);
         EXPECT_EQ(SimRepeat(), (std::array<std::uint32_t, 3>{90, 10, 60}));
 
         // Enter in a repeat list arms the repeat timer only.
-        Status().PlayRepeat[0] = 90;
+        link->EditDevStatus([&](qr::DeviceStatus_t& s) { s.PlayRepeat[0] = 90; });
         play->RepeatToList()->setFocus();
         QTest::keyClick(play->RepeatToList(), Qt::Key_Return);
         EXPECT_TRUE(play->IsTimerArmed(Play::kTimerRepeat));
@@ -102,9 +102,9 @@ TEST_F(PlayPageTest, RepeatRangeReachesTheStandInOfEitherGeneration) {
 
 TEST_F(PlayPageTest, ANewFileOfTheSameLengthOnlyMovesTheSelections) {
     Start(kSecondGeneration);
-    Status().PlayRepeat[1] = 5;
-    Status().PlayRepeat[2] = 20;
-    Status().PlayFreq = 300'000'000;
+    link->EditDevStatus([&](qr::DeviceStatus_t& s) { s.PlayRepeat[1] = 5; });
+    link->EditDevStatus([&](qr::DeviceStatus_t& s) { s.PlayRepeat[2] = 20; });
+    link->SetDevStatusField(&qr::DeviceStatus_t::PlayFreq, 300'000'000);
     // As the play-folder dialog and the spectrum panel ask for it, through the frame.
     ASSERT_NE(frame->SettingPages(), nullptr);
     frame->SettingPages()->ReloadPlayValues();
@@ -116,9 +116,9 @@ TEST_F(PlayPageTest, ANewFileOfTheSameLengthOnlyMovesTheSelections) {
 
 TEST_F(PlayPageTest, AHugeFileLengthBuildsNoItemsAndSelectsNothingBeyondTheList) {
     Start(kSecondGeneration);
-    Status().PlayRepeat[0] = UINT32_MAX;
-    Status().PlayRepeat[1] = 0;
-    Status().PlayRepeat[2] = UINT32_MAX;
+    link->EditDevStatus([&](qr::DeviceStatus_t& s) { s.PlayRepeat[0] = UINT32_MAX; });
+    link->EditDevStatus([&](qr::DeviceStatus_t& s) { s.PlayRepeat[1] = 0; });
+    link->EditDevStatus([&](qr::DeviceStatus_t& s) { s.PlayRepeat[2] = UINT32_MAX; });
     play->ReloadPlayValues();
     EXPECT_EQ(play->RepeatFromList()->count(), INT_MAX);
     EXPECT_EQ(play->RepeatFromList()->currentIndex(), 0);

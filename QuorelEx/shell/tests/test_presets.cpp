@@ -178,7 +178,7 @@ TEST_F(PresetTest, ShowPresetFillsTheTextsOrGivesItsError) {
         {kSecondGeneration, kSecondGeneration, 1, 0, 5, 4, nullptr},
     };
     for (const Case& c : cases) {
-        Status().ProductCatalog = c.receiver;
+        link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, c.receiver);
         CDialogPreSet d(*app, frame);
         d.m_Preset = RecordFor(c.catalog);
         d.m_Preset.mode = c.mode;
@@ -194,7 +194,7 @@ TEST_F(PresetTest, ShowPresetFillsTheTextsOrGivesItsError) {
             EXPECT_EQ(d.Text(1488)->text(), "Record PreAmp : N/A");
         }
     }
-    Status().ProductCatalog = kFirstGeneration;
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, kFirstGeneration);
 }
 
 TEST_F(PresetTest, AnIncompatiblePresetIsShownAsSuchAndNotApplied) {
@@ -252,10 +252,10 @@ TEST_F(PresetTest, SecondGenerationApplySendsOnlyTheDifferencesInOrder) {
     s.RecordAGCEnb = 0;
     s.IQRate = 10'000'000;
     StartWithBars(kSecondGeneration, &s);
-    Status().RecordFreq = 200'000'000;
-    Status().RecordRange = -200;
-    Status().IQRate = 10'000'000;
-    Status().RecordAGCEnb = 0;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 200'000'000);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordRange, -200);
+    link->SetDevStatusField(&qr::DeviceStatus_t::IQRate, 10'000'000);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, 0);
     CDialogPreSet::Record r = RecordFor(kSecondGeneration);
     WriteRecord(PathOf("same2.qps"), r);
     LoadAndApply(PathOf("same2.qps"), false);

@@ -71,7 +71,7 @@ protected:
     }
     void SetDevice(const char* name, std::uint32_t catalog = 0) {
         cc->DeviceSection = name;
-        cc->DevStatus.ProductCatalog = catalog;
+        link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, catalog);
     }
     qr::_QrCtrlCtx_t* cc = nullptr;
 };
@@ -80,7 +80,7 @@ TEST_F(SettingsTest, HostileDeviceNamesNeverReachSharedSections) {
     const QStringList shared = {"QrMainPos", "QrGraphColor", "Workspace"};
     for (const char* name : {"QrMainPos", "QrGraphColor", "a/b", "[x]", "..\\x"}) {
         SetDevice(name);
-        cc->DevStatus.RecordFreq = 123456789;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 123456789);
         app->PersistSetting(SLOT_RECORD_FREQ);
         QSettings store = Store();
         const QString section = CProfileStore::SectionForDevice(name);
@@ -97,45 +97,47 @@ TEST_F(SettingsTest, HostileDeviceNamesNeverReachSharedSections) {
 
 TEST_F(SettingsTest, ValuesWrittenBeforeAnyReceiverStayInTheProgramKey) {
     SetDevice("");
-    cc->DevStatus.RecordFreq = 100'000'000;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 100'000'000);
     app->PersistSetting(SLOT_RECORD_FREQ);
     EXPECT_EQ(Store().value("QrRecordFreq").toString(), "100000000");
     SetDevice("RX1");
     app->LoadSettings();
-    EXPECT_EQ(cc->DevStatus.RecordFreq, 474'000'000u);
+    EXPECT_EQ(link->CopyDevStatus().RecordFreq, 474'000'000u);
 }
 
 TEST_F(SettingsTest, FirstGenerationValuesComeBackAsWritten) {
     SetDevice("RX1");
-    qr::DeviceStatus_t& s = cc->DevStatus;
     cc->RecordPlayMode = qr::MODE_PLAY;
-    s.RecordFreq = 650'000'000;
-    s.RecordRange = -320;
-    s.RecordBW = 1;
-    s.RecordPlayBack = 1;
-    s.RecordAGCEnb = 1;
-    s.RecordAGCSpeed = 500;
-    s.RecordPreAmp = 1;
-    s.PlayFreq = 600'000'000;
-    s.PlayGain = -125;
-    s.PlayBW = 2;
-    s.PlayIQRate = 20'000'000;
-    s.PlaySpectInv = 1;
-    s.ViewerResBW = 2;
-    s.SystemRef10MHz = 1;
-    s.SystemTrigger = 1;
-    s.RecordStopType = 1;
-    s.RecordStopTime = 3600;
-    s.UpdateSpeed = 3;
+    link->EditDevStatus([](qr::DeviceStatus_t& s) {
+        s.RecordFreq = 650'000'000;
+        s.RecordRange = -320;
+        s.RecordBW = 1;
+        s.RecordPlayBack = 1;
+        s.RecordAGCEnb = 1;
+        s.RecordAGCSpeed = 500;
+        s.RecordPreAmp = 1;
+        s.PlayFreq = 600'000'000;
+        s.PlayGain = -125;
+        s.PlayBW = 2;
+        s.PlayIQRate = 20'000'000;
+        s.PlaySpectInv = 1;
+        s.ViewerResBW = 2;
+        s.SystemRef10MHz = 1;
+        s.SystemTrigger = 1;
+        s.RecordStopType = 1;
+        s.RecordStopTime = 3600;
+        s.UpdateSpeed = 3;
+    });
     cc->FrequencyStepIdx = 7;
     link->SetAverageType(qr::AVR_EXPONENTIAL, 25);
     link->SetPowerUnitdBType(qr::POWER_UNIT_DBMV);
     for (int slot = 0; slot <= SLOT_FREQUENCY_STEP; ++slot) EXPECT_EQ(app->PersistSetting(slot), 1);
-    const qr::DeviceStatus_t written = s;
+    const qr::DeviceStatus_t written = link->CopyDevStatus();
 
     link->QrCtxInit();
     SetDevice("RX1");
     app->LoadSettings();
+    const qr::DeviceStatus_t s = link->CopyDevStatus();
     EXPECT_EQ(cc->RecordPlayMode.load(), qr::MODE_PLAY);
     EXPECT_EQ(s.RecordFreq, written.RecordFreq);
     EXPECT_EQ(s.RecordRange, written.RecordRange);
@@ -167,7 +169,7 @@ struct CorrectionCase {
     int generation;  // 1, 2, or 0 for the event-recording loader
     const char* entry;
     const char* stored;  // null: nothing stored
-    std::function<void(qr::_QrCtrlCtx_t&)> before;
+    std::function<void(qr::_QrCtrlCtx_t&, qr::CQuorelMFC&)> before;
     std::function<std::int64_t(qr::_QrCtrlCtx_t&, qr::CQuorelMFC&)> read;
     std::int64_t expected;
 };
@@ -175,32 +177,36 @@ struct CorrectionCase {
 TEST_F(SettingsTest, StoredValuesAreCorrectedWhenRead) {
     using C = qr::_QrCtrlCtx_t;
     using L = qr::CQuorelMFC;
-    const auto none = [](C&) {};
+    const auto none = [](C&, L&) {};
     const CorrectionCase cases[] = {
         {"play mode 7 -> capture", 1, "QrRecordPlayMode", "7", none, [](C& c, L&) { return c.RecordPlayMode.load(); },
          1},
         {"negative flags stay", 1, "QrRecordPlayBack", "-1", none,
-         [](C& c, L&) { return static_cast<std::int32_t>(c.DevStatus.RecordPlayBack); }, -1},
+         [](C&, L& l) { return static_cast<std::int32_t>(l.CopyDevStatus().RecordPlayBack); }, -1},
         {"wide band 40 MHz -> 42 MHz", 1, "QrRecordFreq", "40000000",
-         [](C&) { Store().setValue("RX/QrRecordBW", "1"); }, [](C& c, L&) { return c.DevStatus.RecordFreq; },
+         [](C&, L&) { Store().setValue("RX/QrRecordBW", "1"); }, [](C&, L& l) { return l.CopyDevStatus().RecordFreq; },
          42'000'000},
         {"narrow band 20 MHz -> 34 MHz", 1, "QrRecordFreq", "20000000", none,
-         [](C& c, L&) { return c.DevStatus.RecordFreq; }, 34'000'000},
+         [](C&, L& l) { return l.CopyDevStatus().RecordFreq; }, 34'000'000},
         {"frequency above 1 GHz", 1, "QrRecordFreq", "1500000000", none,
-         [](C& c, L&) { return c.DevStatus.RecordFreq; }, 1'000'000'000},
-        {"record bandwidth 2 -> 0", 1, "QrRecordBW", "2", none, [](C& c, L&) { return c.DevStatus.RecordBW; }, 0},
+         [](C&, L& l) { return l.CopyDevStatus().RecordFreq; }, 1'000'000'000},
+        {"record bandwidth 2 -> 0", 1, "QrRecordBW", "2", none, [](C&, L& l) { return l.CopyDevStatus().RecordBW; }, 0},
         {"range takes the low 16 bits", 1, "QrRecordRange", "65336", none,
-         [](C& c, L&) { return c.DevStatus.RecordRange; }, -200},
-        {"range below -550", 1, "QrRecordRange", "-700", none, [](C& c, L&) { return c.DevStatus.RecordRange; }, -550},
-        {"range above 0", 1, "QrRecordRange", "20", none, [](C& c, L&) { return c.DevStatus.RecordRange; }, 0},
-        {"AGC speed 5 -> 10", 1, "QrRecordAGCSpeed", "5", none, [](C& c, L&) { return c.DevStatus.RecordAGCSpeed; },
+         [](C&, L& l) { return l.CopyDevStatus().RecordRange; }, -200},
+        {"range below -550", 1, "QrRecordRange", "-700", none,
+         [](C&, L& l) { return l.CopyDevStatus().RecordRange; }, -550},
+        {"range above 0", 1, "QrRecordRange", "20", none, [](C&, L& l) { return l.CopyDevStatus().RecordRange; }, 0},
+        {"AGC speed 5 -> 10", 1, "QrRecordAGCSpeed", "5", none,
+         [](C&, L& l) { return l.CopyDevStatus().RecordAGCSpeed; },
          10},
         {"play frequency 10 MHz -> 50 MHz", 1, "QrPlayFreq", "10000000", none,
-         [](C& c, L&) { return c.DevStatus.PlayFreq; }, 50'000'000},
-        {"play gain 400 -> 300", 1, "QrPlayGain", "400", none, [](C& c, L&) { return c.DevStatus.PlayGain; }, 300},
+         [](C&, L& l) { return l.CopyDevStatus().PlayFreq; }, 50'000'000},
+        {"play gain 400 -> 300", 1, "QrPlayGain", "400", none,
+         [](C&, L& l) { return l.CopyDevStatus().PlayGain; }, 300},
         {"play IQ rate 1 MHz -> minimum", 1, "QrPlayIQRate", "1000000", none,
-         [](C& c, L&) { return c.DevStatus.PlayIQRate; }, 4'687'502},
-        {"resolution bandwidth 9 -> 1", 1, "QrViewerResBW", "9", none, [](C& c, L&) { return c.DevStatus.ViewerResBW; },
+         [](C&, L& l) { return l.CopyDevStatus().PlayIQRate; }, 4'687'502},
+        {"resolution bandwidth 9 -> 1", 1, "QrViewerResBW", "9", none,
+         [](C&, L& l) { return l.CopyDevStatus().ViewerResBW; },
          1},
         {"average count 0 -> 1", 1, "QrViewerAvrCnt", "0", none, [](C& c, L&) { return c.AvrCntReq.load(); }, 1},
         {"average count 500 -> 100", 1, "QrViewerAvrCnt", "500", none, [](C& c, L&) { return c.AvrCntReq.load(); },
@@ -209,19 +215,25 @@ TEST_F(SettingsTest, StoredValuesAreCorrectedWhenRead) {
          [](C& c, L&) { return static_cast<std::int64_t>(c.Fft.UnitdBReq.load()); }, 3},
         {"unit 4 -> 0", 1, "QrViewerUnitdB", "4", none,
          [](C& c, L&) { return static_cast<std::int64_t>(c.Fft.UnitdBReq.load()); }, 0},
-        {"stop time 0 -> 1", 1, "QrRecordStopTime", "0", none, [](C& c, L&) { return c.DevStatus.RecordStopTime; }, 1},
-        {"update speed 5 -> 1", 1, "QrUpdateSpeed", "5", none, [](C& c, L&) { return c.DevStatus.UpdateSpeed; }, 1},
+        {"stop time 0 -> 1", 1, "QrRecordStopTime", "0", none,
+         [](C&, L& l) { return l.CopyDevStatus().RecordStopTime; }, 1},
+        {"update speed 5 -> 1", 1, "QrUpdateSpeed", "5", none,
+         [](C&, L& l) { return l.CopyDevStatus().UpdateSpeed; }, 1},
         {"frequency step 14 -> 0", 1, "QrFrequencyStep", "14", none, [](C& c, L&) { return c.FrequencyStepIdx; }, 0},
         {"text is no number: default", 1, "QrRecordAGCSpeed", "fast", none,
-         [](C& c, L&) { return c.DevStatus.RecordAGCSpeed; }, 200},
-        {"system mode 9 -> 1", 2, "Qr2SystemMode", "9", none, [](C& c, L&) { return c.DevStatus.SystemMode; }, 1},
-        {"play-only model -> play", 2, "Qr2SystemMode", "2", [](C& c) { c.DevStatus.ProductCatalog = 30; },
-         [](C& c, L&) { return c.DevStatus.SystemMode; }, 6},
+         [](C&, L& l) { return l.CopyDevStatus().RecordAGCSpeed; }, 200},
+        {"system mode 9 -> 1", 2, "Qr2SystemMode", "9", none, [](C&, L& l) { return l.CopyDevStatus().SystemMode; }, 1},
+        {"play-only model -> play", 2, "Qr2SystemMode", "2",
+         [](C&, L& l) { l.SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 30); },
+         [](C&, L& l) { return l.CopyDevStatus().SystemMode; }, 6},
         {"system mode 3 picks the LF slot", 2, "Qr2SystemMode", "3",
-         [](C&) { Store().setValue("RX/Qr2FREQLF", "30000000"); },
-         [](C& c, L&) { return c.Cmd2Base * 1'000'000'000LL + c.DevStatus.RecordFreq; }, 2'030'000'000},
+         [](C&, L&) { Store().setValue("RX/Qr2FREQLF", "30000000"); },
+         [](C& c, L& l) { return c.Cmd2Base * 1'000'000'000LL + l.CopyDevStatus().RecordFreq; }, 2'030'000'000},
         {"second generation is capture in mode 5", 2, "Qr2SystemMode", "5", none,
-         [](C& c, L&) { return c.RecordPlayMode.load() * 10 + static_cast<std::int64_t>(c.DevStatus.RecordBW); }, 12},
+         [](C& c, L& l) {
+             return c.RecordPlayMode.load() * 10 + static_cast<std::int64_t>(l.CopyDevStatus().RecordBW);
+         },
+         12},
         {"keep files 4 -> 3", 0, "Qr2EvtRec_KeepFiles", "4", none, [](C& c, L&) { return c.EvtKeepFiles; }, 3},
         {"keep files 5 stays", 0, "Qr2EvtRec_KeepFiles", "5", none, [](C& c, L&) { return c.EvtKeepFiles; }, 5},
         {"record time 90 -> 60", 0, "Qr2EvtRec_RecTime", "90", none, [](C& c, L&) { return c.EvtRecTime; }, 60},
@@ -244,7 +256,7 @@ TEST_F(SettingsTest, StoredValuesAreCorrectedWhenRead) {
         Store().clear();
         link->QrCtxInit();
         SetDevice("RX", row.generation == 2 ? 9 : 0);
-        row.before(*cc);
+        row.before(*cc, *link);
         if (row.stored != nullptr) Store().setValue(QStringLiteral("RX/") + row.entry, row.stored);
         if (row.generation == 1) app->LoadSettings();
         if (row.generation == 2) app->LoadSettings2();
@@ -259,7 +271,7 @@ TEST_F(SettingsTest, FullBandPairMustSpanWholeTiles) {
         Store().clear();
         link->QrCtxInit();
         SetDevice("RX", 9);
-        cc->DevStatus.PumpVer[2] = pump;
+        link->EditDevStatus([&](qr::DeviceStatus_t& s) { s.PumpVer[2] = pump; });
         app->LoadSettings2();
         const std::uint32_t first = cc->FullBandLimit[0];
         if (pump == 1) {
@@ -365,7 +377,7 @@ TEST_F(SettingsTest, NumbersAreWrittenAndReadWithoutTheLocale) {
     link->SetRFTriggerBWPowerMin(-150.25);
     app->PersistSetting(SLOT_EVT_BW_MAX);
     app->PersistSetting(SLOT_EVT_BW_MIN);
-    cc->DevStatus.RecordFreq = 1'234'567'890;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 1'234'567'890);
     app->PersistSetting(SLOT_RECORD_FREQ);
     EXPECT_EQ(Store().value("RX1/Qr2EvtRec_BwMax").toString(), "-12.5");
     EXPECT_EQ(Store().value("RX1/Qr2EvtRec_BwMin").toString(), "-150.2");

@@ -277,8 +277,8 @@ TEST_F(SettingsStartupTest, StartUpLoadsThePagesAndEnablesThemByTheMode) {
     for (const auto& [mode, enabled] : cases) {
         qr::_QrCtrlCtx_t* cc = link->GetQrCCPtr();
         cc->RecordPlayMode = mode;
-        cc->DevStatus.RecordFreq = 474'000'000;
-        cc->DevStatus.RecordRange = -125;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 474'000'000);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordRange, -125);
         StartApp();
         CDialogSettingTab* dialog = app->MainFrame()->m_pDlgSetting;
         ASSERT_NE(dialog, nullptr);

@@ -30,12 +30,12 @@ protected:
         StartConnected();
         ASSERT_NE(OpenSpectrum(), nullptr);
         Ctx().RecordPlayMode = qr::MODE_CAPTURE;
-        Live().RunState = 5;
-        Live().RecordAGCEnb = 0;
-        Live().RecordPlayBack = 0;
-        Live().RecordRange = -200;
-        Live().RecordBW = 0;
-        Live().RecordFreq = 474'000'000;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, 0);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordPlayBack, 0);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordRange, -200);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 0);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 474'000'000);
         Ctx().FrequencyStepHz = 1'000'000;
         Panel().m_DevStatus = Live();
     }
@@ -64,7 +64,7 @@ TEST_F(SpectrumPanelTest, AWheelMessageIsOneStepAndABurstSendsOnceAfterTheQuietP
 }
 
 TEST_F(SpectrumPanelTest, SimultaneousPlaybackWaitsLongerAndUpDownBurstSendsNothing) {
-    Live().RecordPlayBack = 1;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordPlayBack, 1);
     for (int i = 0; i < 3; ++i) Panel().StepFocusedValue(qr::MODE_CAPTURE, kRange, 1);
     for (int i = 0; i < 3; ++i) Panel().StepFocusedValue(qr::MODE_CAPTURE, kRange, -1);
     EXPECT_EQ(Panel().TimerInterval(3), CDumpSpectrumDialog::kQuietPlaybackMs);
@@ -90,7 +90,7 @@ TEST_F(SpectrumPanelTest, RangeAndFrequencyStopAtTheirLimits) {
     // Frequency steps below zero count as below the minimum.
     Ctx().FrequencyStepHz = 100'000'000;
     for (const auto& [bw, expected] : {std::pair{0U, 34'000'000U}, std::pair{1U, 42'000'000U}}) {
-        Live().RecordBW = bw;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, bw);
         Panel().m_DevStatus.RecordFreq = 40'000'000;
         Panel().StepFocusedValue(qr::MODE_CAPTURE, kCentre, -1);
         EXPECT_EQ(Panel().m_DevStatus.RecordFreq, expected);
@@ -101,11 +101,11 @@ TEST_F(SpectrumPanelTest, RangeAndFrequencyStopAtTheirLimits) {
 }
 
 TEST_F(SpectrumPanelTest, EditsTheStateForbidsAreIgnored) {
-    Live().RunState = 2;  // recording
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 2);  // recording
     Panel().StepFocusedValue(qr::MODE_CAPTURE, kCentre, 1);
     Panel().StepFocusedValue(qr::MODE_CAPTURE, kRange, 1);
-    Live().RunState = 5;
-    Live().RecordAGCEnb = 1;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, 1);
     Panel().StepFocusedValue(qr::MODE_CAPTURE, kRange, 1);
     EXPECT_EQ(Panel().m_DevStatus.RecordFreq, 474'000'000U);
     EXPECT_EQ(Panel().m_DevStatus.RecordRange, -200);
@@ -155,9 +155,9 @@ TEST_F(SpectrumPanelTest, TypedValuesAreConvertedWithoutOverflowThenClamped) {
 }
 
 TEST_F(SpectrumPanelTest, LfNormalCentreNarrowsTheRateToKeepTheSpanWithinZeroTo48MHz) {
-    Live().ProductCatalog = 9;
-    Live().SystemMode = 3;
-    Live().IQRate = 10'000'000;
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 9);
+    link->SetDevStatusField(&qr::DeviceStatus_t::SystemMode, 3);
+    link->SetDevStatusField(&qr::DeviceStatus_t::IQRate, 10'000'000);
     Ctx().FreqMin = 0;
     Ctx().FreqMax = 48'000'000;
     struct Case {

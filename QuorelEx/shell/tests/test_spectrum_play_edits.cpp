@@ -77,9 +77,9 @@ protected:
             ++resets;
             return 0;
         });
-        Live().ProductCatalog = catalog;
-        Live().RunState = 5;
-        Live().RecordAGCEnb = 0;
+        link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, catalog);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, 0);
         Ctx().FrequencyStepHz = 1'000'000;
         Ctx().Cmd2Base = kCmd2Base;
         Ctx().FreqMin = 20'000'000;
@@ -96,12 +96,12 @@ protected:
     void Run(const PlayEditCase& c) {
         SCOPED_TRACE(c.name);
         Ctx().RecordPlayMode = c.mode;
-        Live().PlayFreq = kStartFreq;
-        Live().PlayGain = 0;
-        Live().RecordRange = -200;
-        Live().PlayBW = c.playBW;
-        Live().PlayIQRate = c.playIQRate;
-        Live().RecordPlayBack = c.simultaneous;
+        link->SetDevStatusField(&qr::DeviceStatus_t::PlayFreq, kStartFreq);
+        link->SetDevStatusField(&qr::DeviceStatus_t::PlayGain, 0);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordRange, -200);
+        link->SetDevStatusField(&qr::DeviceStatus_t::PlayBW, c.playBW);
+        link->SetDevStatusField(&qr::DeviceStatus_t::PlayIQRate, c.playIQRate);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordPlayBack, c.simultaneous);
         Panel().m_DevStatus = Live();
         link->CalcuExcludeCnt(kOtherRate, kOtherRate / 2);
         const std::int32_t excludeBefore = link->GetExcludeCnt();
@@ -183,8 +183,8 @@ void SendWheel(QWidget* target, QPoint at, QPoint angle) {
 TEST_F(SpectrumPlayEditsTest, AWheelWithoutAVerticalTurnStepsNothing) {
     Start(kGen1);
     Ctx().RecordPlayMode = qr::MODE_CAPTURE;
-    Live().RecordRange = -200;
-    Live().RecordPlayBack = 0;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordRange, -200);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordPlayBack, 0);
     Panel().m_DevStatus = Live();
     const auto at = FindText(kLevel);
     ASSERT_TRUE(at);

@@ -32,9 +32,9 @@ protected:
         LiveSpectrumFixture::SetUp();
         StartConnected();
         Ctx().RecordPlayMode = qr::MODE_CAPTURE;
-        Live().RecordFreq = 474'000'000;
-        Live().RecordRange = -300;
-        Live().RunState = 5;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 474'000'000);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordRange, -300);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
         ASSERT_NE(OpenSpectrum(), nullptr);
         // The wait box would run its own modal loop here: its requests are recorded.
         for (qrplat::UINT msg : {WM_WAITBOX_SHOW, WM_WAITBOX_CLOSE}) {
@@ -125,7 +125,7 @@ TEST_F(SpectrumViewTest, KeysArePostedWithTheirCodesAndTheFocusedText) {
         EXPECT_EQ(posts[0].key, c.posted) << c.key;
     }
     // Second generation: its own message; Ctrl and left Shift with C asks for calibration.
-    Live().ProductCatalog = 9;
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 9);
     posts.clear();
     view.PreTranslateKey(Qt::Key_8, {}, false);
     WaitUntil([&] { return !posts.empty(); }, 1000);
@@ -135,7 +135,7 @@ TEST_F(SpectrumViewTest, KeysArePostedWithTheirCodesAndTheFocusedText) {
     EXPECT_EQ(view.ModuleCalibrationRequests(), 0);
     view.PreTranslateKey(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, true);
     EXPECT_EQ(view.ModuleCalibrationRequests(), 1);
-    Live().ProductCatalog = 0;
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 0);
     view.PreTranslateKey(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, true);
     EXPECT_EQ(view.ModuleCalibrationRequests(), 1);
 }
@@ -244,8 +244,8 @@ TEST_F(SpectrumViewTest, GraphModeCommandsRunOnlyWhileTheSpectrumIsTheActiveView
 }
 
 TEST_F(SpectrumViewTest, ApplyingTheModeAfterAConnectRefreshesThePanelsWorkingCopy) {
-    Live().RecordFreq = 600'000'000;
-    Live().RecordRange = -420;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 600'000'000);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordRange, -420);
     ASSERT_NE(Panel().m_DevStatus.RecordFreq, 600'000'000U);
     frame->OnApplyMode();
     EXPECT_EQ(Panel().m_DevStatus.RecordFreq, 600'000'000U);

@@ -187,7 +187,7 @@ TEST_F(SystemPageTest, RescanAsksTheStandInUnlessItRecords) {
 
     MarkJournal();
     pane6->setValue(0);
-    qr::RunStateOf(Status()).store(2);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 2);
     page->RescanButton()->click();
     SettleSends(*page);
     Pump(200ms);

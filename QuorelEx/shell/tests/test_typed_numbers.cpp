@@ -162,14 +162,16 @@ protected:
         StartConnected(catalog);
         ASSERT_NE(OpenSpectrum(), nullptr);
         second = catalog != kGen1;
-        Live().ProductCatalog = catalog;
-        Live().RunState = 5;
-        Live().RecordAGCEnb = 0;
-        Live().RecordBW = 0;
-        Live().PumpVer[2] = 1;  // 48 MHz tiles
+        link->EditDevStatus([&](qr::DeviceStatus_t& s) {
+            s.ProductCatalog = catalog;
+            s.RunState = 5;
+            s.RecordAGCEnb = 0;
+            s.RecordBW = 0;
+            s.PumpVer[2] = 1;  // 48 MHz tiles
+        });
         if (second) {
             constexpr std::uint32_t kHfNormal = 1;
-            Live().SystemMode = kHfNormal;
+            link->SetDevStatusField(&qr::DeviceStatus_t::SystemMode, kHfNormal);
             Ctx().Cmd2Base = 0;
             link->Qr2InitMinMaxValueForSystemMode(kHfNormal);
         }
@@ -202,11 +204,13 @@ protected:
     // The receiver's settings back to the start, and the pages reloaded from them.
     void Reset(Field f) {
         Ctx().RecordPlayMode = IsPlay(f) ? qr::MODE_PLAY : qr::MODE_CAPTURE;
-        Live().RecordFreq = kStartFreq;
-        Live().PlayFreq = kStartFreq;
-        Live().RecordRange = kStartRange;
-        Live().PlayGain = kStartGain;
-        Live().IQRate = kStartRate;
+        link->EditDevStatus([](qr::DeviceStatus_t& s) {
+            s.RecordFreq = kStartFreq;
+            s.PlayFreq = kStartFreq;
+            s.RecordRange = kStartRange;
+            s.PlayGain = kStartGain;
+            s.IQRate = kStartRate;
+        });
         Ctx().FullBandStart = kStartFullBand[0];
         Ctx().FullBandEnd = kStartFullBand[1];
         Panel().m_DevStatus = Live();

@@ -67,10 +67,10 @@ protected:
         LiveSpectrumFixture::SetUp();
         StartConnected();
         Ctx().RecordPlayMode = qr::MODE_CAPTURE;
-        Live().RunState = 5;
-        Live().RecordAGCEnb = 0;
-        Live().RecordFreq = 474'000'000;
-        Live().RecordBW = 0;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, 0);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 474'000'000);
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 0);
         ASSERT_NE(OpenSpectrum(), nullptr);
         Panel().m_DevStatus = Live();
         editor = frame->m_dlgSetValue;
@@ -142,7 +142,7 @@ TEST_F(ValueEditorTest, AnAcceptedCentreIsSentOnceAndTheBusyFlagKeepsOutASecondE
 }
 
 TEST_F(ValueEditorTest, FirstGenerationBandwidthOf24MHzRaisesALowCentreTo42MHz) {
-    Live().RecordFreq = 40'000'000;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 40'000'000);
     WhenEditorOpens([&] {
         EXPECT_EQ(editor->NameText(), "Record BW");
         EXPECT_EQ(editor->ValueEdit()->text(), "8.000");
@@ -172,9 +172,9 @@ TEST_F(ValueEditorTest, FirstGenerationBandwidthOf24MHzRaisesALowCentreTo42MHz) 
 }
 
 TEST_F(ValueEditorTest, SecondGenerationBandwidthChoicesAndTheirTextsCarryOverBetweenRuns) {
-    Live().ProductCatalog = 10;
-    Live().SystemMode = 1;
-    Live().IQRate = 60'000'000;
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 10);
+    link->SetDevStatusField(&qr::DeviceStatus_t::SystemMode, 1);
+    link->SetDevStatusField(&qr::DeviceStatus_t::IQRate, 60'000'000);
     editor->m_nIndex = CDialogSetValue::kItemBandwidth;
     editor->m_nKey = 13;
     editor->OnInitDialog();
@@ -189,8 +189,8 @@ TEST_F(ValueEditorTest, SecondGenerationBandwidthChoicesAndTheirTextsCarryOverBe
     EXPECT_EQ(editor->ValueEdit()->text(), "60.000000");
     editor->accept();
     EXPECT_EQ(editor->m_nBandwidth, CDialogSetValue::BW_USER_RATE);
-    Live().IQRate = 10'000'000;
-    Live().SystemMode = 3;
+    link->SetDevStatusField(&qr::DeviceStatus_t::IQRate, 10'000'000);
+    link->SetDevStatusField(&qr::DeviceStatus_t::SystemMode, 3);
     editor->OnInitDialog();
     EXPECT_EQ(editor->BandwidthCombo()->currentIndex(), CDialogSetValue::BW_USER_RATE);
     EXPECT_EQ(editor->m_strMax, "(Max: 8MHz, 24MHz, 48MHz)");
@@ -204,7 +204,7 @@ TEST_F(ValueEditorTest, NamesUnitsAndHintsByItem) {
         const char* unit;
         const char* min;
     };
-    Live().ProductCatalog = 9;
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 9);
     Ctx().RangeMin = -555;
     Ctx().RangeMax = 0;
     Ctx().GainMin = -100;
@@ -226,7 +226,7 @@ TEST_F(ValueEditorTest, NamesUnitsAndHintsByItem) {
         EXPECT_EQ(editor->m_strMin, c.min) << c.index;
     }
     // Catalogs outside the table leave the bandwidth hints empty.
-    Live().ProductCatalog = 30;
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 30);
     editor->m_nIndex = CDialogSetValue::kItemBandwidth;
     editor->OnInitDialog();
     EXPECT_TRUE(editor->m_strMin.isEmpty());

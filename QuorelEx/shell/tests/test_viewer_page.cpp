@@ -142,8 +142,8 @@ TEST_F(ViewerPageTest, OkInFullBandSendsTheRangeAndRetunesNothingElse) {
     // Capture last ran in LF Normal at 10 MHz; the play frequency is below the
     // full-band limits too.
     SetSystemMode(3);
-    Status().RecordFreq = 10'000'000;
-    Status().PlayFreq = 1'000'000;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 10'000'000);
+    link->SetDevStatusField(&qr::DeviceStatus_t::PlayFreq, 1'000'000);
     frame->OnSystemMode(5);
     SetFullBand(100 * kMHz, 244 * kMHz);
     ASSERT_FALSE(Tab()->m_pPageCapture->FrequencyEdit()->isEnabled());
@@ -261,7 +261,7 @@ TEST_F(ViewerPageTest, UnitAndAveragingAreStoredOnceTheLinkTookThem) {
     dialog->OnApply();
     EXPECT_NE(Stored("QrViewerUnitdB"), 2u);
     // The link takes them over at its next frame and tells the frame, which stores them.
-    qr::RunStateOf(Status()).store(sim->Status().RunState);  // previewing
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, sim->Status().RunState);  // previewing
     sim->SetStreaming(true);
     QElapsedTimer clock;
     clock.start();

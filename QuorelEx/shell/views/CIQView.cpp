@@ -5,6 +5,7 @@
 
 #include "CQuorelExApp.h"
 #include "GraphViewGap.h"
+#include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrContexts.h"
 
 namespace qrex {
@@ -75,7 +76,8 @@ void CIQView::SetUpSampleGraph(int g, QWidget* panel) {
     graph.GetDesignInfo(g, &design);
     std::uint32_t bandwidth = 0;
     if (const qr::_QrCtrlCtx_t* c = m_App.m_pCtrlCtx) {
-        bandwidth = c->RecordPlayMode.load() == qr::MODE_PLAY ? c->DevStatus.PlayBW : c->DevStatus.RecordBW;
+        const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
+        bandwidth = c->RecordPlayMode.load() == qr::MODE_PLAY ? s.PlayBW : s.RecordBW;
     }
     design.nLastPoint = bandwidth == 0 ? kShownNarrow : kShownWide;
     graph.SetDesignInfo(g, &design);

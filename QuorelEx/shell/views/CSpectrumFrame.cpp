@@ -154,7 +154,7 @@ void CSpectrumFrame::OnAutoRange() {
     if (mode == qr::MODE_PLAY) {
         const std::int32_t r = RangeFromLevel(reading - off);
         SetLevelAxis((r + offTenths) / 10.0);
-        ResetSpectrumAxis(*m_pApp, c.DevStatus.PlayFreq, c.Fft.PointCnt, 0);
+        ResetSpectrumAxis(*m_pApp, m_pApp->Link().CopyDevStatus().PlayFreq, c.Fft.PointCnt, 0);
         return;
     }
     if (mode != qr::MODE_CAPTURE) return;
@@ -172,7 +172,7 @@ void CSpectrumFrame::OnAutoRange() {
     }
     ++m_nAutoRangeStep;
     const std::int32_t r = RangeFromLevel(reading - off);
-    c.DevStatus.RecordRange = static_cast<std::int16_t>(r);
+    m_pApp->Link().SetDevStatusField(&qr::DeviceStatus_t::RecordRange, static_cast<std::int16_t>(r));
     m_pView->Panel().m_DevStatus.RecordRange = static_cast<std::int16_t>(r);
     const QByteArray text = QStringLiteral("Range:%1 dBm").arg(QString::number(r / 10.0, 'f', 1)).toLatin1();
     m_pApp->Graph().SetCustomText(kSpectrum, kLevelTextId, text.constData());
@@ -183,7 +183,7 @@ void CSpectrumFrame::OnAutoRange() {
     SetLevelAxis((r + offTenths) / 10.0);
     if (CMainFrame* main = m_pApp->MainFrame(); main != nullptr && main->SettingPages() != nullptr)
         main->SettingPages()->ReloadCapturePage();
-    ResetSpectrumAxis(*m_pApp, c.DevStatus.RecordFreq, c.Fft.PointCnt, 0);
+    ResetSpectrumAxis(*m_pApp, m_pApp->Link().CopyDevStatus().RecordFreq, c.Fft.PointCnt, 0);
     m_pAutoRangeTimer->start(kAutoRangePeriodMs);
 }
 

@@ -87,8 +87,8 @@ void CSpectrumView::SetUpGraph() {
     graph.SetData(kSpectrum, 0, u.SpectrumDBm.data(), points, points * static_cast<std::int32_t>(sizeof(double)), 0);
     if (m_App.m_bGraphShown[kSpectrum] == 1 && m_App.m_bRenderEnabled == 1) graph.Render(kSpectrum, 0.0F);
     graph.SetTextFont(kSpectrum, "Arial", kFontSize);
-    const std::uint32_t centre =
-        c.RecordPlayMode.load() == qr::MODE_PLAY ? c.DevStatus.PlayFreq : c.DevStatus.RecordFreq;
+    const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
+    const std::uint32_t centre = c.RecordPlayMode.load() == qr::MODE_PLAY ? s.PlayFreq : s.RecordFreq;
     ResetSpectrumAxis(m_App, centre, points, 0);
     graph.SetCustomTextVisible(kSpectrum, kStatusTextId, dravin::kGraphFalse);
 }
@@ -144,8 +144,7 @@ int CSpectrumView::KeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
 
 bool CSpectrumView::PreTranslateKey(int qtKey, Qt::KeyboardModifiers modifiers, bool leftShift) {
     if (m_App.m_bGraphCreated[kSpectrum] != 1) return false;
-    const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    const bool second = c.DevStatus.ProductCatalog > kFirstGenerationMax;
+    const bool second = m_App.Link().CopyDevStatus().ProductCatalog > kFirstGenerationMax;
     const int key = KeyCode(qtKey, modifiers);
     int posted = 0;
     if (key == VK_RETURN || (key >= VK_LEFT && key <= VK_DOWN) || (key >= '0' && key <= '9') ||

@@ -65,7 +65,8 @@ static_assert(sizeof(_QrVer_u) == 4);
 
 class CQrDeviceModel {
 public:
-    explicit CQrDeviceModel(_QrCtrlCtx_t& ctx) : m_ctx(ctx) {}
+    // `status`: a copy of the live status record, taken under its lock.
+    CQrDeviceModel(_QrCtrlCtx_t& ctx, const DeviceStatus_t& status) : m_ctx(ctx), m_Status(status) {}
 
     // The 38 rows; `CatalogTable` of the update context points here.
     static const QrCatalogEntry_t* CatalogTable();
@@ -94,6 +95,7 @@ public:
 
 private:
     _QrCtrlCtx_t& m_ctx;
+    DeviceStatus_t m_Status;
 };
 
 }  // namespace qr

@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "QuorelMFC/CQrDeviceModel.h"
@@ -52,10 +54,25 @@ public:
     void SetEvtPlayFileListBackUpNeed(int value) { m_QrCC.FileListReady = value; }
     int GetEvtPlayFileListBackUpNeed() const { return m_QrCC.FileListReady; }
     const LinkConfig& Config() const { return m_Config; }
-    // The status record's lock: held by the processing thread while it replaces or
-    // reads the record, and by the UI thread while it edits the record's settings.
-    std::unique_lock<std::mutex> LockDevStatus() const { return std::unique_lock(m_DevStatusMutex); }
+
+    // --- the status record (`DevStatus` of the control context)
+    // The processing thread replaces it whole when a receiver connects and writes its
+    // run state and data rate, so every access holds its lock and goes through these:
+    // a copy to read, one field or a short edit to write (the field setter returns the
+    // record as the write left it). An edit runs under the lock: it must not call into
+    // the link, send a message or wait for a thread.
     DeviceStatus_t CopyDevStatus() const;
+    template <class Field>
+    DeviceStatus_t SetDevStatusField(Field DeviceStatus_t::*field, std::type_identity_t<Field> value) {
+        std::lock_guard lock(m_DevStatusMutex);
+        m_QrCC.DevStatus.m_Record.*field = value;
+        return m_QrCC.DevStatus.m_Record;
+    }
+    template <class Edit>
+    auto EditDevStatus(Edit&& edit) {
+        std::lock_guard lock(m_DevStatusMutex);
+        return std::forward<Edit>(edit)(m_QrCC.DevStatus.m_Record);
+    }
 
     // --- command path
     unsigned QrAddCmd(std::uint32_t cmd, std::uint32_t subId, std::size_t length, const void* data,
@@ -198,7 +215,7 @@ public:
     }
 
 private:
-    CQrDeviceModel Model() { return CQrDeviceModel(m_QrCC); }
+    CQrDeviceModel Model() { return CQrDeviceModel(m_QrCC, CopyDevStatus()); }
     void RxCmdThreadProc();
     // Reports a connected receiver that has gone silent (processing thread).
     void SuperviseSilence();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -108,12 +107,6 @@ DeviceStatus_t DeviceStatusFromBytes(const DeviceStatusBytes& bytes);
 
 // Copies the first min(bytes.size(), 216) bytes over the record; the rest stays as it was.
 void DeviceStatusOverlay(DeviceStatus_t& status, std::span<const std::uint8_t> bytes);
-
-// The run state is written by the processing thread (replies) and by the UI thread
-// (disconnect); both go through this.
-inline std::atomic_ref<std::uint32_t> RunStateOf(DeviceStatus_t& status) {
-    return std::atomic_ref<std::uint32_t>(status.RunState);
-}
 
 // The device name up to its NUL, never past the field.
 std::string_view DeviceStatusName(const DeviceStatus_t& status);

@@ -78,12 +78,30 @@ using MarkerCountsType_t = std::int32_t;
 using FrequencyStep_t = std::int32_t;
 using COLORREF = std::uint32_t;  // 0x00BBGGRR
 
+class CQuorelMFC;
+
+// The status record's place in the control context. The processing thread replaces
+// the record whole when a receiver connects, so only the link reaches inside: every
+// other reader and writer goes through CQuorelMFC::CopyDevStatus, SetDevStatusField
+// and EditDevStatus, which hold the record's lock.
+class CQrDevStatusSlot {
+public:
+    CQrDevStatusSlot() = default;
+    // A copy made here would be read without the lock.
+    CQrDevStatusSlot(const CQrDevStatusSlot&) = delete;
+    CQrDevStatusSlot& operator=(const CQrDevStatusSlot&) = delete;
+
+private:
+    friend class CQuorelMFC;
+    DeviceStatus_t m_Record{};
+};
+static_assert(sizeof(CQrDevStatusSlot) == sizeof(DeviceStatus_t));
+static_assert(alignof(CQrDevStatusSlot) == alignof(DeviceStatus_t));
+
 struct _QrCtrlCtx_t {
     std::array<std::atomic<WndHandle>, kQrCmdWndCount> CmdWnd{};
     std::atomic<std::int32_t> LinkState{LINK_OFF};
-    // Replaced whole by a connect reply on the processing thread: the UI thread edits
-    // it under CQuorelMFC::LockDevStatus and copies it with CQuorelMFC::CopyDevStatus.
-    DeviceStatus_t DevStatus{};
+    CQrDevStatusSlot DevStatus;  // reached through the link's status accessors
     std::atomic<std::uint32_t> DeviceIP{0};  // network byte order
     // Averaging: the active values belong to the processing thread, which takes the
     // requested ones over at a frame end once `SettingsChanged` is raised.

@@ -55,7 +55,8 @@ protected:
     qrex::CDumpPlayBar& PlayBar();
     qrex::CDialogPlayFolderList& Folders();
     qr::_QrCtrlCtx_t& Ctx() { return *link->GetQrCCPtr(); }
-    qr::DeviceStatus_t& Live() { return link->GetQrCCPtr()->DevStatus; }
+    // The live status record, a copy taken under its lock.
+    qr::DeviceStatus_t Live() const { return link->CopyDevStatus(); }
 
     static void Wait(int ms);
     static bool WaitUntil(const std::function<bool()>& done, int ms = 5000);

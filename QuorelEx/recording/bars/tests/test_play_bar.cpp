@@ -109,8 +109,8 @@ TEST_F(PlayBarTest, PlaySendsByRunStateAndFromTheRepeatStart) {
         ChooseFirst(1);
         Settle();
         Mark();
-        Live().RunState = c.runState;
-        Live().PlayRepeat[1] = c.repeatStart;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RunState, c.runState);
+        link->EditDevStatus([&](qr::DeviceStatus_t& s) { s.PlayRepeat[1] = c.repeatStart; });
         PlayBar().OnPlay();
         const auto sent = Since();
         std::vector<std::uint32_t> ids;
@@ -140,7 +140,7 @@ TEST_F(PlayBarTest, NextAndPrevStopWaitAndOpenTheNeighbour) {
         Folders().m_nPlayIndex = c.from;
         Settle();
         Mark();
-        Live().RunState = c.runState;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RunState, c.runState);
         Ctx().PlayNextPending = 0;
         QElapsedTimer t;
         t.start();
@@ -168,7 +168,7 @@ TEST_F(PlayBarTest, NextAndPrevStopWaitAndOpenTheNeighbour) {
 
 TEST_F(PlayBarTest, RateIsClampedReadBackFromItsTextAndApplied) {
     StartPlay();
-    Live().PlayIQRate = 10'000'000;
+    link->SetDevStatusField(&qr::DeviceStatus_t::PlayIQRate, 10'000'000);
     PlayBar().RateEdit()->setFocus();
     PlayBar().RateEdit()->setText(QStringLiteral("4.6875"));
     Mark();
@@ -204,12 +204,12 @@ TEST_F(PlayBarTest, RateIsClampedReadBackFromItsTextAndApplied) {
 TEST_F(PlayBarTest, TotalTimeFollowsTheRateAndARateOfZeroLeavesItAlone) {
     StartOffline();
     PlayBar().m_nSizeMB = 1000;
-    Live().PlayIQRate = 10'000'000;
+    link->SetDevStatusField(&qr::DeviceStatus_t::PlayIQRate, 10'000'000);
     PlayBar().OnPlayRateChanged(0);
     EXPECT_EQ(PlayBar().m_nTotalSec, 26U);
     EXPECT_EQ(Wheels(true), (std::array<int, 6>{0, 0, 0, 0, 2, 6}));
     EXPECT_EQ(PlayBar().Slider()->m_nMax, 26);
-    Live().PlayIQRate = 0;
+    link->SetDevStatusField(&qr::DeviceStatus_t::PlayIQRate, 0);
     PlayBar().OnPlayRateChanged(0);
     EXPECT_EQ(PlayBar().m_nTotalSec, 26U);
 }
@@ -325,7 +325,7 @@ TEST_F(PlayBarTest, ButtonStatesFollowEachSituation) {
     ChooseFirst(2);
     EXPECT_EQ(Buttons(), "EEDEEE");  // a file, two entries
     EXPECT_EQ(PlayBar().FileEdit()->text(), QStringLiteral("f0.qpj"));
-    Live().RunState = kRunPlayStopped;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, kRunPlayStopped);
     PlayBar().OnPlay();
     EXPECT_EQ(Buttons(), "DEEEEE");
     PlayBar().OnStop();
@@ -368,8 +368,8 @@ TEST_F(PlayBarTest, ChosenFileSetsThePlaySettingsAndStoresTheirSlots) {
     std::int32_t gain = -3;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "catalog " << c.catalog << ", bandwidth type " << c.bwType);
-        Live().ProductCatalog = c.catalog;
-        Live().PlayGain = --gain;
+        link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, c.catalog);
+        link->SetDevStatusField(&qr::DeviceStatus_t::PlayGain, --gain);
         Folders().m_strChosenName = QStringLiteral("20261212_210223.qpj");
         Folders().m_nChosenBWType = c.bwType;
         Folders().m_nChosenIQRate = c.fileRate;
@@ -408,8 +408,8 @@ TEST_F(PlayBarTest, SliderSeeksWhenReleasedOnly) {
 
 TEST_F(PlayBarTest, PlayModeEntriesSendInOrder) {
     StartPlay(0);
-    Live().PlayFreq = 120'000'000;
-    Live().PlayGain = -30;
+    link->SetDevStatusField(&qr::DeviceStatus_t::PlayFreq, 120'000'000);
+    link->SetDevStatusField(&qr::DeviceStatus_t::PlayGain, -30);
     Mark();
     Pane().EnterPlayMode(false);
     const auto sent = Since();
@@ -427,7 +427,7 @@ TEST_F(PlayBarTest, PlayModeEntriesSendInOrder) {
     SetUp();
 
     StartPlay(9);
-    Live().AwgnEnb = 1;
+    link->SetDevStatusField(&qr::DeviceStatus_t::AwgnEnb, 1);
     Mark();
     Pane().EnterPlayMode(true);
     const auto sent2 = Since();
@@ -455,7 +455,7 @@ TEST_F(PlayBarTest, ContinuousBoxAndKeys) {
 
     // Escape and Enter neither close nor press anything; the bar keeps them.
     ChooseFirst(2);
-    Live().PlayIQRate = 10'000'000;
+    link->SetDevStatusField(&qr::DeviceStatus_t::PlayIQRate, 10'000'000);
     PlayBar().RateEdit()->setText(QStringLiteral("10.000"));
     Settle();
     KeySpy spy;

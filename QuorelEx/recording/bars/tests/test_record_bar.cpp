@@ -170,7 +170,7 @@ TEST_F(RecordBarTest, LimitsStopOnlyWhileRecordingAndTheWarningShowsDiskFull) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.limit << " in run state " << c.runState);
         frame->StatusBar()->SetPaneText(0, QString());
-        Live().RunState = c.runState;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RunState, c.runState);
         Mark();
         RecordBar().OnRecordLimit(c.limit);
         const auto ids = CommandsSince();
@@ -262,16 +262,17 @@ TEST_F(RecordBarTest, EscapeAndEnterAreSwallowedAnywhereInTheBar) {
 
 TEST_F(RecordBarTest, FirstGenerationModeEntrySendsInOrder) {
     StartCapture(0);
-    qr::DeviceStatus_t& s = Live();
-    s.RecordFreq = 433'920'000;
-    s.RecordRange = -200;
-    s.RecordBW = 1;
-    s.RecordAGCEnb = 1;
-    s.RecordPreAmp = 1;
-    s.RecordAGCSpeed = 50;
-    s.RecordStopType = 1;
-    s.RecordStopTime = 30;
-    s.RecordDrive = 2;
+    link->EditDevStatus([](qr::DeviceStatus_t& s) {
+        s.RecordFreq = 433'920'000;
+        s.RecordRange = -200;
+        s.RecordBW = 1;
+        s.RecordAGCEnb = 1;
+        s.RecordPreAmp = 1;
+        s.RecordAGCSpeed = 50;
+        s.RecordStopType = 1;
+        s.RecordStopTime = 30;
+        s.RecordDrive = 2;
+    });
     Mark();
     Pane().EnterRecordMode(false);
     const auto sent = Since();
@@ -296,7 +297,7 @@ TEST_F(RecordBarTest, FirstGenerationModeEntrySendsInOrder) {
     EXPECT_EQ(frame->StatusBar()->PaneText(5), QStringLiteral("D:\\"));
 
     // Without AGC neither the pre-amplifier nor the AGC speed goes out.
-    s.RecordAGCEnb = 0;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, 0);
     Mark();
     Pane().EnterRecordMode(false);
     const auto ids2 = CommandsSince();
@@ -307,8 +308,8 @@ TEST_F(RecordBarTest, FirstGenerationModeEntrySendsInOrder) {
 TEST_F(RecordBarTest, SecondGenerationModeEntrySendsInOrder) {
     StartCapture(9);
     Ctx().Cmd2Base = 1;
-    Live().RecordFreq = 100'000'000;
-    Live().IQRate = 20'000'000;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 100'000'000);
+    link->SetDevStatusField(&qr::DeviceStatus_t::IQRate, 20'000'000);
     Mark();
     Pane().EnterRecordMode(true);
     const std::vector<std::uint32_t> expected = {

@@ -59,7 +59,7 @@ protected:
 TEST_F(EventRecordDialogTest, EndToEndWithTheStandIn) {
     StartWithDialogs(kSecondGeneration, 20);
     CDialogEventRecord& d = EventDialog();
-    Live().IQRate = 1000;  // small events: the stand-in's drive has room
+    link->SetDevStatusField(&qr::DeviceStatus_t::IQRate, 1000);  // small events: the stand-in's drive has room
     d.InitControls();
     d.show();
     ASSERT_TRUE(WaitUntil([&] { return d.IsUdpBound(); }));
@@ -124,8 +124,8 @@ TEST_F(EventRecordDialogTest, EndToEndWithTheStandIn) {
 TEST_F(EventRecordDialogTest, ClosingWhileRecordingStopsAndEnds) {
     StartWithDialogs(kSecondGeneration, 20);
     CDialogEventRecord& d = EventDialog();
-    Live().IQRate = 1000;
-    Live().SystemTrigger = 1;
+    link->SetDevStatusField(&qr::DeviceStatus_t::IQRate, 1000);
+    link->SetDevStatusField(&qr::DeviceStatus_t::SystemTrigger, 1);
     Mark();
     d.InitControls();
     d.show();
@@ -154,7 +154,7 @@ TEST_F(EventRecordDialogTest, ClosingWhileRecordingStopsAndEnds) {
 TEST_F(EventRecordDialogTest, ReadyReplyRoomAndShortfall) {
     StartOffline();
     CDialogEventRecord d(*app, frame);
-    Live().IQRate = 60'000'000;
+    link->SetDevStatusField(&qr::DeviceStatus_t::IQRate, 60'000'000);
     d.InitControls();
     static_cast<QComboBox*>(d.Control(CDialogEventRecord::IDC_RECORD_TIME))->setCurrentIndex(1);
     d.m_nRecTimeSel = 1;
@@ -342,7 +342,7 @@ TEST_F(EventRecordDialogTest, EnableWithAPortTypedShowsOneBoxAtMost) {
 
 TEST_F(EventRecordDialogTest, MenuCommandRunsTheDialogModally) {
     StartWithDialogs(kSecondGeneration, 20);
-    Live().RunState = 5;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
     ASSERT_NE(dynamic_cast<CDialogEventRecord*>(frame->m_dlgEventRecord), nullptr);
     bool shown = false;
     QTimer::singleShot(100, [&] {

@@ -118,7 +118,7 @@ TEST_F(InfiniteRecordDialogTest, EndToEndWithTheStandIn) {
 
 TEST_F(InfiniteRecordDialogTest, ClosingWhileIdleSendsNothing) {
     StartWithDialogs(kSecondGeneration, 10);
-    Live().SystemTrigger = 1;
+    link->SetDevStatusField(&qr::DeviceStatus_t::SystemTrigger, 1);
     link->SetRFTriggerMaskEnb(1);
     Mark();
     CDialogInfiniteRecord d(*app, frame);
@@ -254,7 +254,7 @@ TEST_F(InfiniteRecordDialogTest, MaskAndBandPowerSetUp) {
     link->SetRFTriggerMaskEnb(1);
     link->SetRFTriggerBWPowerEnb(1);
     link->SetRFTriggerBandPowerBW(30'000'000);
-    Live().RecordBW = 0;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 0);
     CDialogInfiniteRecord d(*app, frame);
     d.InitTriggerDialog();
     d.show();
@@ -352,7 +352,7 @@ TEST_F(InfiniteRecordDialogTest, WidthClampsAndMaskSteps) {
         {"5.25", 0, "5.2", 5'250'000},
     };
     for (const Row& r : rows) {
-        Live().RecordBW = r.recordBW;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, r.recordBW);
         width->setText(QString::fromLatin1(r.typed));
         d.ApplyBandPowerBW();
         EXPECT_EQ(width->text(), QString::fromLatin1(r.shown)) << r.typed;
@@ -371,7 +371,7 @@ TEST_F(InfiniteRecordDialogTest, WidthClampsAndMaskSteps) {
 
 TEST_F(InfiniteRecordDialogTest, MenuCommandRunsItAndRestores) {
     StartWithDialogs(kSecondGeneration, 10);
-    Live().RunState = 5;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
     Ctx().AvrType = 0;
     Ctx().AvrCnt = 4;
     bool shown = false;

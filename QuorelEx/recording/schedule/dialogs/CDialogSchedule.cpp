@@ -55,7 +55,7 @@ CDialogSchedule::CDialogSchedule(CQuorelExApp& app, IScheduleMainFrame& frame, C
       m_Clock(clock),
       m_pTarget(std::make_unique<CQtMessageTarget>()),
       m_Run([this](const std::string& line) { Log(line); }, CScheduleTimers::Seconds(clock.Now()),
-            app.m_pCtrlCtx->DevStatus.RecordDrive),
+            app.Link().CopyDevStatus().RecordDrive),
       m_Steps(app.Link(), frame, m_pTarget->Handle(), [this](const std::string& line) { Log(line); }),
       m_pTimers(std::make_unique<CScheduleTimers>(clock, m_Queue)) {
     setWindowTitle(QStringLiteral("Recording Scheduler"));
@@ -204,7 +204,7 @@ int CDialogSchedule::Ask(const QString& text, int buttons) {
 }
 
 void CDialogSchedule::OnAdd() {
-    const qr::DeviceStatus_t& s = Live();
+    const qr::DeviceStatus_t s = Live();
     CDialogScheduleDetail detail(m_App, this);
     ScheduleEntryForm_t& f = detail.m_Form;
     f.freqText = FormatText("%u", s.RecordFreq);

@@ -112,7 +112,8 @@ private:
     void Log(const std::string& line) { OnScheduleLog(line); }
     char DriveLetter() const;
     std::time_t Now() const;
-    qr::DeviceStatus_t& Live();
+    // The live status record, a copy taken under its lock.
+    qr::DeviceStatus_t Live() const;
     std::uint32_t DiskFreeGB();
     void ShowRecordingLook();
     void ShowIdleLook();

@@ -159,7 +159,7 @@ void CDialogScheduleDetail::showEvent(QShowEvent* event) {
 
 void CDialogScheduleDetail::InitControls() {
     m_bInitDone = true;
-    m_Form.catalog = m_App.m_pCtrlCtx->DevStatus.ProductCatalog;
+    m_Form.catalog = m_App.Link().CopyDevStatus().ProductCatalog;
     const bool second = SecondGeneration();
     m_pRfPort->clear();
     m_pBw->clear();
@@ -260,7 +260,7 @@ void CDialogScheduleDetail::OnOK() {
 ScheduleEntry_t CDialogScheduleDetail::BuildEntry() const { return BuildScheduleEntry(m_Form); }
 
 void CDialogScheduleDetail::LoadEntry(const ScheduleEntry_t& entry) {
-    m_Form = LoadScheduleForm(entry, m_App.m_pCtrlCtx->DevStatus.ProductCatalog);
+    m_Form = LoadScheduleForm(entry, m_App.Link().CopyDevStatus().ProductCatalog);
 }
 
 }  // namespace qrex

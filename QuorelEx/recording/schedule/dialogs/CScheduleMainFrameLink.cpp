@@ -36,7 +36,7 @@ void CScheduleMainFrameLink::PostResetSpectrumAxis() {
 void CScheduleMainFrameLink::RefreshSpectrumViewCopy() {
     QWidget* view = nullptr;
     if (GetSpectrumView(m_App, &view) != 1) return;
-    if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->TakeSettingsSnapshot(m_App.m_pCtrlCtx->DevStatus);
+    if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) spectrum->TakeSettingsSnapshot(m_App.Link().CopyDevStatus());
 }
 
 }  // namespace qrex

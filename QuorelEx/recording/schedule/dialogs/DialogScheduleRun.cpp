@@ -23,11 +23,11 @@
 
 namespace qrex {
 
-qr::DeviceStatus_t& CDialogSchedule::Live() { return m_App.m_pCtrlCtx->DevStatus; }
+qr::DeviceStatus_t CDialogSchedule::Live() const { return m_App.Link().CopyDevStatus(); }
 
 std::uint32_t CDialogSchedule::DiskFreeGB() { return m_App.Link().GetQrUCPtr()->DiskFreeGB; }
 
-char CDialogSchedule::DriveLetter() const { return ScheduleDriveLetter(m_App.m_pCtrlCtx->DevStatus.RecordDrive); }
+char CDialogSchedule::DriveLetter() const { return ScheduleDriveLetter(m_App.Link().CopyDevStatus().RecordDrive); }
 
 std::time_t CDialogSchedule::Now() const { return CScheduleTimers::Seconds(m_Clock.Now()); }
 

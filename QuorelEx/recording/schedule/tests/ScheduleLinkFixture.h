@@ -118,7 +118,8 @@ protected:
         Mark();
     }
 
-    qr::DeviceStatus_t& Live() { return link->m_QrCC.DevStatus; }
+    // The live status record, a copy taken under its lock.
+    qr::DeviceStatus_t Live() const { return link->CopyDevStatus(); }
 
     // The stand-in reports this much free space and the link has taken it.
     void FreeSpace(std::uint32_t gigabytes) {

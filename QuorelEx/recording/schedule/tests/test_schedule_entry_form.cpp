@@ -28,7 +28,7 @@ ScheduleEntryForm_t Form(std::uint32_t catalog) {
 }
 
 qr::_Qr2Spec_t Limits(qr::CQuorelMFC& link, std::uint32_t catalog, std::uint32_t mode) {
-    link.m_QrCC.DevStatus.ProductCatalog = catalog;
+    link.SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, catalog);
     qr::_Qr2Spec_t spec{};
     link.Qr2InitMinMaxValueForSystemMode(mode, &spec);
     return spec;
@@ -39,7 +39,7 @@ qr::_Qr2Spec_t Limits(qr::CQuorelMFC& link, std::uint32_t catalog, std::uint32_t
 class ScheduleEntryForm : public ::testing::Test {
 protected:
     std::optional<std::string> Check(ScheduleEntryForm_t& f) {
-        link.m_QrCC.DevStatus.ProductCatalog = f.catalog;
+        link.SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, f.catalog);
         return CheckScheduleForm(f, link);
     }
     ScopedTimeZone tz{"UTC"};

@@ -124,10 +124,11 @@ TEST_F(ScheduleRunEndToEnd, FullWriteAndOverWriteSchedulesRecordOnADrivenClock) 
         }
         return 0;
     });
-    qr::DeviceStatus_t& s = Live();
-    s.SystemMode = kLfNormal, s.RecordFreq = 24'000'000, s.IQRate = 10'000'000, s.RecordRange = -100;
-    s.RecordAGCEnb = 0, s.RecordStopType = 0, s.RecordStopTime = 0, s.RecordDrive = kDriveD;
-    const qr::DeviceStatus_t atOpen = s;
+    link->EditDevStatus([](qr::DeviceStatus_t& s) {
+        s.SystemMode = kLfNormal, s.RecordFreq = 24'000'000, s.IQRate = 10'000'000, s.RecordRange = -100;
+        s.RecordAGCEnb = 0, s.RecordStopType = 0, s.RecordStopTime = 0, s.RecordDrive = kDriveD;
+    });
+    const qr::DeviceStatus_t atOpen = Live();
 
     const std::time_t now = Local(2026, 6, 1, 12, 0, 0);
     const std::vector<ScheduleEntry_t> entries = {

@@ -36,9 +36,10 @@ class ScheduleStepsFirstGeneration : public ScheduleLinkTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Connect(kFirstGeneration));
-        qr::DeviceStatus_t& s = Live();
-        s.RecordAGCEnb = 0, s.RecordPreAmp = 0, s.RecordAGCSpeed = 100, s.RecordBW = 0;
-        s.RecordFreq = 100'000'000, s.RecordRange = -100, s.RecordStopType = 0, s.RecordStopTime = 0;
+        link->EditDevStatus([](qr::DeviceStatus_t& s) {
+            s.RecordAGCEnb = 0, s.RecordPreAmp = 0, s.RecordAGCSpeed = 100, s.RecordBW = 0;
+            s.RecordFreq = 100'000'000, s.RecordRange = -100, s.RecordStopType = 0, s.RecordStopTime = 0;
+        });
     }
 };
 
@@ -72,8 +73,8 @@ TEST_F(ScheduleStepsFirstGeneration, ReadySendsOnlyWhatDiffersBesidesTheAgc) {
     e.range = -150;
     e.bandwidthIndex = 0;
     e.frequency = Live().RecordFreq;
-    Live().RecordStopType = 1;
-    Live().RecordStopTime = 600;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordStopType, 1);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordStopTime, 600);
     CScheduleSteps steps(*link, frame, reply.Handle(), nullptr);
     const auto sent = Capture([&] { steps.Ready(e, 0); });
     EXPECT_EQ(sent, (std::vector<Sent>{U32(36, 0), I16(32, -150), Bare(59)}));
@@ -84,9 +85,10 @@ class ScheduleStepsSecondGeneration : public ScheduleLinkTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Connect(kSecondGeneration));
-        qr::DeviceStatus_t& s = Live();
-        s.SystemMode = 1, s.RecordAGCEnb = 0, s.RecordAGCSpeed = 100, s.RecordFreq = 100'000'000;
-        s.IQRate = 10'000'000, s.RecordRange = -100, s.RecordStopType = 0, s.RecordStopTime = 0;
+        link->EditDevStatus([](qr::DeviceStatus_t& s) {
+            s.SystemMode = 1, s.RecordAGCEnb = 0, s.RecordAGCSpeed = 100, s.RecordFreq = 100'000'000;
+            s.IQRate = 10'000'000, s.RecordRange = -100, s.RecordStopType = 0, s.RecordStopTime = 0;
+        });
     }
     static ScheduleEntry_t LfNormal() {
         ScheduleEntry_t e = Entry(Local(2026, 7, 1, 10, 0, 0), 3, "lf", SCHEDULE_ONE_DAY, 1);

@@ -34,7 +34,7 @@ class ScheduleDetailTest : public BarsFixture {
 protected:
     std::unique_ptr<CDialogScheduleDetail> Open(std::uint32_t catalog, std::uint32_t agc = 0,
                                                 const std::string& bwMHz = "8.000") {
-        Live().ProductCatalog = catalog;
+        link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, catalog);
         auto d = std::make_unique<CDialogScheduleDetail>(*app, frame);
         d->m_Form.agc = agc;
         d->m_Form.bwMHz = bwMHz;
@@ -165,7 +165,7 @@ TEST_F(ScheduleDetailTest, OkShowsTheFirstFaultAndStaysOpenUntilTheValuesMakeAnE
 TEST_F(ScheduleDetailTest, AnEntryLoadsIntoTheControlsUnderItsEditTitle) {
     schedtest::ScopedTimeZone tz("UTC");
     ASSERT_NO_FATAL_FAILURE(StartOffline());
-    Live().ProductCatalog = kSecondGeneration;
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, kSecondGeneration);
     qrex::ScheduleEntry_t e = schedtest::Entry(schedtest::Local(2026, 6, 1, 9, 30, 0), 120, "kept");
     e.rfPort = 2;
     e.iqRate = 30'000'000;

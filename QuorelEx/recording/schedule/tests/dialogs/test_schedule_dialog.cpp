@@ -67,9 +67,9 @@ TEST_F(ScheduleDialogTest, TheHundredAndSecondLogLineClearsTheList) {
 
 TEST_F(ScheduleDialogTest, AddPrefillsFromTheReceiverAndRemoveRenumbers) {
     ASSERT_NO_FATAL_FAILURE(OpenScheduler(now));
-    Live().RecordFreq = 98'500'000;
-    Live().RecordRange = -205;
-    Live().RecordBW = 1;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 98'500'000);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordRange, -205);
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 1);
     QString prefill;
     QTimer::singleShot(50, [&] {
         auto* d = qobject_cast<qrex::CDialogScheduleDetail*>(QApplication::activeModalWidget());
@@ -169,7 +169,7 @@ TEST_F(ScheduleDialogTest, SchedulesSaveAndLoadBackAndAFailedSaveKeepsThemMarked
     EXPECT_FALSE(dialog->Modified());
 
     // A second-generation receiver refuses the file and keeps its list.
-    Live().ProductCatalog = kSecondGeneration;
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, kSecondGeneration);
     dialog->SetEntries({Entry(now + 600, 60, "kept")});
     prompter.fileAnswers = {path + ".qrs"};
     prompter.answers = {IPrompter::IDYES};
@@ -245,9 +245,10 @@ TEST_F(ScheduleDialogTest, CloseWhileRecordingStopsRestoresAndJoinsAtOnce) {
     ASSERT_NO_FATAL_FAILURE(StartConnected(kSecondGeneration));
     Ctx().RecordPlayMode = qr::MODE_CAPTURE;
     Pane().ShowRecordBar();
-    qr::DeviceStatus_t& s = Live();
-    s.SystemMode = kLfNormal, s.RecordFreq = 24'000'000, s.IQRate = 10'000'000, s.RecordRange = -100;
-    s.RecordAGCEnb = 0, s.RecordDrive = 3;
+    link->EditDevStatus([](qr::DeviceStatus_t& s) {
+        s.SystemMode = kLfNormal, s.RecordFreq = 24'000'000, s.IQRate = 10'000'000, s.RecordRange = -100;
+        s.RecordAGCEnb = 0, s.RecordDrive = 3;
+    });
     ASSERT_NO_FATAL_FAILURE(OpenDialogOnly(now));
     qrex::ScheduleEntry_t e = Entry(now + 40, 600, "long");
     e.rfPort = kLfNormal - 1, e.frequency = 20'000'000, e.iqRate = 1'250'000, e.range = -150;
@@ -285,7 +286,7 @@ TEST_F(ScheduleDialogTest, FreeSpaceWarningStopsOnlyARecordingAndShowsDiskFull) 
     } cases[] = {{152, 2, true, true}, {152, 5, false, true}, {153, 2, true, false}, {153, 5, false, false}};
     for (const auto& c : cases) {
         frame->StatusBar()->SetPaneText(0, QString());
-        Live().RunState = c.runState;
+        link->SetDevStatusField(&qr::DeviceStatus_t::RunState, c.runState);
         Mark();
         dialog->OnRecordLimit(c.limit);
         EXPECT_EQ(CommandsSince(), c.stops ? std::vector<std::uint32_t>{qr::CMD_RECORD_STOP} : std::vector<std::uint32_t>{})
@@ -305,11 +306,11 @@ TEST_F(ScheduleDialogTest, TheFrameOpensTheSchedulerOnlyInPreview) {
     app->m_fnRunRecordScheduler = [&](qrex::CMainFrame&) { ++runs; };
     frame->UpdateCommandUI(command);
     EXPECT_TRUE(command->isEnabled());
-    Live().RunState = 2;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 2);
     frame->OnRecordingScheduler();
     EXPECT_EQ(prompter.texts.last(), QStringLiteral("Preview mode supported!"));
     EXPECT_EQ(runs, 0);
-    Live().RunState = 5;
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
     frame->OnRecordingScheduler();
     EXPECT_EQ(runs, 1);
     // The program's own command: the scheduler runs modally over the frame, on the real

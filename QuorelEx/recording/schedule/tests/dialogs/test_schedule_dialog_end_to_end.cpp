@@ -44,10 +44,11 @@ TEST_F(ScheduleDialogEndToEnd, FullWriteAndOverWriteSchedulesRecordThroughTheDia
     ASSERT_NO_FATAL_FAILURE(StartConnected(kSecondGeneration, kSecondMs));
     Ctx().RecordPlayMode = qr::MODE_CAPTURE;
     Pane().ShowRecordBar();
-    qr::DeviceStatus_t& s = Live();
-    s.SystemMode = kLfNormal, s.RecordFreq = 24'000'000, s.IQRate = 10'000'000;
-    s.RecordRange = -100;
-    s.RecordAGCEnb = 0, s.RecordStopType = 0, s.RecordStopTime = 0, s.RecordDrive = 3, s.RunState = 5;
+    link->EditDevStatus([](qr::DeviceStatus_t& s) {
+        s.SystemMode = kLfNormal, s.RecordFreq = 24'000'000, s.IQRate = 10'000'000;
+        s.RecordRange = -100;
+        s.RecordAGCEnb = 0, s.RecordStopType = 0, s.RecordStopTime = 0, s.RecordDrive = 3, s.RunState = 5;
+    });
     const std::time_t now = Local(2026, 6, 1, 12, 0, 0);
     ASSERT_NO_FATAL_FAILURE(OpenDialogOnly(now));
     dialog->SetEntries({LfEntry(now + 60, "alpha", qrex::SCHEDULE_FULL_WRITE, 20'000'000, 1'250'000, -150),
