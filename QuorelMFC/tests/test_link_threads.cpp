@@ -21,9 +21,11 @@ using qrplat::RecordingWindow;
 
 namespace {
 
-constexpr qrplat::UINT kBarrier = qrplat::WM_APP + 1;
 // Fragments in the largest stream frame: the receive thread's margin for a whole frame.
 constexpr std::size_t kMaxFrameFragmentsForTest = 120;
+// How far a sender may run ahead of the receive thread: far less than the socket's
+// receive buffer holds, so the kernel drops nothing while the thread waits for a turn.
+constexpr std::uint32_t kDatagramsInFlight = 64;
 
 std::vector<std::uint8_t> Datagram(std::uint32_t cmd, std::uint32_t sub, std::size_t size, bool magic = true) {
     std::vector<std::uint8_t> d(size, 0);
@@ -149,31 +151,42 @@ TEST(LinkThreads, RingUnderLoadKeepsOrderAndDropsTheExcess) {
         SendFrom(device, port, d);
     };
     rate(0);
-    for (int i = 0; i < 200 && !blocked; ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(blocked);
+    ASSERT_TRUE(WaitUntil([&] { return blocked.load(); }));
 
+    const CQrPacketRing& ring = link.GetQrUCPtr()->RxRing;
+    // Datagrams the receive thread has taken in or turned away, the held one included.
+    const auto seen = [&] {
+        const auto c = ring.GetCounts();
+        return c.pushed + c.dropped;
+    };
     constexpr std::uint32_t kSent = 6000;
     for (std::uint32_t v = 1; v <= kSent; ++v) {
         rate(v);
-        if (v % 25 == 0) std::this_thread::sleep_for(1ms);  // let the receive thread keep up
+        // What waits in the socket stays well inside its buffer, however seldom the
+        // receive thread gets a processor.
+        if (v % kDatagramsInFlight == 0) {
+            ASSERT_TRUE(WaitUntil([&] { return seen() + kDatagramsInFlight > v; }));
+        }
     }
-    for (int i = 0; i < 200 && link.GetQrUCPtr()->RxRing.Size() < CQrPacketRing::kSlots; ++i) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_EQ(link.GetQrUCPtr()->RxRing.Size(), CQrPacketRing::kSlots);
+    ASSERT_TRUE(WaitUntil([&] { return seen() == kSent + 1; })) << "the receive thread saw " << seen();
+    EXPECT_EQ(ring.Size(), CQrPacketRing::kSlots);
     // The counts: the packet being handled and a full ring taken in, the rest dropped.
-    const auto counts = link.GetQrUCPtr()->RxRing.GetCounts();
+    const auto counts = ring.GetCounts();
     EXPECT_EQ(counts.highWater, CQrPacketRing::kSlots);
     EXPECT_EQ(counts.pushed, CQrPacketRing::kSlots + 1);
-    EXPECT_LE(counts.pushed + counts.dropped, kSent + 1);
+    EXPECT_EQ(counts.dropped, kSent - CQrPacketRing::kSlots);
     release.set_value();
-    for (int i = 0; i < 400 && link.GetQrUCPtr()->RxRing.Size() > 0; ++i) std::this_thread::sleep_for(5ms);
-    qrplat::MessageRouter::Instance().SendMessage(main.Handle(), kBarrier, 0, 0);
-
-    std::vector<std::uint32_t> values;
-    for (const auto& m : main.Messages()) {
-        if (m.msg == WM_DATA_RATE && m.wParam != 0) values.push_back(static_cast<std::uint32_t>(m.wParam));
-    }
+    // The processing thread takes packets out in batches before it dispatches them: an
+    // empty ring does not mean they were handled. Wait for the reports themselves.
+    const auto reported = [&] {
+        std::vector<std::uint32_t> values;
+        for (const auto& m : main.Messages()) {
+            if (m.msg == WM_DATA_RATE && m.wParam != 0) values.push_back(static_cast<std::uint32_t>(m.wParam));
+        }
+        return values;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return reported().size() >= CQrPacketRing::kSlots; }));
+    const std::vector<std::uint32_t> values = reported();
     EXPECT_EQ(values.size(), CQrPacketRing::kSlots);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end());
@@ -207,22 +220,26 @@ TEST(LinkThreads, AnOverloadedLinkTakesWholeStreamFramesOnly) {
     const std::uint16_t port = link.GetQrUCPtr()->DataPort.load();
     UdpPeer device("127.0.0.2", 0);
     SendFrom(device, port, Datagram(CMD_DATA_RATE, 1, 24));
-    for (int i = 0; i < 200 && !blocked; ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(blocked);
+    ASSERT_TRUE(WaitUntil([&] { return blocked.load(); }));
 
     // Frames of the default plan, 2000 points in 8 fragments, far more than the ring holds.
     constexpr int kFragments = 8;
     constexpr int kFrames = 1000;
+    const CQrPacketRing& ring = link.GetQrUCPtr()->RxRing;
+    // Fragments the receive thread has taken in or turned away (a frame turned away
+    // counts whole from its first fragment), the rate report left out.
+    const auto seen = [&] { return ring.GetCounts().pushed - 1 + kFragments * link.FramesTurnedAway(); };
     for (int f = 0; f < kFrames; ++f) {
         for (int s = 0; s < kFragments; ++s) SendFrom(device, port, Datagram(CMD_STREAM_CAPTURE, 5 + s, 1044));
-        if (f % 4 == 0) std::this_thread::sleep_for(1ms);  // let the receive thread keep up
+        // What waits in the socket stays well inside its buffer, however seldom the
+        // receive thread gets a processor.
+        const std::uint64_t sent = static_cast<std::uint64_t>(f + 1) * kFragments;
+        if (sent % kDatagramsInFlight == 0) {
+            ASSERT_TRUE(WaitUntil([&] { return seen() + kDatagramsInFlight >= sent; }));
+        }
     }
-    const CQrPacketRing& ring = link.GetQrUCPtr()->RxRing;
-    std::size_t size = 0;
-    for (int i = 0; i < 100 && ring.Size() != size; ++i) {  // until the receive thread is done
-        size = ring.Size();
-        std::this_thread::sleep_for(20ms);
-    }
+    ASSERT_TRUE(WaitUntil([&] { return seen() == std::uint64_t{kFrames} * kFragments; }))
+        << "the receive thread saw " << seen() << " fragments";
     const auto counts = ring.GetCounts();
     EXPECT_EQ(counts.dropped, 0u);
     EXPECT_GT(counts.pushed, CQrPacketRing::kSlots - 2 * kMaxFrameFragmentsForTest);  // it did fill up
@@ -230,14 +247,10 @@ TEST(LinkThreads, AnOverloadedLinkTakesWholeStreamFramesOnly) {
     const std::size_t frames = (counts.pushed - 1) / kFragments;
 
     release.set_value();
-    for (int i = 0; i < 400 && ring.Size() > 0; ++i) std::this_thread::sleep_for(5ms);
-    const auto got = [&] {
-        qrplat::MessageRouter::Instance().SendMessage(main.Handle(), kBarrier, 0, 0);
-        return main.Messages();
-    }();
-    const auto count = [&](qrplat::UINT msg) {
-        return static_cast<std::size_t>(std::count_if(got.begin(), got.end(), [&](const auto& m) { return m.msg == msg; }));
-    };
+    // The processing thread takes packets out in batches before it dispatches them: an
+    // empty ring does not mean they were handled. Wait for what is counted.
+    const auto count = [&](qrplat::UINT msg) { return main.Count(msg); };
+    EXPECT_TRUE(WaitUntil([&] { return count(WM_SETTINGS_APPLIED) + count(WM_SPECTRUM_DATA) >= frames; }));
     // The first whole frame applies the pending settings instead of making a spectrum.
     EXPECT_EQ(count(WM_SETTINGS_APPLIED) + count(WM_SPECTRUM_DATA), frames);
     EXPECT_EQ(count(WM_SETTINGS_APPLIED), 1u);
