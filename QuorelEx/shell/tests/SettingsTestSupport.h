@@ -37,10 +37,12 @@ protected:
     void SettleSends();
     // The same for another page's timers.
     void SettleSends(const qrex::CSettingPage& page);
-    // Commands the stand-in got since the mark, in arrival order (the marker excluded).
+    // Commands the stand-in got since the mark, in arrival order, without status
+    // requests and echoes (the fixtures' markers among them).
     std::vector<qrsim::SimJournalEntry> Sent() const;
     std::vector<std::uint32_t> SentIds() const;
     int CountSent(std::uint32_t cmd) const;
+    // Sets the mark once everything sent so far has reached the stand-in.
     void MarkJournal();
 
     qr::DeviceStatus_t& Status() { return link->GetQrCCPtr()->DevStatus; }
