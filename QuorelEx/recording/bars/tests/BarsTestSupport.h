@@ -58,10 +58,15 @@ protected:
     qr::DeviceStatus_t& Live() { return link->GetQrCCPtr()->DevStatus; }
 
     static void Wait(int ms);
+    // While connected: everything either side sent has been handled by the other
+    // (see SettleWithStandIn); false, with a failure, when that did not come about.
+    bool SettleIfConnected();
     static bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 
-    // Remembers where the stand-in's journal stands; Since() then gives what arrived
-    // after that mark, once everything sent before the call has arrived.
+    // Remembers where the stand-in's journal stands once the link and the stand-in are
+    // done with what came before; Since() then gives what arrived after that mark, once
+    // the same holds for what came since (status requests and echoes left out: the
+    // frame's own timer and the fixtures' markers).
     void Mark();
     std::vector<qrsim::SimJournalEntry> Since();
     std::vector<std::uint32_t> CommandsSince();
