@@ -229,10 +229,12 @@ TEST_F(LiveDataTest, DiskPercentageStaysWithinZeroToHundred) {
 }
 
 TEST_F(LiveDataTest, TheReceiversEchoRequestIsAnswered) {
+    const int before = sim->EchoAnswers();
+    const std::size_t sentBefore = Received(qr::CMD_ECHO).size();
     sim->SendEchoRequest();
-    ASSERT_TRUE(WaitUntil([&] { return sim->EchoAnswers() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return sim->EchoAnswers() == before + 1; }));
     const auto answers = Received(qr::CMD_ECHO);
-    ASSERT_FALSE(answers.empty());
+    ASSERT_EQ(answers.size(), sentBefore + 1);
     EXPECT_EQ(answers.back().subId, static_cast<std::uint32_t>(qr::RW_ECHO_ANSWER));
 }
 
