@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "QuorelMFC/LinkConfig.h"
+#include "StandInLink.h"
 #include "receiversim/SimOptions.h"
 
 namespace qrtest {
@@ -33,7 +34,7 @@ inline qrsim::SimOptions StandIn(const char* address, const char* name, std::uin
 }
 
 // Runs the event loop until the condition holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000) {
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kStandInSettleMs) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {

@@ -38,6 +38,8 @@ void LiveSpectrumFixture::StartConnected(std::uint32_t catalog, bool streaming, 
     StopTestUnless(StartStandIn(o, sim));
     StartApp();
     frame = app->MainFrame();
+    StopTestUnless(!HasFatalFailure() && frame != nullptr ? ::testing::AssertionSuccess()
+                                                          : ::testing::AssertionFailure() << "the application did not start");
     StopTestUnless(ConnectLinkToStandIn(*app, *sim, frame->Handle()));
     if (!streaming) sim->SetStreaming(false);
     // The frame's connect handling and the stand-in's greeting (its idle-capture

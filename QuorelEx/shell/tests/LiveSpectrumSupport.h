@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "ShellTestSupport.h"
+#include "StandInLink.h"
 #include "receiversim/CReceiverSim.h"
 
 namespace qrex {
@@ -34,7 +35,7 @@ protected:
     // Runs the event loop for `ms`.
     static void Wait(int ms);
     // Runs the event loop until `done` holds or the time is up.
-    static bool WaitUntil(const std::function<bool()>& done, int ms = 3000);
+    static bool WaitUntil(const std::function<bool()>& done, int ms = kStandInSettleMs);
     // Every command with this id the stand-in received, once all that was sent before
     // now has arrived (a marker shows it, and is left out).
     std::vector<qrsim::SimJournalEntry> Received(std::uint32_t cmd);

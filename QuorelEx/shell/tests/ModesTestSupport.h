@@ -25,7 +25,7 @@ protected:
     // The stored value of a setting of the connected receiver.
     int Stored(const char* key, int fallback = -9999);
     // Runs events until the condition holds or the time is up.
-    bool WaitFor(const std::function<bool()>& condition, int ms = 3000);
+    bool WaitFor(const std::function<bool()>& condition, int ms = kStandInSettleMs);
 };
 
 }  // namespace qrtest

@@ -11,6 +11,7 @@
 
 #include "CMainFrame.h"
 #include "ShellTestSupport.h"
+#include "StandInLink.h"
 #include "receiversim/CReceiverSim.h"
 #include "settings/CDialogSettingTab.h"
 #include "settings/CDialogSetting_Record.h"

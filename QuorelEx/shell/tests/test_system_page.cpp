@@ -49,7 +49,7 @@ protected:
     }
     // Runs the event loop until `done` holds or a while has passed.
     template <typename Done>
-    bool PumpUntil(Done done, std::chrono::milliseconds limit = 3s) {
+    bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::milliseconds(kStandInSettleMs)) {
         QElapsedTimer clock;
         clock.start();
         while (!done() && clock.elapsed() < limit.count()) Pump(5ms);

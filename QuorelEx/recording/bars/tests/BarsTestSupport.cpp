@@ -40,7 +40,9 @@ void BarsFixture::TearDown() {
 void BarsFixture::StartOffline() {
     StartApp(RealGraphLibrary(), false);
     app->m_fnCreateControlBar = qrex::CPaneDialogCaptuePlayCtrlBar::Factory(*app);
-    ASSERT_TRUE(app->InitInstance());
+    // A frame that never came would only crash the steps after this one.
+    StopTestUnless(app->InitInstance() ? ::testing::AssertionSuccess()
+                                       : ::testing::AssertionFailure() << "the application did not start");
     ProcessEvents();
     frame = app->MainFrame();
 }

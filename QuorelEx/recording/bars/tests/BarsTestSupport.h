@@ -14,6 +14,7 @@
 
 #include "CDialogPlayFolderList.h"
 #include "ShellTestSupport.h"
+#include "StandInLink.h"
 #include "receiversim/CReceiverSim.h"
 
 namespace qrex {
@@ -61,7 +62,7 @@ protected:
     // While connected: everything either side sent has been handled by the other
     // (see SettleWithStandIn); false, with a failure, when that did not come about.
     bool SettleIfConnected();
-    static bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
+    static bool WaitUntil(const std::function<bool()>& done, int ms = kStandInSettleMs);
 
     // Remembers where the stand-in's journal stands once the link and the stand-in are
     // done with what came before; Since() then gives what arrived after that mark, once

@@ -226,13 +226,20 @@ TEST_F(PlayFolderEndToEnd, CopyToAnotherDriveShowsProgressAndCancelLeavesNothing
     copy.m_pCancel->click();
     ASSERT_TRUE(WaitUntil([&] { return !copy.isVisible(); }));
     EXPECT_EQ(Count(qr::CMD_COPY_CANCEL), 2);
-    Wait(1500);
+    // The stand-in's copier has let go of what it wrote.
+    const auto partial = [&] {
+        std::size_t n = 0;
+        for (const auto& e : fs::directory_iterator(Record('E'))) {
+            const std::string name = e.path().filename().string();
+            n += name.front() == '.' || name.rfind("rec_c.", 0) == 0 || name.rfind("rec_d.", 0) == 0 ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return partial() == 0; }));
     for (const char* name : {"rec_c.qpj", "rec_c.iqq", "rec_d.qpj", "rec_d.iqq"}) {
         EXPECT_FALSE(fs::exists(Record('E') / name)) << name;
     }
-    std::size_t left = 0;
-    for (const auto& e : fs::directory_iterator(Record('E'))) left += e.path().filename().string().front() == '.' ? 1 : 0;
-    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(partial(), 0u);
 
     // "Select" and the source's own drive are refused.
     for (const char* target : {"Select", "D:\\"}) {
