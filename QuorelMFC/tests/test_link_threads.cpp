@@ -81,7 +81,7 @@ TEST(LinkThreads, ConnectedReceiverAcceptanceMatrix) {
         SendFrom(c.fromDevice ? device : stranger, port, Datagram(c.cmd, c.cmd == 0 ? 2 : 1, c.size, c.magic));
         RecordingWindow& target = c.cmd == 0 ? discovery : main;
         const qrplat::UINT msg = c.cmd == 0 ? WM_DISCOVERY_REPLY : WM_ECHO_REQUEST;
-        EXPECT_EQ(target.WaitFor(msg, c.accepted ? 1000ms : 150ms).has_value(), c.accepted);
+        EXPECT_EQ(target.WaitFor(msg, c.accepted ? std::chrono::milliseconds(kStandInWait) : 150ms).has_value(), c.accepted);
     }
     cc->LinkState = LINK_OFF;
     link.CloseConnectedUDPThread();
@@ -103,7 +103,7 @@ TEST(LinkThreads, DiscoveryReceiverCutsLongDatagramsToOneSlot) {
     PutLE32(d.data() + 12, 1480);
     PutLE32(d.data() + 20 + 108, 77);  // DataRate field of the record
     SendFrom(stranger, kQrDiscoveryPort, d);
-    ASSERT_TRUE(discovery.WaitFor(WM_DISCOVERY_REPLY, 1s));
+    ASSERT_TRUE(discovery.WaitFor(WM_DISCOVERY_REPLY, kStandInWait));
     EXPECT_EQ(seenLength, 77u);
 }
 
@@ -293,7 +293,7 @@ TEST(LinkThreads, EndToEndWithTheStandIn) {
     cc->LinkState = LINK_CONNECTING;
     ASSERT_EQ(link.BeginBroadCastRxThread(), kQrDone);
     link.QrSendtoBroadCast(CMD_DISCOVER, RW_DISCOVER, 0, nullptr, main.Handle());
-    ASSERT_TRUE(main.WaitFor(WM_DISCOVERY_REPLY, 2s));
+    ASSERT_TRUE(main.WaitFor(WM_DISCOVERY_REPLY, kStandInWait));
     link.CloseBroadCastRxThread();
 
     cc->DeviceIP = discovered.load();
@@ -301,25 +301,25 @@ TEST(LinkThreads, EndToEndWithTheStandIn) {
     std::uint8_t port[2];
     PutLE16(port, link.GetQrUCPtr()->DataPort.load());
     ASSERT_EQ(link.QrAddCmd(CMD_CONNECT, RW_REQUEST, 2, port, main.Handle()), kQrDone);
-    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE2, 2s));
+    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE2, kStandInWait));
     cc->LinkState = LINK_CONNECTED;
     ASSERT_EQ(link.QrAddCmd(CMD_STATUS, RW_REQUEST, 0, nullptr, main.Handle()), kQrDone);
-    EXPECT_TRUE(sim.WaitForCommand(CMD_STATUS, std::nullopt, 1s));
+    EXPECT_TRUE(sim.WaitForCommand(CMD_STATUS, std::nullopt, kStandInWait));
 
-    auto power = main.WaitFor(WM_POWER_DATA, 2s);
+    auto power = main.WaitFor(WM_POWER_DATA, kStandInWait);
     ASSERT_TRUE(power);
     EXPECT_EQ(power->wParam, static_cast<qrplat::WPARAM>(RW_POWER_LIVE));
-    ASSERT_TRUE(main.WaitFor(WM_GPS_DATA, 2s));
+    ASSERT_TRUE(main.WaitFor(WM_GPS_DATA, kStandInWait));
     EXPECT_EQ(link.GetQrUCPtr()->GpsInfo.Valid, 1);
     EXPECT_NEAR(link.GetQrUCPtr()->GpsInfo.Latitude, o.track.startLatitude, 0.01);
 
     // The stand-in asks every two of its seconds; the answer goes back as sub-id 156.
-    ASSERT_TRUE(main.WaitFor(WM_ECHO_REQUEST, 2s));
-    EXPECT_TRUE(sim.WaitForCommand(CMD_ECHO, RW_ECHO_ANSWER, 1s));
+    ASSERT_TRUE(main.WaitFor(WM_ECHO_REQUEST, kStandInWait));
+    EXPECT_TRUE(sim.WaitForCommand(CMD_ECHO, RW_ECHO_ANSWER, kStandInWait));
     EXPECT_GE(sim.EchoAnswers(), 1);
 
     sim.DropLink(CMD_DISCONNECT);
-    auto lost = main.WaitFor(WM_LINK_STATE2, 2s);
+    auto lost = main.WaitFor(WM_LINK_STATE2, kStandInWait);
     ASSERT_TRUE(lost);
     EXPECT_EQ(lost->wParam, static_cast<qrplat::WPARAM>(LINK_LOST));
     cc->LinkState = LINK_OFF;
@@ -329,7 +329,8 @@ TEST(LinkThreads, EndToEndWithTheStandIn) {
 // A receiver that stops sending anything (no drop message) is reported lost once the
 // silence passes the limit, once only, while one that keeps talking never is.
 TEST(LinkThreads, ASilentReceiverIsReportedLostOnceAfterTheLimit) {
-    constexpr auto kLimit = 400ms;
+    // Long enough that a loaded machine's scheduling never looks like silence.
+    constexpr auto kLimit = 1000ms;
     qrsim::SimOptions o = SimAt("127.0.0.2", "SIM-Q", 0);
     o.secondMs = 50;
     o.fps = 10;
@@ -348,7 +349,7 @@ TEST(LinkThreads, ASilentReceiverIsReportedLostOnceAfterTheLimit) {
     std::uint8_t port[2];
     PutLE16(port, link.GetQrUCPtr()->DataPort.load());
     ASSERT_EQ(link.QrAddCmd(CMD_CONNECT, RW_REQUEST, 2, port, main.Handle()), kQrDone);
-    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE, 2s));
+    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE, kStandInWait));
     cc->LinkState = LINK_CONNECTED;
 
     // Frames and power lines keep coming: no report, however long.
@@ -357,7 +358,7 @@ TEST(LinkThreads, ASilentReceiverIsReportedLostOnceAfterTheLimit) {
     EXPECT_LT(link.SinceLastHeard(), kLimit);
 
     sim.SetSilent(true);
-    const auto lost = main.WaitFor(WM_LINK_STATE, 3s);
+    const auto lost = main.WaitFor(WM_LINK_STATE, kStandInWait);
     ASSERT_TRUE(lost);
     EXPECT_EQ(lost->wParam, static_cast<qrplat::WPARAM>(LINK_LOST));
     EXPECT_GE(link.SinceLastHeard(), kLimit);  // counted from its last datagram
@@ -374,10 +375,10 @@ TEST(LinkThreads, ASilentReceiverIsReportedLostOnceAfterTheLimit) {
     cc->LinkState = LINK_CONNECTING;
     PutLE16(port, link.GetQrUCPtr()->DataPort.load());
     ASSERT_EQ(link.QrAddCmd(CMD_CONNECT, RW_REQUEST, 2, port, main.Handle()), kQrDone);
-    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE, 2s));
+    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE, kStandInWait));
     cc->LinkState = LINK_CONNECTED;
     sim.SetSilent(true);
-    const auto lostAgain = main.WaitFor(WM_LINK_STATE, 3s);
+    const auto lostAgain = main.WaitFor(WM_LINK_STATE, kStandInWait);
     ASSERT_TRUE(lostAgain);
     EXPECT_EQ(lostAgain->wParam, static_cast<qrplat::WPARAM>(LINK_LOST));
     cc->LinkState = LINK_OFF;

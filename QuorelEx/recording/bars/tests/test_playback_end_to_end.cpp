@@ -150,7 +150,8 @@ TEST_F(PlaybackEndToEnd, WithNoFileThePositionStaysAtZero) {
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(kSecondMs / 2)));
     Command(qrex::ID_MODE_PLAY);
     ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::Play; }));
-    Wait(300);
+    // The waiting frame and all the stand-in sent since have been shown.
+    ASSERT_TRUE(SettleIfConnected());
     EXPECT_GE(link->GetQrUCPtr()->LogIndex, 3);
     EXPECT_TRUE(PlayBar().m_strPlayFile.isEmpty());
     EXPECT_EQ(TotalOnWheels(), 0u);
@@ -214,7 +215,7 @@ TEST_F(PlaybackEndToEnd, DeletingTheOpenFileLeavesThePlayBarWithoutAFile) {
     prompter.answers.push_back(qrex::IPrompter::IDYES);
     QTest::mouseClick(Folders().m_pDelete, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(DriveRecordFolder('D') / "rec_c.qpj"); }));
-    Wait(200);
+    ASSERT_TRUE(SettleIfConnected());  // what the stand-in said about it has been taken
     EXPECT_EQ(PlayBar().m_strPlayFile, QStringLiteral("rec_b.qpj"));
     EXPECT_TRUE(PlayBar().IsButtonEnabled(IDC_PLAY_PLAY));
     EXPECT_EQ(Folders().m_strChosenName, QStringLiteral("rec_b.qpj"));
