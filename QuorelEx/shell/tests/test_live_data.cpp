@@ -127,7 +127,7 @@ TEST_F(LiveDataTest, TriggerWindowIsToldOnlyInBandPowerMode) {
     // An area reaching past the shown points is cut to them.
     app->Graph().SetBandPowerArea(0, 10, n + 5000);
     frame->OnSpectrumData();
-    WaitUntil([&] { return !got.empty(); }, 1000);
+    WaitUntil([&] { return !got.empty(); });
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0], WM_RFTRIGGER_POWER);
     link->SetRFTriggerWindowHandle(qrplat::kNullWnd);

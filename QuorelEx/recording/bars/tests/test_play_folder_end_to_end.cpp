@@ -222,7 +222,7 @@ TEST_F(PlayFolderEndToEnd, CopyToAnotherDriveShowsProgressAndCancelLeavesNothing
     copy.show();
     copy.m_pDrive->setCurrentText(QStringLiteral("E:\\"));
     copy.OnCopy();
-    ASSERT_TRUE(WaitUntil([&] { return !steps.empty() && steps.back() > 0; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !steps.empty() && steps.back() > 0; }));
     copy.m_pCancel->click();
     ASSERT_TRUE(WaitUntil([&] { return !copy.isVisible(); }));
     EXPECT_EQ(Count(qr::CMD_COPY_CANCEL), 2);

@@ -104,7 +104,7 @@ TEST_F(PlaybackEndToEnd, SeekInTheSecondFileMovesTheMarkersOnItsOwnCurve) {
     QTest::mouseClick(PlayBar().ContinuousBox(), Qt::LeftButton, {}, QPoint(4, PlayBar().ContinuousBox()->height() / 2));
     ASSERT_EQ(Ctx().PlayContinuous.load(), 0);
     ClickPlayButton(IDC_PLAY_PLAY);
-    ASSERT_TRUE(WaitUntil([&] { return sim->Playing() == qrsim::SimPlayState::Stopped; }, 10'000))
+    ASSERT_TRUE(WaitUntil([&] { return sim->Playing() == qrsim::SimPlayState::Stopped; }))
         << int(sim->Playing()) << " run " << Live().RunState << " log " << link->GetQrUCPtr()->LogIndex;
     ASSERT_TRUE(WaitUntil([&] { return Live().RunState == kRunPlayStopped; }));
     EXPECT_TRUE(HoldsLog(kPowerGraph, kLong));

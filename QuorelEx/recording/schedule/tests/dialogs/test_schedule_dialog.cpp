@@ -124,7 +124,7 @@ TEST_F(ScheduleDialogTest, KeysOnTheListRemoveAndEditAndEscapeKeepsTheDialog) {
         }
     });
     QTest::keyClick(dialog->List(), Qt::Key_Return);
-    BarsFixture::WaitUntil([&] { return !title.isEmpty(); }, 2000);
+    BarsFixture::WaitUntil([&] { return !title.isEmpty(); });
     EXPECT_EQ(title, QStringLiteral("Edit Schedule:1"));
     EXPECT_TRUE(dialog->isVisible());
     prompter.answers = {IPrompter::IDNO};
