@@ -35,14 +35,7 @@ inline qrsim::SimOptions StandIn(const char* address, const char* name, std::uin
 
 // Runs the event loop until the condition holds or the time is up.
 inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kStandInSettleMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return PumpUntil(condition, timeoutMs);
 }
 
 }  // namespace qrtest

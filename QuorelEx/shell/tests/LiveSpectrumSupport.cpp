@@ -68,16 +68,7 @@ void LiveSpectrumFixture::Wait(int ms) {
     }
 }
 
-bool LiveSpectrumFixture::WaitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+bool LiveSpectrumFixture::WaitUntil(const std::function<bool()>& done, int ms) { return PumpUntil(done, ms); }
 
 std::vector<qrsim::SimJournalEntry> LiveSpectrumFixture::Received(std::uint32_t cmd) {
     std::size_t end = 0;

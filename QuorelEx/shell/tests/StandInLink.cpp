@@ -57,9 +57,6 @@ namespace qrtest {
     return ::testing::AssertionSuccess();
 }
 
-namespace {
-
-// Runs the event loop until `done` holds; false when the time ran out first.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
@@ -70,8 +67,6 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     }
     return true;
 }
-
-}  // namespace
 
 ::testing::AssertionResult AwaitSentSoFar(qrex::CQuorelExApp& app, qrsim::CReceiverSim& sim, std::size_t& journalSize,
                                           int timeoutMs) {

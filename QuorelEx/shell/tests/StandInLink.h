@@ -31,6 +31,9 @@ public:
 // a hang, not a speed (on a loaded machine a stream's backlog takes seconds to clear).
 inline constexpr int kStandInSettleMs = 30000;
 
+// Runs the event loop until `done` holds; false when the time ran out first.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kStandInSettleMs);
+
 // Starts a stand-in with these options into `sim`; a failure carries the stand-in's
 // own reason.
 ::testing::AssertionResult StartStandIn(const qrsim::SimOptions& options, std::unique_ptr<qrsim::CReceiverSim>& sim);
