@@ -297,8 +297,10 @@ TEST_F(PlayFolderEndToEnd, ReportOfTheOpenedRecording) {
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(r.Sheets()[0].cells.front().text, QStringLiteral("FileName:rec_a.qpj"));
 
-    // Cancelled in the wait box before the first row: the header only, still saved.
-    report.m_nPauseMs = 400;
+    // Cancelled in the wait box before the first row: the header only, still saved. The
+    // rows wait long enough for the box to be up and the key pressed however busy the
+    // machine is (the pause is not cut short by the key, so it is not longer still).
+    report.m_nPauseMs = 2000;
     const QString cancelled = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("play_report_cancelled.xlsx"));
     QFile::remove(cancelled);
     prompter.fileAnswers.push_back(cancelled);
