@@ -53,6 +53,9 @@ public:
         fd_ = qr::QrUdpOpen();
         bound_ = qr::QrUdpBind(fd_, address_, 0);
         port_ = qr::QrUdpLocalPort(fd_);
+        // The stand-in's logs and frames keep coming while a test thread waits for a
+        // turn on a loaded machine; a full buffer would drop the answer it waits for.
+        qr::QrUdpSetReceiveBuffer(fd_, kReceiveBufferBytes);  // best effort: the system caps it
     }
     ~FakeHost() { qr::QrUdpClose(fd_); }
     FakeHost(const FakeHost&) = delete;
@@ -107,6 +110,7 @@ public:
     }
 
 private:
+    static constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
     std::uint32_t address_ = 0, sim_ = 0;
     int fd_ = qr::kNoSocket;
     bool bound_ = false;
