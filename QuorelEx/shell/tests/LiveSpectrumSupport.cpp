@@ -71,8 +71,11 @@ void LiveSpectrumFixture::Wait(int ms) {
 bool LiveSpectrumFixture::WaitUntil(const std::function<bool()>& done, int ms) { return PumpUntil(done, ms); }
 
 std::vector<qrsim::SimJournalEntry> LiveSpectrumFixture::Received(std::uint32_t cmd) {
+    // What the frame was posted so far is handled first (an axis reset after a send,
+    // say), and the event loop goes on while the marker travels.
+    ProcessEvents();
     std::size_t end = 0;
-    EXPECT_TRUE(AwaitSentSoFar(*app, *sim, end));
+    EXPECT_TRUE(AwaitSentSoFar(*app, *sim, end, kStandInSettleMs, true));
     std::vector<qrsim::SimJournalEntry> out;
     const auto journal = sim->Journal();
     // Everything before the marker; markers (the host's echo requests) left out.

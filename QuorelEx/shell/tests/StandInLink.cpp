@@ -69,7 +69,7 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 ::testing::AssertionResult AwaitSentSoFar(qrex::CQuorelExApp& app, qrsim::CReceiverSim& sim, std::size_t& journalSize,
-                                          int timeoutMs) {
+                                          int timeoutMs, bool pumpEvents) {
     // Datagrams from one socket arrive in order: once the marker is in, so is the rest.
     // The marker is an echo request, which the stand-in takes without an answer, so it
     // changes nothing a test looks at; its number tells it from any other.
@@ -86,19 +86,25 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
                             frame != nullptr ? frame->Handle() : qrplat::kNullWnd) != qr::kQrDone) {
         return ::testing::AssertionFailure() << "the link refused the marker: it is not connected";
     }
-    // The event loop stays still meanwhile: nothing the frame would send now gets in.
-    QElapsedTimer clock;
-    clock.start();
-    bool arrived = false;
-    while (!arrived && clock.elapsed() <= timeoutMs) {
-        const auto journal = sim.Journal();
-        for (std::size_t i = before; i < journal.size() && !arrived; ++i) {
-            if (!isMarker(journal[i])) continue;
-            journalSize = i + 1;
-            arrived = true;
+    const bool arrived = [&] {
+        const auto markerIn = [&] {
+            const auto journal = sim.Journal();
+            for (std::size_t i = before; i < journal.size(); ++i) {
+                if (!isMarker(journal[i])) continue;
+                journalSize = i + 1;
+                return true;
+            }
+            return false;
+        };
+        if (pumpEvents) return PumpUntil(markerIn, timeoutMs);
+        QElapsedTimer clock;
+        clock.start();
+        while (!markerIn()) {
+            if (clock.elapsed() > timeoutMs) return false;
+            QThread::msleep(1);
         }
-        if (!arrived) QThread::msleep(1);
-    }
+        return true;
+    }();
     if (!arrived) return ::testing::AssertionFailure() << "the stand-in never got the marker";
     return ::testing::AssertionSuccess();
 }

@@ -61,9 +61,10 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kStandInSettle
 // Waits until everything the host sent before now has reached the stand-in (a marker
 // sent behind it has: an echo request numbered in its payload, which the stand-in does
 // not answer); `journalSize` is then the journal's length up to and with the marker.
-// The event loop does not run meanwhile.
+// The event loop runs meanwhile only with `pumpEvents` (then what the frame sends in
+// the wait may come before the marker or after it).
 ::testing::AssertionResult AwaitSentSoFar(qrex::CQuorelExApp& app, qrsim::CReceiverSim& sim, std::size_t& journalSize,
-                                          int timeoutMs = kStandInSettleMs);
+                                          int timeoutMs = kStandInSettleMs, bool pumpEvents = false);
 
 // For fixture helpers that return nothing, whose own ASSERTs would only leave the
 // helper: a failed result fails the test with its message and stops it there.
