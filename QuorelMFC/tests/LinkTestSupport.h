@@ -3,8 +3,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "QuorelMFC/CQuorelMFC.h"
@@ -28,6 +30,21 @@ inline qrsim::SimOptions SimAt(const char* address, const char* name, std::uint3
     o.deviceName = name;
     o.productCatalog = model;
     return o;
+}
+
+// How long a test waits for the stand-in or the link's threads before it gives up: it
+// bounds a hang, not a speed.
+inline constexpr std::chrono::seconds kStandInWait{30};
+
+// Waits until `done` holds; false when `limit` ran out first. The limit bounds a hang,
+// not a speed: on a loaded machine the link's threads may wait long for a processor.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kStandInWait) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 inline std::uint32_t Addr(const char* text) {

@@ -72,13 +72,13 @@ TEST(LinkLifecycle, DiscoveryReachesTheStandInFromTheDiscoveryPort) {
     link.GetQrCCPtr()->LinkState = LINK_CONNECTING;
     ASSERT_EQ(link.BeginBroadCastRxThread(), kQrDone);
     EXPECT_EQ(link.QrSendtoBroadCast(CMD_DISCOVER, RW_DISCOVER, 0, nullptr, window.Handle()), kQrDone);
-    auto request = sim.WaitForCommand(CMD_DISCOVER, std::nullopt, 2s);
+    auto request = sim.WaitForCommand(CMD_DISCOVER, std::nullopt, kStandInWait);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->subId, static_cast<std::uint32_t>(RW_DISCOVER));
     EXPECT_EQ(request->sourcePort, kQrDiscoveryPort);
     EXPECT_TRUE(request->payload.empty());
 
-    ASSERT_TRUE(window.WaitFor(WM_DISCOVERY_REPLY, 2s));
+    ASSERT_TRUE(window.WaitFor(WM_DISCOVERY_REPLY, kStandInWait));
     EXPECT_EQ(name, "SIM-A");
     EXPECT_EQ(source, Addr("127.0.0.2"));
     link.CloseBroadCastRxThread();
@@ -101,7 +101,7 @@ TEST(LinkLifecycle, ConnectIsAnsweredWithTheStandInsStatus) {
     PutLE16(payload, port);
     ASSERT_EQ(link.QrAddCmd(CMD_CONNECT, RW_REQUEST, sizeof payload, payload, main.Handle()), kQrDone);
 
-    auto state = main.WaitFor(WM_LINK_STATE2, 2s);  // model 9 is second generation
+    auto state = main.WaitFor(WM_LINK_STATE2, kStandInWait);  // model 9 is second generation
     ASSERT_TRUE(state);
     EXPECT_EQ(state->wParam, static_cast<qrplat::WPARAM>(LINK_CONNECTED));
     EXPECT_EQ(sim.HostDataPort(), port);

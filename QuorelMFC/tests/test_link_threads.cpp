@@ -21,9 +21,11 @@ using qrplat::RecordingWindow;
 
 namespace {
 
-constexpr qrplat::UINT kBarrier = qrplat::WM_APP + 1;
 // Fragments in the largest stream frame: the receive thread's margin for a whole frame.
 constexpr std::size_t kMaxFrameFragmentsForTest = 120;
+// How far a sender may run ahead of the receive thread: far less than the socket's
+// receive buffer holds, so the kernel drops nothing while the thread waits for a turn.
+constexpr std::uint32_t kDatagramsInFlight = 64;
 
 std::vector<std::uint8_t> Datagram(std::uint32_t cmd, std::uint32_t sub, std::size_t size, bool magic = true) {
     std::vector<std::uint8_t> d(size, 0);
@@ -79,7 +81,7 @@ TEST(LinkThreads, ConnectedReceiverAcceptanceMatrix) {
         SendFrom(c.fromDevice ? device : stranger, port, Datagram(c.cmd, c.cmd == 0 ? 2 : 1, c.size, c.magic));
         RecordingWindow& target = c.cmd == 0 ? discovery : main;
         const qrplat::UINT msg = c.cmd == 0 ? WM_DISCOVERY_REPLY : WM_ECHO_REQUEST;
-        EXPECT_EQ(target.WaitFor(msg, c.accepted ? 1000ms : 150ms).has_value(), c.accepted);
+        EXPECT_EQ(target.WaitFor(msg, c.accepted ? std::chrono::milliseconds(kStandInWait) : 150ms).has_value(), c.accepted);
     }
     cc->LinkState = LINK_OFF;
     link.CloseConnectedUDPThread();
@@ -101,7 +103,7 @@ TEST(LinkThreads, DiscoveryReceiverCutsLongDatagramsToOneSlot) {
     PutLE32(d.data() + 12, 1480);
     PutLE32(d.data() + 20 + 108, 77);  // DataRate field of the record
     SendFrom(stranger, kQrDiscoveryPort, d);
-    ASSERT_TRUE(discovery.WaitFor(WM_DISCOVERY_REPLY, 1s));
+    ASSERT_TRUE(discovery.WaitFor(WM_DISCOVERY_REPLY, kStandInWait));
     EXPECT_EQ(seenLength, 77u);
 }
 
@@ -149,31 +151,42 @@ TEST(LinkThreads, RingUnderLoadKeepsOrderAndDropsTheExcess) {
         SendFrom(device, port, d);
     };
     rate(0);
-    for (int i = 0; i < 200 && !blocked; ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(blocked);
+    ASSERT_TRUE(WaitUntil([&] { return blocked.load(); }));
 
+    const CQrPacketRing& ring = link.GetQrUCPtr()->RxRing;
+    // Datagrams the receive thread has taken in or turned away, the held one included.
+    const auto seen = [&] {
+        const auto c = ring.GetCounts();
+        return c.pushed + c.dropped;
+    };
     constexpr std::uint32_t kSent = 6000;
     for (std::uint32_t v = 1; v <= kSent; ++v) {
         rate(v);
-        if (v % 25 == 0) std::this_thread::sleep_for(1ms);  // let the receive thread keep up
+        // What waits in the socket stays well inside its buffer, however seldom the
+        // receive thread gets a processor.
+        if (v % kDatagramsInFlight == 0) {
+            ASSERT_TRUE(WaitUntil([&] { return seen() + kDatagramsInFlight > v; }));
+        }
     }
-    for (int i = 0; i < 200 && link.GetQrUCPtr()->RxRing.Size() < CQrPacketRing::kSlots; ++i) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_EQ(link.GetQrUCPtr()->RxRing.Size(), CQrPacketRing::kSlots);
+    ASSERT_TRUE(WaitUntil([&] { return seen() == kSent + 1; })) << "the receive thread saw " << seen();
+    EXPECT_EQ(ring.Size(), CQrPacketRing::kSlots);
     // The counts: the packet being handled and a full ring taken in, the rest dropped.
-    const auto counts = link.GetQrUCPtr()->RxRing.GetCounts();
+    const auto counts = ring.GetCounts();
     EXPECT_EQ(counts.highWater, CQrPacketRing::kSlots);
     EXPECT_EQ(counts.pushed, CQrPacketRing::kSlots + 1);
-    EXPECT_LE(counts.pushed + counts.dropped, kSent + 1);
+    EXPECT_EQ(counts.dropped, kSent - CQrPacketRing::kSlots);
     release.set_value();
-    for (int i = 0; i < 400 && link.GetQrUCPtr()->RxRing.Size() > 0; ++i) std::this_thread::sleep_for(5ms);
-    qrplat::MessageRouter::Instance().SendMessage(main.Handle(), kBarrier, 0, 0);
-
-    std::vector<std::uint32_t> values;
-    for (const auto& m : main.Messages()) {
-        if (m.msg == WM_DATA_RATE && m.wParam != 0) values.push_back(static_cast<std::uint32_t>(m.wParam));
-    }
+    // The processing thread takes packets out in batches before it dispatches them: an
+    // empty ring does not mean they were handled. Wait for the reports themselves.
+    const auto reported = [&] {
+        std::vector<std::uint32_t> values;
+        for (const auto& m : main.Messages()) {
+            if (m.msg == WM_DATA_RATE && m.wParam != 0) values.push_back(static_cast<std::uint32_t>(m.wParam));
+        }
+        return values;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return reported().size() >= CQrPacketRing::kSlots; }));
+    const std::vector<std::uint32_t> values = reported();
     EXPECT_EQ(values.size(), CQrPacketRing::kSlots);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end());
@@ -207,22 +220,26 @@ TEST(LinkThreads, AnOverloadedLinkTakesWholeStreamFramesOnly) {
     const std::uint16_t port = link.GetQrUCPtr()->DataPort.load();
     UdpPeer device("127.0.0.2", 0);
     SendFrom(device, port, Datagram(CMD_DATA_RATE, 1, 24));
-    for (int i = 0; i < 200 && !blocked; ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(blocked);
+    ASSERT_TRUE(WaitUntil([&] { return blocked.load(); }));
 
     // Frames of the default plan, 2000 points in 8 fragments, far more than the ring holds.
     constexpr int kFragments = 8;
     constexpr int kFrames = 1000;
+    const CQrPacketRing& ring = link.GetQrUCPtr()->RxRing;
+    // Fragments the receive thread has taken in or turned away (a frame turned away
+    // counts whole from its first fragment), the rate report left out.
+    const auto seen = [&] { return ring.GetCounts().pushed - 1 + kFragments * link.FramesTurnedAway(); };
     for (int f = 0; f < kFrames; ++f) {
         for (int s = 0; s < kFragments; ++s) SendFrom(device, port, Datagram(CMD_STREAM_CAPTURE, 5 + s, 1044));
-        if (f % 4 == 0) std::this_thread::sleep_for(1ms);  // let the receive thread keep up
+        // What waits in the socket stays well inside its buffer, however seldom the
+        // receive thread gets a processor.
+        const std::uint64_t sent = static_cast<std::uint64_t>(f + 1) * kFragments;
+        if (sent % kDatagramsInFlight == 0) {
+            ASSERT_TRUE(WaitUntil([&] { return seen() + kDatagramsInFlight >= sent; }));
+        }
     }
-    const CQrPacketRing& ring = link.GetQrUCPtr()->RxRing;
-    std::size_t size = 0;
-    for (int i = 0; i < 100 && ring.Size() != size; ++i) {  // until the receive thread is done
-        size = ring.Size();
-        std::this_thread::sleep_for(20ms);
-    }
+    ASSERT_TRUE(WaitUntil([&] { return seen() == std::uint64_t{kFrames} * kFragments; }))
+        << "the receive thread saw " << seen() << " fragments";
     const auto counts = ring.GetCounts();
     EXPECT_EQ(counts.dropped, 0u);
     EXPECT_GT(counts.pushed, CQrPacketRing::kSlots - 2 * kMaxFrameFragmentsForTest);  // it did fill up
@@ -230,14 +247,10 @@ TEST(LinkThreads, AnOverloadedLinkTakesWholeStreamFramesOnly) {
     const std::size_t frames = (counts.pushed - 1) / kFragments;
 
     release.set_value();
-    for (int i = 0; i < 400 && ring.Size() > 0; ++i) std::this_thread::sleep_for(5ms);
-    const auto got = [&] {
-        qrplat::MessageRouter::Instance().SendMessage(main.Handle(), kBarrier, 0, 0);
-        return main.Messages();
-    }();
-    const auto count = [&](qrplat::UINT msg) {
-        return static_cast<std::size_t>(std::count_if(got.begin(), got.end(), [&](const auto& m) { return m.msg == msg; }));
-    };
+    // The processing thread takes packets out in batches before it dispatches them: an
+    // empty ring does not mean they were handled. Wait for what is counted.
+    const auto count = [&](qrplat::UINT msg) { return main.Count(msg); };
+    EXPECT_TRUE(WaitUntil([&] { return count(WM_SETTINGS_APPLIED) + count(WM_SPECTRUM_DATA) >= frames; }));
     // The first whole frame applies the pending settings instead of making a spectrum.
     EXPECT_EQ(count(WM_SETTINGS_APPLIED) + count(WM_SPECTRUM_DATA), frames);
     EXPECT_EQ(count(WM_SETTINGS_APPLIED), 1u);
@@ -280,7 +293,7 @@ TEST(LinkThreads, EndToEndWithTheStandIn) {
     cc->LinkState = LINK_CONNECTING;
     ASSERT_EQ(link.BeginBroadCastRxThread(), kQrDone);
     link.QrSendtoBroadCast(CMD_DISCOVER, RW_DISCOVER, 0, nullptr, main.Handle());
-    ASSERT_TRUE(main.WaitFor(WM_DISCOVERY_REPLY, 2s));
+    ASSERT_TRUE(main.WaitFor(WM_DISCOVERY_REPLY, kStandInWait));
     link.CloseBroadCastRxThread();
 
     cc->DeviceIP = discovered.load();
@@ -288,25 +301,25 @@ TEST(LinkThreads, EndToEndWithTheStandIn) {
     std::uint8_t port[2];
     PutLE16(port, link.GetQrUCPtr()->DataPort.load());
     ASSERT_EQ(link.QrAddCmd(CMD_CONNECT, RW_REQUEST, 2, port, main.Handle()), kQrDone);
-    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE2, 2s));
+    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE2, kStandInWait));
     cc->LinkState = LINK_CONNECTED;
     ASSERT_EQ(link.QrAddCmd(CMD_STATUS, RW_REQUEST, 0, nullptr, main.Handle()), kQrDone);
-    EXPECT_TRUE(sim.WaitForCommand(CMD_STATUS, std::nullopt, 1s));
+    EXPECT_TRUE(sim.WaitForCommand(CMD_STATUS, std::nullopt, kStandInWait));
 
-    auto power = main.WaitFor(WM_POWER_DATA, 2s);
+    auto power = main.WaitFor(WM_POWER_DATA, kStandInWait);
     ASSERT_TRUE(power);
     EXPECT_EQ(power->wParam, static_cast<qrplat::WPARAM>(RW_POWER_LIVE));
-    ASSERT_TRUE(main.WaitFor(WM_GPS_DATA, 2s));
+    ASSERT_TRUE(main.WaitFor(WM_GPS_DATA, kStandInWait));
     EXPECT_EQ(link.GetQrUCPtr()->GpsInfo.Valid, 1);
     EXPECT_NEAR(link.GetQrUCPtr()->GpsInfo.Latitude, o.track.startLatitude, 0.01);
 
     // The stand-in asks every two of its seconds; the answer goes back as sub-id 156.
-    ASSERT_TRUE(main.WaitFor(WM_ECHO_REQUEST, 2s));
-    EXPECT_TRUE(sim.WaitForCommand(CMD_ECHO, RW_ECHO_ANSWER, 1s));
+    ASSERT_TRUE(main.WaitFor(WM_ECHO_REQUEST, kStandInWait));
+    EXPECT_TRUE(sim.WaitForCommand(CMD_ECHO, RW_ECHO_ANSWER, kStandInWait));
     EXPECT_GE(sim.EchoAnswers(), 1);
 
     sim.DropLink(CMD_DISCONNECT);
-    auto lost = main.WaitFor(WM_LINK_STATE2, 2s);
+    auto lost = main.WaitFor(WM_LINK_STATE2, kStandInWait);
     ASSERT_TRUE(lost);
     EXPECT_EQ(lost->wParam, static_cast<qrplat::WPARAM>(LINK_LOST));
     cc->LinkState = LINK_OFF;
@@ -316,7 +329,8 @@ TEST(LinkThreads, EndToEndWithTheStandIn) {
 // A receiver that stops sending anything (no drop message) is reported lost once the
 // silence passes the limit, once only, while one that keeps talking never is.
 TEST(LinkThreads, ASilentReceiverIsReportedLostOnceAfterTheLimit) {
-    constexpr auto kLimit = 400ms;
+    // Long enough that a loaded machine's scheduling never looks like silence.
+    constexpr auto kLimit = 1000ms;
     qrsim::SimOptions o = SimAt("127.0.0.2", "SIM-Q", 0);
     o.secondMs = 50;
     o.fps = 10;
@@ -335,7 +349,7 @@ TEST(LinkThreads, ASilentReceiverIsReportedLostOnceAfterTheLimit) {
     std::uint8_t port[2];
     PutLE16(port, link.GetQrUCPtr()->DataPort.load());
     ASSERT_EQ(link.QrAddCmd(CMD_CONNECT, RW_REQUEST, 2, port, main.Handle()), kQrDone);
-    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE, 2s));
+    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE, kStandInWait));
     cc->LinkState = LINK_CONNECTED;
 
     // Frames and power lines keep coming: no report, however long.
@@ -344,7 +358,7 @@ TEST(LinkThreads, ASilentReceiverIsReportedLostOnceAfterTheLimit) {
     EXPECT_LT(link.SinceLastHeard(), kLimit);
 
     sim.SetSilent(true);
-    const auto lost = main.WaitFor(WM_LINK_STATE, 3s);
+    const auto lost = main.WaitFor(WM_LINK_STATE, kStandInWait);
     ASSERT_TRUE(lost);
     EXPECT_EQ(lost->wParam, static_cast<qrplat::WPARAM>(LINK_LOST));
     EXPECT_GE(link.SinceLastHeard(), kLimit);  // counted from its last datagram
@@ -361,10 +375,10 @@ TEST(LinkThreads, ASilentReceiverIsReportedLostOnceAfterTheLimit) {
     cc->LinkState = LINK_CONNECTING;
     PutLE16(port, link.GetQrUCPtr()->DataPort.load());
     ASSERT_EQ(link.QrAddCmd(CMD_CONNECT, RW_REQUEST, 2, port, main.Handle()), kQrDone);
-    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE, 2s));
+    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE, kStandInWait));
     cc->LinkState = LINK_CONNECTED;
     sim.SetSilent(true);
-    const auto lostAgain = main.WaitFor(WM_LINK_STATE, 3s);
+    const auto lostAgain = main.WaitFor(WM_LINK_STATE, kStandInWait);
     ASSERT_TRUE(lostAgain);
     EXPECT_EQ(lostAgain->wParam, static_cast<qrplat::WPARAM>(LINK_LOST));
     cc->LinkState = LINK_OFF;

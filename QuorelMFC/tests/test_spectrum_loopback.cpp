@@ -91,14 +91,14 @@ TEST(SpectrumLoopback, StandInFramesBecomeSpectraAndOneFullBandSweep) {
     std::uint8_t port[2];
     PutLE16(port, link.GetQrUCPtr()->DataPort.load());
     ASSERT_EQ(link.QrAddCmd(CMD_CONNECT, RW_REQUEST, sizeof port, port, main.Handle()), kQrDone);
-    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE, 2s));
+    ASSERT_TRUE(main.WaitFor(WM_LINK_STATE, kStandInWait));
     cc->LinkState = LINK_CONNECTED;
 
     // The first frame builds the plan; the spectra then carry the stand-in's tone
     // 1 MHz above the centre: bin 200 of 5 kHz.
-    ASSERT_TRUE(main.WaitFor(WM_FFT_REPLANNED, 3s));
-    ASSERT_TRUE(main.WaitFor(WM_SPECTRUM_DATA, 3s));
-    ASSERT_TRUE(main.WaitFor(WM_SPECTRUM_DATA, 3s));
+    ASSERT_TRUE(main.WaitFor(WM_FFT_REPLANNED, kStandInWait));
+    ASSERT_TRUE(main.WaitFor(WM_SPECTRUM_DATA, kStandInWait));
+    ASSERT_TRUE(main.WaitFor(WM_SPECTRUM_DATA, kStandInWait));
     {
         std::lock_guard lock(seen.lock);
         EXPECT_EQ(seen.replannedPoints, 2000);
@@ -116,7 +116,7 @@ TEST(SpectrumLoopback, StandInFramesBecomeSpectraAndOneFullBandSweep) {
     PutLE32(mode, MODE_FULLBAND);
     ASSERT_EQ(link.QrAddCmd(CMD_RECORD_PLAY_MODE, RW_REQUEST, sizeof mode, mode, main.Handle()), kQrDone);
     link.SetAverageType(AVR_NONE, 1);
-    auto restart = sim.WaitForCommand(CMD_FULLBAND_STEP, RW_REQUEST, 3s);
+    auto restart = sim.WaitForCommand(CMD_FULLBAND_STEP, RW_REQUEST, kStandInWait);
     ASSERT_TRUE(restart);
     ASSERT_EQ(restart->payload.size(), 4u);
     EXPECT_EQ(GetLE32(restart->payload.data()), 0u);

@@ -56,7 +56,7 @@ protected:
     bool Discover() {
         link->GetQrCCPtr()->LinkState = LINK_CONNECTING;
         link->QrSendtoBroadCast(CMD_DISCOVER, RW_DISCOVER, 0, nullptr, main.Handle());
-        return main.WaitFor(WM_DISCOVERY_REPLY, 2s).has_value();
+        return main.WaitFor(WM_DISCOVERY_REPLY, kStandInWait).has_value();
     }
     bool Connect() {
         _QrCtrlCtx_t* cc = link->GetQrCCPtr();
@@ -65,13 +65,13 @@ protected:
         std::uint8_t port[2];
         PutLE16(port, link->GetQrUCPtr()->DataPort.load());
         if (link->QrAddCmd(CMD_CONNECT, RW_REQUEST, sizeof port, port, main.Handle()) != kQrDone) return false;
-        auto state = main.WaitFor(WM_LINK_STATE2, 2s);
+        auto state = main.WaitFor(WM_LINK_STATE2, kStandInWait);
         if (!state || state->wParam != static_cast<qrplat::WPARAM>(LINK_CONNECTED)) return false;
         sim->SetStreaming(false);
         cc->LinkState = LINK_CONNECTED;
         // A status request answered proves the data socket still receives.
         link->QrAddCmd(CMD_STATUS, RW_REQUEST, 0, nullptr, main.Handle());
-        return sim->WaitForCommand(CMD_STATUS, std::nullopt, 1s).has_value();
+        return sim->WaitForCommand(CMD_STATUS, std::nullopt, kStandInWait).has_value();
     }
     void Disconnect() {
         link->GetQrCCPtr()->LinkState = LINK_OFF;
@@ -96,7 +96,7 @@ TEST_F(ThreadOrderTest, ConnectingWhileDiscoveryRunsEndsDiscovery) {
     // Closing discovery afterwards, as a dialog's exit does, leaves the link alone.
     link->CloseBroadCastRxThread();
     link->QrAddCmd(CMD_STATUS, RW_REQUEST, 0, nullptr, main.Handle());
-    EXPECT_TRUE(sim->WaitForCommand(CMD_STATUS, std::nullopt, 1s));
+    EXPECT_TRUE(sim->WaitForCommand(CMD_STATUS, std::nullopt, kStandInWait));
     EXPECT_LT(BusyShare(600ms), kIdleShare);
     Disconnect();
 }
@@ -109,7 +109,7 @@ TEST_F(ThreadOrderTest, DiscoveryIsRefusedWhileConnectedAndTheLinkGoesOn) {
     link->CloseBroadCastRxThread();
     link->CloseUDP_RxSocket();  // refused while the connected receiver polls it
     link->QrAddCmd(CMD_STATUS, RW_REQUEST, 0, nullptr, main.Handle());
-    EXPECT_TRUE(sim->WaitForCommand(CMD_STATUS, std::nullopt, 1s));
+    EXPECT_TRUE(sim->WaitForCommand(CMD_STATUS, std::nullopt, kStandInWait));
     EXPECT_LT(BusyShare(600ms), kIdleShare);
     Disconnect();
     // Once the link is down, discovery starts and finds the receiver.

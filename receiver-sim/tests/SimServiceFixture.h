@@ -77,7 +77,7 @@ protected:
     }
 
     // Packets until one with `last` arrived (included); empty when it never came.
-    std::vector<Packet> Until(Key last, std::chrono::milliseconds timeout = 3000ms) {
+    std::vector<Packet> Until(Key last, std::chrono::milliseconds timeout = kSimWait) {
         std::vector<Packet> got;
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
@@ -91,7 +91,7 @@ protected:
     }
 
     std::vector<Packet> Exchange(std::uint32_t cmd, std::vector<std::uint8_t> payload, Key last,
-                                 std::chrono::milliseconds timeout = 3000ms) {
+                                 std::chrono::milliseconds timeout = kSimWait) {
         host.Send(cmd, qr::RW_REQUEST, std::move(payload));
         return Until(last, timeout);
     }

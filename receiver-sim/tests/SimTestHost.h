@@ -22,6 +22,10 @@ namespace simtest {
 
 using namespace std::chrono_literals;
 
+// How long a test waits for the stand-in's answer before it gives up: it bounds a hang,
+// not a speed.
+inline constexpr std::chrono::milliseconds kSimWait = 30s;
+
 // A loopback address of this test process's own, so that stand-ins of other tests (and
 // of other runs of these ones) never answer here or take the address.
 inline const std::string& SimAddress() {
@@ -49,6 +53,9 @@ public:
         fd_ = qr::QrUdpOpen();
         bound_ = qr::QrUdpBind(fd_, address_, 0);
         port_ = qr::QrUdpLocalPort(fd_);
+        // The stand-in's logs and frames keep coming while a test thread waits for a
+        // turn on a loaded machine; a full buffer would drop the answer it waits for.
+        qr::QrUdpSetReceiveBuffer(fd_, kReceiveBufferBytes);  // best effort: the system caps it
     }
     ~FakeHost() { qr::QrUdpClose(fd_); }
     FakeHost(const FakeHost&) = delete;
@@ -81,7 +88,7 @@ public:
         }
     }
     // The next packet of one command, skipping the stream and the logs.
-    std::optional<Packet> Expect(std::uint32_t cmd, std::chrono::milliseconds timeout = 1000ms) {
+    std::optional<Packet> Expect(std::uint32_t cmd, std::chrono::milliseconds timeout = kSimWait) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             auto p = Receive(50ms);
@@ -90,7 +97,7 @@ public:
         return std::nullopt;
     }
     // The next packet with this command and sub-id.
-    std::optional<Packet> Expect(std::uint32_t cmd, std::uint32_t sub, std::chrono::milliseconds timeout = 2000ms) {
+    std::optional<Packet> Expect(std::uint32_t cmd, std::uint32_t sub, std::chrono::milliseconds timeout = kSimWait) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             auto p = Receive(50ms);
@@ -103,6 +110,7 @@ public:
     }
 
 private:
+    static constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
     std::uint32_t address_ = 0, sim_ = 0;
     int fd_ = qr::kNoSocket;
     bool bound_ = false;

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint32_t kRecordRate = 1'250'000;  // the smallest rate the file utility lists
-constexpr auto kWait = 5s;
+constexpr auto kWait = kSimWait;
 
 LinkConfig Loopback() {
     LinkConfig config;

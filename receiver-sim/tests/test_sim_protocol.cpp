@@ -71,11 +71,11 @@ TEST(SimProtocol, AnswersOnlyWhatHasAnAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmd);
         host.Send(c.cmd, c.sub, c.payload);
-        ASSERT_TRUE(sim.WaitForCommand(c.cmd, c.sub, 1s));
+        ASSERT_TRUE(sim.WaitForCommand(c.cmd, c.sub, kSimWait));
         auto background = [](const Packet& p) {
             return p.cmd == qr::CMD_POWER_LOG || p.cmd == qr::CMD_GPS_LOG || p.cmd == qr::CMD_STREAM_CAPTURE;
         };
-        auto reply = host.Receive(c.replyCmd ? 1000ms : 100ms);
+        auto reply = host.Receive(c.replyCmd ? kSimWait : 100ms);
         while (reply && background(*reply)) reply = host.Receive(100ms);
         ASSERT_EQ(reply.has_value(), c.replyCmd.has_value());
         if (!reply) continue;
@@ -215,7 +215,7 @@ TEST(SimProtocol, FullBandGoesOnAtTheHostsWordAndWrapsAfterTheLastStep) {
 
     // Without the host's word the step stays: no next step, only the receiver's query,
     // and the link's own answer (1) goes on.
-    const auto query = host.Expect(qr::CMD2_FULLBAND_STEP, 2000ms);
+    const auto query = host.Expect(qr::CMD2_FULLBAND_STEP, kSimWait);
     ASSERT_TRUE(query);
     EXPECT_EQ(query->sub, static_cast<std::uint32_t>(qr::RW_FULLBAND_QUERY));
     host.Send(qr::CMD2_FULLBAND_STEP, qr::RW_REQUEST, U32(1));
@@ -235,7 +235,7 @@ TEST(SimProtocol, ASilentReceiverSendsNothingMoreButStillListens) {
     host.Drain();
     host.Send(qr::CMD_STATUS, qr::RW_REQUEST);
     EXPECT_FALSE(host.Receive(500ms)) << "a silent receiver sent something";
-    EXPECT_TRUE(sim.WaitForCommand(qr::CMD_STATUS, std::nullopt, 1s));
+    EXPECT_TRUE(sim.WaitForCommand(qr::CMD_STATUS, std::nullopt, kSimWait));
     EXPECT_TRUE(sim.IsConnected());
     sim.SetSilent(false);
     EXPECT_TRUE(host.Expect(qr::CMD_STREAM_CAPTURE));

@@ -107,7 +107,7 @@ TEST_F(SimService, StopsByItselfAtTheStopTimeAndWarnsAsTheDriveFills) {
 
     // Manual stop: as the free space keeps shrinking the second warning follows.
     host.Send(qr::CMD_RECORD_STOP_TYPE, 1, U32(0));
-    r = Exchange(qr::CMD2_RECORD_START, {}, {qr::CMD_RECORD_LIMIT, qr::RW_RECORD_LIMIT2}, 5000ms);
+    r = Exchange(qr::CMD2_RECORD_START, {}, {qr::CMD_RECORD_LIMIT, qr::RW_RECORD_LIMIT2}, kSimWait);
     EXPECT_EQ(KeysOf(r).back(), (Key{qr::CMD_RECORD_LIMIT, qr::RW_RECORD_LIMIT2}));
     Exchange(qr::CMD2_RECORD_STOP, {}, {qr::CMD2_RECORD_STOP, 1});
     Exchange(qr::CMD2_RECORD_END, {}, {qr::CMD2_RECORD_END, 1});
@@ -420,7 +420,7 @@ TEST_F(SimService, EachServiceAnswersWithItsPackets) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.cmd) + " " + CSimLog::CommandName(row.cmd));
         host.Send(row.cmd, row.sub, row.payload);
-        ASSERT_TRUE(sim->WaitForCommand(row.cmd, row.sub, 2s));
+        ASSERT_TRUE(sim->WaitForCommand(row.cmd, row.sub, kSimWait));
         if (row.out.empty()) {
             EXPECT_EQ(KeysOf(Quietly(60ms)), Keys{});
         } else {

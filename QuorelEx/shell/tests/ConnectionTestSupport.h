@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "QuorelMFC/LinkConfig.h"
+#include "StandInLink.h"
 #include "connection/CDialogQuorelIP.h"
 #include "connection/CQuorelIPList.h"
 #include "receiversim/CReceiverSim.h"
@@ -47,15 +48,8 @@ inline int Count(const qrsim::CReceiverSim& sim, std::uint32_t cmd) {
 }
 
 // Runs the event loop until the condition holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kStandInSettleMs) {
+    return PumpUntil(condition, timeoutMs);
 }
 
 // What the user does in the next discovery dialog, from inside its modal loop: once

@@ -38,9 +38,13 @@ void LiveSpectrumFixture::StartConnected(std::uint32_t catalog, bool streaming, 
     StopTestUnless(StartStandIn(o, sim));
     StartApp();
     frame = app->MainFrame();
+    StopTestUnless(!HasFatalFailure() && frame != nullptr ? ::testing::AssertionSuccess()
+                                                          : ::testing::AssertionFailure() << "the application did not start");
     StopTestUnless(ConnectLinkToStandIn(*app, *sim, frame->Handle()));
     if (!streaming) sim->SetStreaming(false);
-    Wait(50);
+    // The frame's connect handling and the stand-in's greeting (its idle-capture
+    // report among it) are over before the test goes on.
+    StopTestUnless(SettleConnectedStart(*app, *sim));
 }
 
 qrex::CSpectrumFrame* LiveSpectrumFixture::OpenSpectrum(QSize size) {
@@ -64,31 +68,20 @@ void LiveSpectrumFixture::Wait(int ms) {
     }
 }
 
-bool LiveSpectrumFixture::WaitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+bool LiveSpectrumFixture::WaitUntil(const std::function<bool()>& done, int ms) { return PumpUntil(done, ms); }
 
 std::vector<qrsim::SimJournalEntry> LiveSpectrumFixture::Received(std::uint32_t cmd) {
-    // Datagrams from one socket arrive in order: once the marker is in, so is the rest.
-    const std::size_t before = sim->Journal().size();
-    link->QrAddCmd(qr::CMD_STATUS, qr::RW_REQUEST, 0, nullptr, frame->Handle());
-    WaitUntil([&] {
-        const auto j = sim->Journal();
-        for (std::size_t i = before; i < j.size(); ++i) {
-            if (j[i].cmd == qr::CMD_STATUS) return true;
-        }
-        return false;
-    });
+    // What the frame was posted so far is handled first (an axis reset after a send,
+    // say), and the event loop goes on while the marker travels.
+    ProcessEvents();
+    std::size_t end = 0;
+    EXPECT_TRUE(AwaitSentSoFar(*app, *sim, end, kStandInSettleMs, true));
     std::vector<qrsim::SimJournalEntry> out;
-    for (const auto& e : sim->Journal()) {
-        if (e.cmd == cmd) out.push_back(e);
+    const auto journal = sim->Journal();
+    // Everything before the marker; markers (the host's echo requests) left out.
+    for (std::size_t i = 0; i < end && i < journal.size(); ++i) {
+        const bool marker = journal[i].cmd == qr::CMD_ECHO && journal[i].subId == qr::RW_REQUEST;
+        if (journal[i].cmd == cmd && !marker) out.push_back(journal[i]);
     }
     return out;
 }

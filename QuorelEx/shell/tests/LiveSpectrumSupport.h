@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "ShellTestSupport.h"
+#include "StandInLink.h"
 #include "receiversim/CReceiverSim.h"
 
 namespace qrex {
@@ -25,7 +26,8 @@ protected:
     void TearDown() override;
 
     // The stand-in (first generation unless a catalog is given), the application and
-    // the link, connected, with the stand-in's frames off.
+    // the link, connected, with the stand-in's frames off unless `streaming`; the
+    // frame's connect handling and the stand-in's greeting are over.
     void StartConnected(std::uint32_t catalog = 0, bool streaming = false, double fps = -1, double secondMs = 1000);
     // Opens the spectrum view and waits until its graph exists.
     qrex::CSpectrumFrame* OpenSpectrum(QSize size = QSize(900, 500));
@@ -33,9 +35,9 @@ protected:
     // Runs the event loop for `ms`.
     static void Wait(int ms);
     // Runs the event loop until `done` holds or the time is up.
-    static bool WaitUntil(const std::function<bool()>& done, int ms = 3000);
-    // Every command with this id the stand-in received after all that was sent before
-    // now (a status request marks the end).
+    static bool WaitUntil(const std::function<bool()>& done, int ms = kStandInSettleMs);
+    // Every command with this id the stand-in received, once all that was sent before
+    // now has arrived (a marker shows it, and is left out).
     std::vector<qrsim::SimJournalEntry> Received(std::uint32_t cmd);
     // A point of the panel where the graph focuses text `id`, if any.
     std::optional<QPoint> FindText(int id);

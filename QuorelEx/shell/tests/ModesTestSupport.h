@@ -25,7 +25,7 @@ protected:
     // The stored value of a setting of the connected receiver.
     int Stored(const char* key, int fallback = -9999);
     // Runs events until the condition holds or the time is up.
-    bool WaitFor(const std::function<bool()>& condition, int ms = 3000);
+    bool WaitFor(const std::function<bool()>& condition, int ms = kStandInSettleMs);
     // Loads a preset file through the frame's command (the file dialog answered with
     // `path`) and applies it with the preset dialog's Apply button.
     void LoadAndApplyPreset(const QString& path, bool layout);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "QuorelMFC/QrBytes.h"
+#include "StandInLink.h"
 
 namespace qrtest {
 namespace {
@@ -14,7 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const char* const kSimAddress = "127.0.0.2";
-constexpr auto kSettleLimit = 3s;
 
 }  // namespace
 
@@ -31,9 +31,7 @@ void SettingsFixture::StartConnected(std::uint32_t productCatalog, const qr::Dev
     o.echoIntervalSeconds = 0;
     o.sendPreviewOnConnect = false;
     if (adjustSim) adjustSim(o);
-    sim = std::make_unique<qrsim::CReceiverSim>(o);
-    std::string why;
-    ASSERT_TRUE(sim->Start(&why)) << why;
+    StopTestUnless(StartStandIn(o, sim));
     const qr::DeviceStatus_t own = sim->Status();
     const auto withOwnIdentity = [&own, productCatalog](qr::DeviceStatus_t s) {
         s.ProductCatalog = productCatalog;
@@ -44,41 +42,27 @@ void SettingsFixture::StartConnected(std::uint32_t productCatalog, const qr::Dev
     if (status != nullptr) sim->SetStatus(withOwnIdentity(*status));
     StartApp();
     frame = app->MainFrame();
-    ASSERT_NE(frame, nullptr);
+    StopTestUnless(!HasFatalFailure() && frame != nullptr ? ::testing::AssertionSuccess()
+                                                          : ::testing::AssertionFailure() << "the application did not start");
     dialog = frame->m_pDlgSetting;
     capture = Tab()->m_pPageCapture;
 
-    // What the connection handling does, up to the receiver's reply.
-    qr::_QrCtrlCtx_t* cc = link->GetQrCCPtr();
-    std::uint32_t address = 0;
-    ASSERT_TRUE(qr::ParseIPv4(kSimAddress, address));
-    cc->DeviceIP = address;
-    // The processing thread takes the connect reply's status record over.
-    ASSERT_EQ(link->BeginThread(), qr::kQrDone);
-    ASSERT_EQ(link->BeginConnectedUDPThread(), qr::kQrDone);
-    cc->LinkState = qr::LINK_CONNECTING;
-    std::uint8_t port[2];
-    qr::PutLE16(port, link->GetQrUCPtr()->DataPort.load());
-    ASSERT_EQ(app->SendCmdAndPersist(qr::CMD_CONNECT, qr::RW_REQUEST, sizeof port, port, frame->Handle()),
-              qr::kQrDone);
-    ASSERT_TRUE(sim->WaitForCommand(qr::CMD_CONNECT, std::nullopt, 2s));
-    for (int i = 0; i < 200 && !sim->IsConnected(); ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(sim->IsConnected());
+    StopTestUnless(ConnectLinkToStandIn(*app, *sim, frame->Handle()));
     sim->SetStreaming(false);
-    // The connect reply carries the receiver's status record.
-    for (int i = 0; i < 400 && Status().SourceIP != address; ++i) Pump(5ms);
-    ASSERT_EQ(Status().SourceIP, address);
-    ASSERT_EQ(Status().ProductCatalog, productCatalog);
-    // The frame's own connect handling (stored settings, views, mode) runs to its end
-    // before a test looks at what the pages send.
-    for (int i = 0; i < 400 && !prompter.texts.contains(QStringLiteral("Connected!")); ++i) Pump(5ms);
-    ASSERT_TRUE(prompter.texts.contains(QStringLiteral("Connected!")));
-    Pump(100ms);
+    // The frame's own connect handling (stored settings, views, mode) runs to its end,
+    // and all it sent has arrived, before a test looks at what the pages send.
+    StopTestUnless(SettleConnectedStart(*app, *sim));
+    qr::_QrCtrlCtx_t* cc = link->GetQrCCPtr();
+    // The connect reply carried the receiver's status record.
+    const qr::DeviceStatus_t taken = Status();
+    StopTestUnless(taken.SourceIP == sim->AddressNetworkOrder() && taken.ProductCatalog == productCatalog
+                       ? ::testing::AssertionSuccess()
+                       : ::testing::AssertionFailure() << "the link did not take the stand-in's status record");
     // The stored settings the connect handling loaded stand in for the receiver's own
     // here: the test's record is what the receiver holds.
     if (status != nullptr) {
         qr::DeviceStatus_t given = withOwnIdentity(*status);
-        given.SourceIP = address;
+        given.SourceIP = sim->AddressNetworkOrder();
         link->EditDevStatus([&given](qr::DeviceStatus_t& s) { s = given; });
     }
     MarkConnected();
@@ -108,19 +92,10 @@ void SettingsFixture::SettleSends() { SettleSends(*capture); }
 void SettingsFixture::SettleSends(const qrex::CSettingPage& page) {
     QElapsedTimer clock;
     clock.start();
-    while (page.AnyTimerArmed() && clock.elapsed() < std::chrono::milliseconds(kSettleLimit).count()) Pump(10ms);
+    while (page.AnyTimerArmed() && clock.elapsed() < kStandInSettleMs) Pump(10ms);
     ASSERT_FALSE(page.AnyTimerArmed());
-    // Datagrams from one socket arrive in order: once the marker is in, so is the rest.
-    const std::size_t before = sim->Journal().size();
-    ASSERT_EQ(link->QrAddCmd(qr::CMD_ECHO, qr::RW_ECHO_ANSWER, 0, nullptr, frame->Handle()), qr::kQrDone);
-    for (int i = 0; i < 400; ++i) {
-        const auto journal = sim->Journal();
-        for (std::size_t k = before; k < journal.size(); ++k) {
-            if (journal[k].cmd == qr::CMD_ECHO) return;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    FAIL() << "the marker never arrived";
+    std::size_t ignored = 0;
+    ASSERT_TRUE(AwaitSentSoFar(*app, *sim, ignored));
 }
 
 std::vector<qrsim::SimJournalEntry> SettingsFixture::Sent() const {
@@ -144,7 +119,14 @@ int SettingsFixture::CountSent(std::uint32_t cmd) const {
     return n;
 }
 
-void SettingsFixture::MarkJournal() { mark = sim->Journal().size(); }
+void SettingsFixture::MarkJournal() {
+    // A link that no longer sends has nothing on the way.
+    if (link->GetQrCCPtr()->LinkState.load() != qr::LINK_CONNECTED) {
+        mark = sim->Journal().size();
+        return;
+    }
+    ASSERT_TRUE(AwaitSentSoFar(*app, *sim, mark));
+}
 
 std::uint32_t PayloadU32(const qrsim::SimJournalEntry& e) {
     return e.payload.size() >= 4 ? qr::GetLE32(e.payload.data()) : 0xFFFFFFFFu;

@@ -11,6 +11,7 @@
 
 #include "CMainFrame.h"
 #include "ShellTestSupport.h"
+#include "StandInLink.h"
 #include "receiversim/CReceiverSim.h"
 #include "settings/CDialogSettingTab.h"
 #include "settings/CDialogSetting_Record.h"
@@ -37,10 +38,12 @@ protected:
     void SettleSends();
     // The same for another page's timers.
     void SettleSends(const qrex::CSettingPage& page);
-    // Commands the stand-in got since the mark, in arrival order (the marker excluded).
+    // Commands the stand-in got since the mark, in arrival order, without status
+    // requests and echoes (the fixtures' markers among them).
     std::vector<qrsim::SimJournalEntry> Sent() const;
     std::vector<std::uint32_t> SentIds() const;
     int CountSent(std::uint32_t cmd) const;
+    // Sets the mark once everything sent so far has reached the stand-in.
     void MarkJournal();
 
     // The live status record, a copy taken under its lock.

@@ -33,6 +33,8 @@ using namespace qrtest;
 
 namespace {
 
+constexpr std::chrono::milliseconds kAnswerWait{kStandInSettleMs};
+
 QStringList ComboItems(const QComboBox* combo) {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
@@ -113,11 +115,11 @@ TEST_F(FrameConnectTest, ConnectThroughTheAddressComboAppliesTheStoredMode) {
         ASSERT_TRUE(WaitConnected());
         ProcessEvents();
 
-        const auto request = sim.WaitForCommand(qr::CMD_CONNECT, std::nullopt, std::chrono::seconds(1));
+        const auto request = sim.WaitForCommand(qr::CMD_CONNECT, std::nullopt, kAnswerWait);
         ASSERT_TRUE(request);
         ASSERT_EQ(request->payload.size(), 2u);
         EXPECT_EQ(qr::GetLE16(request->payload.data()), link->GetQrUCPtr()->DataPort.load());
-        EXPECT_TRUE(sim.WaitForCommand(qr::CMD_STATUS, std::nullopt, std::chrono::seconds(1)));
+        EXPECT_TRUE(sim.WaitForCommand(qr::CMD_STATUS, std::nullopt, kAnswerWait));
         EXPECT_TRUE(prompter.texts.contains(QStringLiteral("Connected!")));
         // The views open in their order, then the stored mode is applied.
         for (qrplat::UINT view : {ID_VIEW_SPECTRUM, ID_VIEW_POWER, ID_VIEW_GPS, ID_VIEW_IQ}) {
@@ -160,10 +162,10 @@ TEST_F(FrameConnectTest, ANewAddressWhileConnectedDisconnectsTheOldReceiverAndCo
     frame->ConnectToReceiver(QStringLiteral("127.0.0.3"));
     EXPECT_GE(clock.elapsed(), CMainFrame::kReconnectPauseMs);
     // The receiver left behind hears that the host went, and lets its lock go.
-    ASSERT_TRUE(first.WaitForCommand(qr::CMD_DISCONNECT, std::nullopt, std::chrono::seconds(1)));
+    ASSERT_TRUE(first.WaitForCommand(qr::CMD_DISCONNECT, std::nullopt, kAnswerWait));
     EXPECT_FALSE(first.IsConnected());
     // The new one gets only the connect, with the current data port.
-    ASSERT_TRUE(second.WaitForCommand(qr::CMD_CONNECT, std::nullopt, std::chrono::seconds(1)));
+    ASSERT_TRUE(second.WaitForCommand(qr::CMD_CONNECT, std::nullopt, kAnswerWait));
     const auto journal = second.Journal();
     ASSERT_GE(journal.size(), 1u);
     EXPECT_EQ(journal[0].cmd, static_cast<std::uint32_t>(qr::CMD_CONNECT));
@@ -200,7 +202,7 @@ TEST_F(FrameConnectTest, LosingTheLinkEndsDisconnectedWithTheBarsResetTwice) {
         } else {
             sim.DropLink(how);
         }
-        ASSERT_TRUE(WaitUntil([&] { return prompter.texts.contains(QStringLiteral("Disconnected!")); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return prompter.texts.contains(QStringLiteral("Disconnected!")); }));
         ASSERT_TRUE(WaitUntil([&] { return barsReset == 2; }));
         ProcessEvents();
         EXPECT_EQ(State(), qr::LINK_OFF);
@@ -393,7 +395,7 @@ TEST_F(FrameConnectTest, EndToEndWithTheReceiverSimProgram) {
 
     DiscoveryChoice choice(QStringLiteral("127.0.0.2"));
     qrplat::PostMessage(frame->Handle(), WM_COMMAND, ID_CONNECT, 0);
-    ASSERT_TRUE(WaitUntil([&] { return choice.Done(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return choice.Done(); }));
     ASSERT_TRUE(WaitConnected());
     EXPECT_EQ(toolbar->IPCombo()->currentText(), QStringLiteral("127.0.0.2"));
     EXPECT_EQ(toolbar->ModeCombo()->count(), 6);
@@ -413,7 +415,7 @@ TEST_F(FrameConnectTest, EndToEndWithTheReceiverSimProgram) {
     link->SetSilenceLimit(std::chrono::milliseconds(1500));
     prompter.texts.clear();
     sim.write("silent on\n");
-    ASSERT_TRUE(WaitUntil([&] { return prompter.texts.contains(QStringLiteral("Disconnected!")); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return prompter.texts.contains(QStringLiteral("Disconnected!")); }));
     ASSERT_TRUE(WaitUntil([&] { return State() == qr::LINK_OFF && Pane1() == QStringLiteral("Disconnected"); }));
 
     StopApp();

@@ -124,7 +124,7 @@ TEST_F(DiscoveryDialogTest, OneRowPerReceiverWithItsVersionsThenDiscoveryEnds) {
     }
 
     // Discovery ends after 3.5 seconds; a later answer adds nothing.
-    ASSERT_TRUE(WaitUntil([&] { return !link->IsBroadCastRxThreadRunning(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !link->IsBroadCastRxThreadRunning(); }));
     EXPECT_GE(clock.elapsed(), CDialogQuorelIP::kDiscoveryMs - 100);
     EXPECT_FALSE(dialog->IsTimerRunning(CDialogQuorelIP::kTimerDiscoveryEnd));
 }

@@ -5,17 +5,16 @@
 #include <QSettings>
 
 #include <chrono>
-#include <thread>
 
 #include "CMainFrame.h"
 #include "CQrStatusBar.h"
 #include "QuorelMFC/QrBytes.h"
 #include "ShellTestSupport.h"
+#include "StandInLink.h"
 #include "receiversim/CReceiverSim.h"
 
 using namespace qrex;
 using namespace qrtest;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -30,21 +29,13 @@ qrsim::SimOptions SimOptions() {
     return o;
 }
 
-int CountCommands(const qrsim::CReceiverSim& sim, std::uint32_t cmd) {
-    int n = 0;
-    for (const auto& e : sim.Journal()) n += e.cmd == cmd ? 1 : 0;
-    return n;
-}
-
 }  // namespace
 
 class FrameLinkTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        sim = std::make_unique<qrsim::CReceiverSim>(SimOptions());
-        std::string why;
-        ASSERT_TRUE(sim->Start(&why)) << why;
+        StopTestUnless(StartStandIn(SimOptions(), sim));
         StartApp();
         frame = app->MainFrame();
     }
@@ -52,23 +43,12 @@ protected:
         ShellFixture::TearDown();
         sim.reset();
     }
-    // What the connection handling does, up to the receiver's reply.
+    // What the connection handling does, up to the receiver's reply, and the frame's
+    // own handling of that reply.
     void Connect() {
-        qr::_QrCtrlCtx_t* cc = link->GetQrCCPtr();
-        std::uint32_t address = 0;
-        ASSERT_TRUE(qr::ParseIPv4(kSimAddress, address));
-        cc->DeviceIP = address;
-        ASSERT_EQ(link->BeginConnectedUDPThread(), qr::kQrDone);
-        cc->LinkState = qr::LINK_CONNECTING;
-        std::uint8_t port[2];
-        qr::PutLE16(port, link->GetQrUCPtr()->DataPort.load());
-        ASSERT_EQ(app->SendCmdAndPersist(qr::CMD_CONNECT, qr::RW_REQUEST, sizeof port, port, frame->Handle()),
-                  qr::kQrDone);
-        ASSERT_TRUE(sim->WaitForCommand(qr::CMD_CONNECT, std::nullopt, 2s));
-        for (int i = 0; i < 200 && !sim->IsConnected(); ++i) std::this_thread::sleep_for(5ms);
-        ASSERT_TRUE(sim->IsConnected());
+        StopTestUnless(ConnectLinkToStandIn(*app, *sim, frame->Handle()));
         sim->SetStreaming(false);
-        MarkConnected();
+        StopTestUnless(SettleConnectedStart(*app, *sim));
     }
 
     std::unique_ptr<qrsim::CReceiverSim> sim;
@@ -77,17 +57,23 @@ protected:
 
 TEST_F(FrameLinkTest, StatusRequestGoesOutOnlyWhileConnected) {
     Connect();
+    const std::size_t before = sim->Journal().size();
     link->GetQrCCPtr()->LinkState = qr::LINK_LOST;
     frame->OnTimer(CMainFrame::kTimerStatus);
     link->GetQrCCPtr()->LinkState = qr::LINK_CONNECTED;
     frame->OnTimer(CMainFrame::kTimerStatus);
-    const auto request = sim->WaitForCommand(qr::CMD_STATUS, std::nullopt, 2s);
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->subId, static_cast<std::uint32_t>(qr::RW_REQUEST));
-    EXPECT_TRUE(request->payload.empty());
-    // Datagrams from one socket arrive in order: a request from the first tick would
-    // have come before the second one's.
-    EXPECT_EQ(CountCommands(*sim, qr::CMD_STATUS), 1);
+    // Datagrams from one socket arrive in order: what the ticks sent is in before the
+    // marker (itself a status request, the last entry).
+    std::size_t end = 0;
+    ASSERT_TRUE(AwaitSentSoFar(*app, *sim, end));
+    const auto journal = sim->Journal();
+    std::vector<qrsim::SimJournalEntry> requests;
+    for (std::size_t i = before; i + 1 < end; ++i) {
+        if (journal[i].cmd == qr::CMD_STATUS) requests.push_back(journal[i]);
+    }
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests[0].subId, static_cast<std::uint32_t>(qr::RW_REQUEST));
+    EXPECT_TRUE(requests[0].payload.empty());
     EXPECT_EQ(link->GetQrCCPtr()->CmdWnd[qr::CMD_STATUS].load(), frame->Handle());
 }
 
@@ -99,7 +85,7 @@ TEST_F(FrameLinkTest, ClosingWhileConnectedDisconnectsFirstAndKeepsTheRectangle)
     bool disconnectBeforeDialogsWent = false;
     int linkStateThen = -1;
     QObject::connect(frame->m_pDlgSetting, &QObject::destroyed, [&] {
-        disconnectBeforeDialogsWent = sim->WaitForCommand(qr::CMD_DISCONNECT, std::nullopt, 2s).has_value();
+        disconnectBeforeDialogsWent = sim->WaitForCommand(qr::CMD_DISCONNECT, std::nullopt, std::chrono::milliseconds(kStandInSettleMs)).has_value();
         linkStateThen = link->GetQrCCPtr()->LinkState.load();
     });
     QPointer<CMainFrame> watch(frame);

@@ -9,6 +9,7 @@
 #include "CMainFrame.h"
 #include "LiveSpectrumSupport.h"
 #include "ShellIds.h"
+#include "StandInLink.h"
 #include "views/CSpectrumFrame.h"
 
 using namespace qrex;
@@ -73,7 +74,7 @@ TEST_P(FullBandEndToEndTest, EveryTileFillsWithinOneSweep) {
     ASSERT_NE(OpenSpectrum(QSize(1200, 500)), nullptr);
     app->OnViewIQ();
     ASSERT_TRUE(WaitUntil([&] { return app->m_bGraphCreated[3] == 1 && app->m_bGraphCreated[4] == 1; }));
-    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == 5; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == 5; }, kStandInSettleMs));
     const bool second = qr::QrIsSecondGeneration(c.catalog);
     link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, c.recordBW);
     if (second) {
@@ -89,11 +90,12 @@ TEST_P(FullBandEndToEndTest, EveryTileFillsWithinOneSweep) {
     ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::FullBand; }));
     ASSERT_TRUE(WaitUntil([&] { return sim->FullBandStepCount() == c.tiles; }));
 
-    const bool filled = WaitUntil([&] { return EmptyTiles().empty(); }, 20000);
+    const bool filled = WaitUntil([&] { return EmptyTiles().empty(); }, 2 * kStandInSettleMs);
     int goneOn = 0, restarts = 0;
     CountSteps(goneOn, restarts);
     sim->SetStreaming(false);
-    Wait(300);  // the last frame placed: the arrays hold still now
+    // The last frame placed: the arrays hold still now.
+    ASSERT_TRUE(SettleWithStandIn(*app, *sim));
     const qr::QrUpdateCtx_t& u = *link->GetQrUCPtr();
     ASSERT_GT(u.FullBandStepBins, 0);
     EXPECT_EQ(u.FullBandTotalCnt / u.FullBandStepBins, c.tiles);

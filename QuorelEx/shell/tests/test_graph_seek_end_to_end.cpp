@@ -50,7 +50,7 @@ protected:
         QTest::keyClicks(RecordBar().NameEdit(), name);
         Click(RecordBar().Button(IDC_REC_RECORD));
         EXPECT_TRUE(WaitUntil([&] { return !RecordBar().Button(IDC_REC_STOP)->m_bDisabled; }));
-        EXPECT_TRUE(WaitUntil([&] { return ElapsedOnWheels() >= kRecordSeconds; }, 10'000));
+        EXPECT_TRUE(WaitUntil([&] { return ElapsedOnWheels() >= kRecordSeconds; }));
         Click(RecordBar().Button(IDC_REC_STOP));
         EXPECT_TRUE(WaitUntil([&] { return sim->Recording() == qrsim::SimRecordKind::None; }));
         qr::QrProjectInfo_t info;

@@ -16,6 +16,7 @@
 #include "CMainFrame.h"
 #include "LiveSpectrumSupport.h"
 #include "ShellIds.h"
+#include "StandInLink.h"
 #include "panels/CDumpPowerDialog.h"
 #include "panels/CDumpSpectrumDialog.h"
 #include "views/CPowerFrame.h"
@@ -108,8 +109,9 @@ TEST_F(GraphTextsEndToEndTest, SpectrumAndPowerReadTidyAndTheZoomTellsItsStep) {
     ASSERT_TRUE(WaitUntil([&] { return app->m_bGraphCreated[kSpectrum] == 1; }));
     SizeView(spectrum, spectrum->SpectrumView(), kDefaultView);
     ASSERT_EQ(Panel().size(), kDefaultView - QSize(0, CSpectrumView::kBottomGap));
-    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == 5; }, 5000));
-    Wait(800);  // a few live frames on the graph
+    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == 5; }, kStandInSettleMs));
+    Wait(800);  // a few live frames from the stand-in, on the graph once settled
+    ASSERT_TRUE(SettleWithStandIn(*app, *sim));
 
     auto texts = Drawn(kSpectrum);
     ASSERT_FALSE(texts.empty()) << "the library reports no texts";
@@ -158,7 +160,8 @@ TEST_F(GraphTextsEndToEndTest, SpectrumAndPowerReadTidyAndTheZoomTellsItsStep) {
     ASSERT_TRUE(WaitUntil([&] { return app->m_bGraphCreated[kPower] == 1; }));
     SizeView(power, power->PowerView(), kDefaultView);
     ASSERT_EQ(power->PowerView()->size(), kDefaultView);
-    Wait(1500);  // some seconds of live power
+    Wait(1500);  // some seconds of live power, on the graph once settled
+    ASSERT_TRUE(SettleWithStandIn(*app, *sim));
     texts = Drawn(kPower);
     CheckTidy(texts);
     EXPECT_TRUE(power->grab().save(Where("graph_power_default.png")));

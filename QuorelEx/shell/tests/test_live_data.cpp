@@ -127,7 +127,7 @@ TEST_F(LiveDataTest, TriggerWindowIsToldOnlyInBandPowerMode) {
     // An area reaching past the shown points is cut to them.
     app->Graph().SetBandPowerArea(0, 10, n + 5000);
     frame->OnSpectrumData();
-    WaitUntil([&] { return !got.empty(); }, 1000);
+    WaitUntil([&] { return !got.empty(); });
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0], WM_RFTRIGGER_POWER);
     link->SetRFTriggerWindowHandle(qrplat::kNullWnd);
@@ -229,10 +229,12 @@ TEST_F(LiveDataTest, DiskPercentageStaysWithinZeroToHundred) {
 }
 
 TEST_F(LiveDataTest, TheReceiversEchoRequestIsAnswered) {
+    const int before = sim->EchoAnswers();
+    const std::size_t sentBefore = Received(qr::CMD_ECHO).size();
     sim->SendEchoRequest();
-    ASSERT_TRUE(WaitUntil([&] { return sim->EchoAnswers() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return sim->EchoAnswers() == before + 1; }));
     const auto answers = Received(qr::CMD_ECHO);
-    ASSERT_FALSE(answers.empty());
+    ASSERT_EQ(answers.size(), sentBefore + 1);
     EXPECT_EQ(answers.back().subId, static_cast<std::uint32_t>(qr::RW_ECHO_ANSWER));
 }
 

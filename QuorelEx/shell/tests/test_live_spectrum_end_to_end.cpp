@@ -10,6 +10,7 @@
 
 #include "CMainFrame.h"
 #include "LiveSpectrumSupport.h"
+#include "StandInLink.h"
 #include "dialogs/CDialogSetValue.h"
 #include "panels/CDumpSpectrumDialog.h"
 #include "views/CSpectrumFrame.h"
@@ -30,10 +31,11 @@ protected:
     // Peak search on the next frame; the marker's frequency and level once placed.
     void PeakSearch(float& freq, float& level) {
         Panel().OnMarkerCommand(CDumpSpectrumDialog::ID_PEAK_SEARCH);
-        ASSERT_TRUE(WaitUntil([&] { return Ctx().PeakSearch == 0; }, 5000)) << "no spectrum arrived";
-        // Hold the stream so the graph and the link's array show the same frame.
+        ASSERT_TRUE(WaitUntil([&] { return Ctx().PeakSearch == 0; }, kStandInSettleMs)) << "no spectrum arrived";
+        // Hold the stream so the graph and the link's array show the same frame: the
+        // last one the stand-in sent has been shown.
         sim->SetStreaming(false);
-        Wait(300);
+        ASSERT_TRUE(SettleWithStandIn(*app, *sim));
         app->Graph().GetMarkData(0, 0, 0, 0, &freq);
         app->Graph().GetMarkData(0, 0, 0, 1, &level);
     }
@@ -55,7 +57,7 @@ protected:
 };
 
 TEST_F(LiveSpectrumEndToEndTest, ToneIsFoundAndEditsOnTheGraphReachTheReceiver) {
-    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == 5; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == 5; }, kStandInSettleMs));
     const std::uint32_t centre = Live().RecordFreq;
     ASSERT_NO_FATAL_FAILURE(CheckToneAt(centre));
 
@@ -70,7 +72,8 @@ TEST_F(LiveSpectrumEndToEndTest, ToneIsFoundAndEditsOnTheGraphReachTheReceiver) 
     ASSERT_EQ(sent.size(), before + 1);
     EXPECT_EQ(PayloadU32(sent.back()), centre + 3'000'000);
     ASSERT_TRUE(WaitUntil([&] { return sim->Status().RecordFreq == centre + 3'000'000; }));
-    Wait(200);
+    // Frames from before the retune, still on their way, are shown before the search.
+    ASSERT_TRUE(SettleWithStandIn(*app, *sim));
     ASSERT_NO_FATAL_FAILURE(CheckToneAt(centre + 3'000'000.0));
 
     // Enter, a value and OK in the editor.
@@ -98,7 +101,7 @@ TEST_F(GpsFixEndToEndTest, ALostFixFreezesTheTrackUntilTheFixReturns) {
     ASSERT_NE(OpenSpectrum(), nullptr);
     app->OnViewGps();
     ASSERT_TRUE(WaitUntil([&] { return app->m_bGraphCreated[2] == 1; }));
-    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == 5; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == 5; }, kStandInSettleMs));
     auto newest = [&] {
         float x = 0, y = 0;
         app->Graph().GetMarkData(2, 0, 0, 0, &x);
@@ -106,16 +109,19 @@ TEST_F(GpsFixEndToEndTest, ALostFixFreezesTheTrackUntilTheFixReturns) {
         return std::pair{x, y};
     };
     float probe = 0;
-    ASSERT_TRUE(WaitUntil([&] { return app->Graph().GetMarkData(2, 0, 0, 0, &probe) == dravin::kGraphTrue; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return app->Graph().GetMarkData(2, 0, 0, 0, &probe) == dravin::kGraphTrue; },
+                          kStandInSettleMs));
     sim->SetGpsFix(false);
+    // Some seconds of the stand-in without a fix, and all it sent by then on the graph.
     Wait(400);
+    ASSERT_TRUE(SettleWithStandIn(*app, *sim));
     EXPECT_EQ(link->GetQrUCPtr()->GpsInfo.Valid, 0);
     const auto frozen = newest();
     EXPECT_NE(frozen.first, 0.0F);
     Wait(300);
+    ASSERT_TRUE(SettleWithStandIn(*app, *sim));
     EXPECT_EQ(newest(), frozen);
     sim->SetGpsFix(true);
-    Wait(400);
-    EXPECT_EQ(link->GetQrUCPtr()->GpsInfo.Valid, 1);
-    EXPECT_NE(newest(), frozen);
+    EXPECT_TRUE(WaitUntil([&] { return link->GetQrUCPtr()->GpsInfo.Valid == 1; }, kStandInSettleMs));
+    EXPECT_TRUE(WaitUntil([&] { return newest() != frozen; }, kStandInSettleMs));
 }

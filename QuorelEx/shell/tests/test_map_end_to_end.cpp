@@ -26,7 +26,7 @@ protected:
             json = v.toString();
             done = true;
         });
-        WaitUntil([&] { return done; }, 10000);
+        WaitUntil([&] { return done; });
         return QJsonDocument::fromJson(json.toUtf8()).object();
     }
     // The capture marker's place, or nothing.
@@ -57,7 +57,7 @@ TEST_F(MapEndToEndTest, TheCaptureMarkerFollowsTheStandInsTrack) {
     ASSERT_TRUE(WaitUntil([&] { return page->IsLoaded(); }, kLoadTimeoutMs)) << "the page did not load";
 
     std::optional<std::pair<double, double>> first;
-    ASSERT_TRUE(WaitUntil([&] { return (first = Capture(*page)).has_value(); }, 10000)) << "no capture marker";
+    ASSERT_TRUE(WaitUntil([&] { return (first = Capture(*page)).has_value(); })) << "no capture marker";
     // A few seconds of the stand-in later the marker stands elsewhere, where the
     // newest sentence put it, and the track has grown behind it.
     std::optional<std::pair<double, double>> later;

@@ -11,6 +11,7 @@
 
 #include "SettingsTestSupport.h"
 #include "ShellIds.h"
+#include "StandInLink.h"
 
 using namespace qrex;
 using namespace qrtest;
@@ -19,6 +20,19 @@ using namespace std::chrono_literals;
 namespace {
 
 class SettingsEndToEndTest : public SettingsFixture {};
+
+// Without its stand-in the fixture stops the test with the stand-in's reason; it used
+// to run on into a dialog it never made.
+TEST_F(SettingsEndToEndTest, ATakenStandInAddressStopsTheTestWithTheStandInsReason) {
+    const TakenAddressOutcome outcome =
+        StartWithTheStandInsAddressTaken("127.0.0.2", [&] { StartConnected(kFirstGeneration); });
+    EXPECT_TRUE(outcome.stopped) << "the fixture went on without its stand-in";
+    ASSERT_EQ(outcome.failures.size(), 1U);
+    EXPECT_NE(outcome.failures[0].find("cannot bind 127.0.0.2:50505"), std::string::npos) << outcome.failures[0];
+    EXPECT_EQ(sim, nullptr);
+    EXPECT_EQ(app, nullptr);
+    EXPECT_EQ(capture, nullptr);
+}
 
 TEST_F(SettingsEndToEndTest, RecordFromTheMenuThenOkSendsEachSettingOnceAfterTheDelay) {
     qr::DeviceStatus_t s = qr::DeviceStatusDefaults();

@@ -40,7 +40,7 @@ protected:
         Panel().m_DevStatus = Live();
     }
     void WaitForTimer(int id) {
-        ASSERT_TRUE(WaitUntil([&] { return !Panel().IsTimerRunning(id); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return !Panel().IsTimerRunning(id); }));
     }
 };
 
@@ -222,7 +222,7 @@ TEST_F(SpectrumPanelTest, DoubleClickPostsEnterAndThePreAmpClickReachesTheReceiv
     const auto at = FindText(kCentre);
     ASSERT_TRUE(at);
     QTest::mouseDClick(&Panel(), Qt::LeftButton, {}, *at);
-    WaitUntil([&] { return !edits.empty(); }, 1000);
+    WaitUntil([&] { return !edits.empty(); });
     ASSERT_EQ(edits.size(), 1U);
     EXPECT_EQ(static_cast<int>(edits[0].first), kCentre);
     EXPECT_EQ(edits[0].second, 13);

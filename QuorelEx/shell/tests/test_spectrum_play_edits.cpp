@@ -137,7 +137,7 @@ protected:
         }
         EXPECT_EQ(Live().PlayFreq, kStartFreq);
 
-        ASSERT_TRUE(WaitUntil([&] { return !Panel().IsTimerRunning(c.timer); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return !Panel().IsTimerRunning(c.timer); }));
         const auto sent = Received(c.cmd);
         ASSERT_EQ(sent.size(), sentBefore + 1);
         const bool frequency = c.index == kCentre;

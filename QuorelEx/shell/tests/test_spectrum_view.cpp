@@ -128,7 +128,7 @@ TEST_F(SpectrumViewTest, KeysArePostedWithTheirCodesAndTheFocusedText) {
     link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 9);
     posts.clear();
     view.PreTranslateKey(Qt::Key_8, {}, false);
-    WaitUntil([&] { return !posts.empty(); }, 1000);
+    WaitUntil([&] { return !posts.empty(); });
     ASSERT_EQ(posts.size(), 1U);
     EXPECT_EQ(posts[0].msg, WM_SPECTRUM_TEXT_EDIT2);
     EXPECT_FALSE(view.PreTranslateKey(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, false));
@@ -178,7 +178,7 @@ TEST_F(SpectrumViewTest, AutoRangeFitsTheLevelAxisInPassesAndEndsWithTheWaitBoxC
     spectrum->OnAutoRange();  // three passes done: the chain ends
     EXPECT_EQ(spectrum->m_nAutoRangeStep, 0);
     EXPECT_FALSE(spectrum->IsAutoRangeTimerRunning());
-    WaitUntil([&] { return boxes.size() >= 2; }, 1000);
+    WaitUntil([&] { return boxes.size() >= 2; });
     ASSERT_EQ(boxes.size(), 2U);
     EXPECT_EQ(boxes[0], WM_WAITBOX_SHOW);
     EXPECT_EQ(boxes[1], WM_WAITBOX_CLOSE);

@@ -49,7 +49,7 @@ protected:
     }
     // Runs the event loop until `done` holds or a while has passed.
     template <typename Done>
-    bool PumpUntil(Done done, std::chrono::milliseconds limit = 3s) {
+    bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::milliseconds(kStandInSettleMs)) {
         QElapsedTimer clock;
         clock.start();
         while (!done() && clock.elapsed() < limit.count()) Pump(5ms);
@@ -130,7 +130,8 @@ TEST_F(SystemPageTest, TheReferenceGoesOutOnApplyWithoutATimerAndTheTriggerAfter
         dialog->OnApply();
         EXPECT_FALSE(page->IsTimerArmed(System::kTimerRescan));
         EXPECT_TRUE(page->IsTimerArmed(System::kTimerTrigger));
-        EXPECT_TRUE(sim->WaitForCommand(second ? qr::CMD2_SYSTEM_REF10MHZ : qr::CMD_SYSTEM_REF10MHZ, std::nullopt, 2s));
+        EXPECT_TRUE(sim->WaitForCommand(second ? qr::CMD2_SYSTEM_REF10MHZ : qr::CMD_SYSTEM_REF10MHZ, std::nullopt,
+                                         std::chrono::milliseconds(kStandInSettleMs)));
         EXPECT_TRUE(page->IsTimerArmed(System::kTimerTrigger));
         EXPECT_EQ(sim->Status().SystemRef10MHz, 1u);
         EXPECT_EQ(Pane(3), "Ref Ext");

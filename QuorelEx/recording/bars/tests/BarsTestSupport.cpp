@@ -40,7 +40,9 @@ void BarsFixture::TearDown() {
 void BarsFixture::StartOffline() {
     StartApp(RealGraphLibrary(), false);
     app->m_fnCreateControlBar = qrex::CPaneDialogCaptuePlayCtrlBar::Factory(*app);
-    ASSERT_TRUE(app->InitInstance());
+    // A frame that never came would only crash the steps after this one.
+    StopTestUnless(app->InitInstance() ? ::testing::AssertionSuccess()
+                                       : ::testing::AssertionFailure() << "the application did not start");
     ProcessEvents();
     frame = app->MainFrame();
 }
@@ -59,7 +61,9 @@ void BarsFixture::StartConnected(std::uint32_t catalog, double secondMs) {
     StartOffline();
     StopTestUnless(ConnectLinkToStandIn(*app, *sim, frame->Handle()));
     sim->SetStreaming(false);
-    Wait(50);
+    // What the frame does on the connect reply and what the stand-in says back are
+    // over before a test marks the journal.
+    StopTestUnless(SettleConnectedStart(*app, *sim));
 }
 
 qrex::CPaneDialogCaptuePlayCtrlBar& BarsFixture::Pane() {
@@ -85,26 +89,26 @@ bool BarsFixture::WaitUntil(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-void BarsFixture::Mark() {
+bool BarsFixture::SettleIfConnected() {
     ProcessEvents();
+    // A link that no longer sends has nothing on the way.
+    if (Ctx().LinkState.load() != qr::LINK_CONNECTED) return true;
+    const ::testing::AssertionResult settled = SettleWithStandIn(*app, *sim);
+    EXPECT_TRUE(settled);
+    return settled;
+}
+
+void BarsFixture::Mark() {
+    SettleIfConnected();
     mark = sim->Journal().size();
 }
 
 std::vector<qrsim::SimJournalEntry> BarsFixture::Since() {
-    // Datagrams from one socket arrive in order: once a status request is in, so is
-    // everything queued before it.
-    const std::size_t before = sim->Journal().size();
-    link->QrAddCmd(qr::CMD_STATUS, qr::RW_REQUEST, 0, nullptr, frame->Handle());
-    WaitUntil([&] {
-        const auto j = sim->Journal();
-        for (std::size_t i = before; i < j.size(); ++i)
-            if (j[i].cmd == qr::CMD_STATUS) return true;
-        return false;
-    });
+    SettleIfConnected();
     std::vector<qrsim::SimJournalEntry> out;
     const auto j = sim->Journal();
     for (std::size_t i = mark; i < j.size(); ++i)
-        if (j[i].cmd != qr::CMD_STATUS) out.push_back(j[i]);
+        if (j[i].cmd != qr::CMD_STATUS && j[i].cmd != qr::CMD_ECHO) out.push_back(j[i]);
     return out;
 }
 

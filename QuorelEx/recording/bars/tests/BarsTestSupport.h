@@ -14,6 +14,7 @@
 
 #include "CDialogPlayFolderList.h"
 #include "ShellTestSupport.h"
+#include "StandInLink.h"
 #include "receiversim/CReceiverSim.h"
 
 namespace qrex {
@@ -59,10 +60,15 @@ protected:
     qr::DeviceStatus_t Live() const { return link->CopyDevStatus(); }
 
     static void Wait(int ms);
-    static bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
+    // While connected: everything either side sent has been handled by the other
+    // (see SettleWithStandIn); false, with a failure, when that did not come about.
+    bool SettleIfConnected();
+    static bool WaitUntil(const std::function<bool()>& done, int ms = kStandInSettleMs);
 
-    // Remembers where the stand-in's journal stands; Since() then gives what arrived
-    // after that mark, once everything sent before the call has arrived.
+    // Remembers where the stand-in's journal stands once the link and the stand-in are
+    // done with what came before; Since() then gives what arrived after that mark, once
+    // the same holds for what came since (status requests and echoes left out: the
+    // frame's own timer and the fixtures' markers).
     void Mark();
     std::vector<qrsim::SimJournalEntry> Since();
     std::vector<std::uint32_t> CommandsSince();

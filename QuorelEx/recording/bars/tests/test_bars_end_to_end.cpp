@@ -53,7 +53,7 @@ protected:
         EXPECT_TRUE(edit->isReadOnly());
         // The wheels keep the last recording's time until the new one starts from 0.
         EXPECT_TRUE(WaitUntil([&] { return ElapsedOnWheels() < 2; }));
-        EXPECT_TRUE(WaitUntil([&] { return ElapsedOnWheels() >= kRecordSeconds; }, 10'000));
+        EXPECT_TRUE(WaitUntil([&] { return ElapsedOnWheels() >= kRecordSeconds; }));
         Click(IDC_REC_STOP, false);
         EXPECT_TRUE(WaitUntil([&] { return !RecordBar().Button(IDC_REC_RECORD)->m_bDisabled; }));
         EXPECT_TRUE(WaitUntil([&] { return sim->Recording() == qrsim::SimRecordKind::None; }));
@@ -147,12 +147,12 @@ TEST_F(BarsEndToEnd, RecordTwoFilesThenPlayThemWithTheBar) {
 
     // Continuous play: at the end of the first the second starts by itself.
     PlayBar().ContinuousBox()->setChecked(true);
-    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("second.qpj"); }, 15'000));
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("second.qpj"); }));
     ASSERT_TRUE(WaitUntil([&] { return sim->Playing() == qrsim::SimPlayState::Playing; }));
 
     // Without it the file plays to its end and stops, wheels and slider back at 0.
     PlayBar().ContinuousBox()->setChecked(false);
-    ASSERT_TRUE(WaitUntil([&] { return sim->Playing() == qrsim::SimPlayState::Stopped; }, 15'000));
+    ASSERT_TRUE(WaitUntil([&] { return sim->Playing() == qrsim::SimPlayState::Stopped; }));
     ASSERT_TRUE(WaitUntil([&] { return PositionOnWheels() == 0 && PlayBar().Slider()->GetPos() == 0; }));
     Wait(300);
     EXPECT_EQ(PlayBar().m_strPlayFile, QStringLiteral("second.qpj"));

@@ -61,10 +61,7 @@ protected:
     }
     // Lets every answer of the stand-in arrive, so that nothing it reports overwrites a
     // run state the test sets next.
-    void Settle() {
-        Since();
-        Wait(150);
-    }
+    void Settle() { ASSERT_TRUE(SettleIfConnected()); }
     std::string Buttons() {
         std::string s;
         for (int id : {IDC_PLAY_OPEN, IDC_PLAY_PLAY, IDC_PLAY_STOP, IDC_PLAY_PREV, IDC_PLAY_NEXT, IDC_PLAY_TIMESET})
@@ -477,7 +474,7 @@ TEST_F(PlayBarTest, ContinuousBoxAndKeys) {
     EXPECT_EQ(Buttons(), "EEDEEE");  // neither Play nor Next was pressed
     // Enter in the rate edit confirms its rate; an unchanged rate sends nothing either.
     EXPECT_TRUE(PlayBar().IsRateTimerRunning());
-    Wait(CDumpPlayBar::kRateDelayMs + 100);
+    ASSERT_TRUE(WaitUntil([&] { return !PlayBar().IsRateTimerRunning(); }));
     EXPECT_TRUE(Since().empty());
 }
 

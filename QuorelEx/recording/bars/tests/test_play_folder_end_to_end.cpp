@@ -222,17 +222,24 @@ TEST_F(PlayFolderEndToEnd, CopyToAnotherDriveShowsProgressAndCancelLeavesNothing
     copy.show();
     copy.m_pDrive->setCurrentText(QStringLiteral("E:\\"));
     copy.OnCopy();
-    ASSERT_TRUE(WaitUntil([&] { return !steps.empty() && steps.back() > 0; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !steps.empty() && steps.back() > 0; }));
     copy.m_pCancel->click();
     ASSERT_TRUE(WaitUntil([&] { return !copy.isVisible(); }));
     EXPECT_EQ(Count(qr::CMD_COPY_CANCEL), 2);
-    Wait(1500);
+    // The stand-in's copier has let go of what it wrote.
+    const auto partial = [&] {
+        std::size_t n = 0;
+        for (const auto& e : fs::directory_iterator(Record('E'))) {
+            const std::string name = e.path().filename().string();
+            n += name.front() == '.' || name.rfind("rec_c.", 0) == 0 || name.rfind("rec_d.", 0) == 0 ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return partial() == 0; }));
     for (const char* name : {"rec_c.qpj", "rec_c.iqq", "rec_d.qpj", "rec_d.iqq"}) {
         EXPECT_FALSE(fs::exists(Record('E') / name)) << name;
     }
-    std::size_t left = 0;
-    for (const auto& e : fs::directory_iterator(Record('E'))) left += e.path().filename().string().front() == '.' ? 1 : 0;
-    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(partial(), 0u);
 
     // "Select" and the source's own drive are refused.
     for (const char* target : {"Select", "D:\\"}) {
@@ -290,8 +297,10 @@ TEST_F(PlayFolderEndToEnd, ReportOfTheOpenedRecording) {
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(r.Sheets()[0].cells.front().text, QStringLiteral("FileName:rec_a.qpj"));
 
-    // Cancelled in the wait box before the first row: the header only, still saved.
-    report.m_nPauseMs = 400;
+    // Cancelled in the wait box before the first row: the header only, still saved. The
+    // rows wait long enough for the box to be up and the key pressed however busy the
+    // machine is (the pause is not cut short by the key, so it is not longer still).
+    report.m_nPauseMs = 2000;
     const QString cancelled = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("play_report_cancelled.xlsx"));
     QFile::remove(cancelled);
     prompter.fileAnswers.push_back(cancelled);

@@ -105,7 +105,7 @@ TEST_F(PlaybackEndToEnd, SeekInTheSecondFileMovesTheMarkersOnItsOwnCurve) {
     QTest::mouseClick(PlayBar().ContinuousBox(), Qt::LeftButton, {}, QPoint(4, PlayBar().ContinuousBox()->height() / 2));
     ASSERT_EQ(Ctx().PlayContinuous.load(), 0);
     ClickPlayButton(IDC_PLAY_PLAY);
-    ASSERT_TRUE(WaitUntil([&] { return sim->Playing() == qrsim::SimPlayState::Stopped; }, 10'000))
+    ASSERT_TRUE(WaitUntil([&] { return sim->Playing() == qrsim::SimPlayState::Stopped; }))
         << int(sim->Playing()) << " run " << Live().RunState << " log " << link->GetQrUCPtr()->LogIndex;
     ASSERT_TRUE(WaitUntil([&] { return Live().RunState == kRunPlayStopped; }));
     EXPECT_TRUE(HoldsLog(kPowerGraph, kLong));
@@ -233,7 +233,8 @@ TEST_F(PlaybackEndToEnd, WithNoFileThePositionStaysAtZero) {
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(kSecondMs / 2)));
     Command(qrex::ID_MODE_PLAY);
     ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::Play; }));
-    Wait(300);
+    // The waiting frame and all the stand-in sent since have been shown.
+    ASSERT_TRUE(SettleIfConnected());
     EXPECT_GE(link->GetQrUCPtr()->LogIndex, 3);
     EXPECT_TRUE(PlayBar().m_strPlayFile.isEmpty());
     EXPECT_EQ(TotalOnWheels(), 0u);
@@ -319,7 +320,7 @@ TEST_F(PlaybackEndToEnd, DeletingTheOpenFileLeavesThePlayBarWithoutAFile) {
     prompter.answers.push_back(qrex::IPrompter::IDYES);
     QTest::mouseClick(Folders().m_pDelete, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(DriveRecordFolder('D') / "rec_c.qpj"); }));
-    Wait(200);
+    ASSERT_TRUE(SettleIfConnected());  // what the stand-in said about it has been taken
     EXPECT_EQ(PlayBar().m_strPlayFile, QStringLiteral("rec_b.qpj"));
     EXPECT_TRUE(PlayBar().IsButtonEnabled(IDC_PLAY_PLAY));
     EXPECT_EQ(Folders().m_strChosenName, QStringLiteral("rec_b.qpj"));

@@ -46,12 +46,13 @@ void EventDialogFixture::StartWithDialogs(std::uint32_t catalog, double secondMs
     StartApp(RealGraphLibrary(), false);
     app->m_fnCreateControlBar = qrex::CPaneDialogCaptuePlayCtrlBar::Factory(*app);
     qrrec::InstallRecordingDialogs(*app);
-    ASSERT_TRUE(app->InitInstance());
+    StopTestUnless(app->InitInstance() ? ::testing::AssertionSuccess()
+                                       : ::testing::AssertionFailure() << "the application did not start");
     ProcessEvents();
     frame = app->MainFrame();
     StopTestUnless(ConnectLinkToStandIn(*app, *sim, frame->Handle()));
     sim->SetStreaming(false);
-    Wait(50);
+    StopTestUnless(SettleConnectedStart(*app, *sim));
 }
 
 qrrec::CRecordingDialogs& EventDialogFixture::Dialogs() {

@@ -196,8 +196,7 @@ TEST_F(EventRecordDialogTest, EventSourcesFollowOneRule) {
     Deliver(d, qrex::WM_RFTRIGGER_POWER_HIT);
     EXPECT_EQ(triggered->text(), QStringLiteral("Triggered"));
     EXPECT_EQ(link->GetRFTriggerEventProcessing(), 0);
-    Wait(qrrec::kTriggeredShowMs + 150);
-    EXPECT_TRUE(triggered->text().isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return triggered->text().isEmpty(); }));
     EXPECT_EQ(CountLines(d.LogList(), QStringLiteral("event_is_power")), 0);
 
     // The trigger input while the start is on its way is raised once recording runs.

@@ -86,7 +86,7 @@ TEST_F(InfiniteRecordDialogTest, EndToEndWithTheStandIn) {
     d.OnSendEvent();
     EXPECT_TRUE(SinceWith(qr::CMD_BBREC_EVENT).empty());
 
-    ASSERT_TRUE(WaitUntil([&] { return d.Ring().Recorded() >= 4; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return d.Ring().Recorded() >= 4; }));
     Mark();
     d.OnSendEvent();
     EXPECT_EQ(link->GetRFTriggerEventProcessing(), 1);
@@ -95,7 +95,7 @@ TEST_F(InfiniteRecordDialogTest, EndToEndWithTheStandIn) {
     EXPECT_EQ(events[0].payload.size(), qrrec::kBBRecEventRequestSize);
     EXPECT_EQ(PayloadU32(events[0]), 0u);
     const QString saved = QStringLiteral("Saved:bbr_event_0000.bbr");
-    ASSERT_TRUE(WaitUntil([&] { return RowsReading(d, saved) == 3; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return RowsReading(d, saved) == 3; }));
     EXPECT_TRUE(std::filesystem::exists(RecordFolder() / "bbr_event_0000.bbr"));
     EXPECT_EQ(link->GetRFTriggerEventProcessing(), 0);
 
@@ -203,7 +203,7 @@ TEST_F(InfiniteRecordDialogTest, EventsNeedRecordingEnoughUnitsAndTheFramesRow) 
     Deliver(d, qr::WM_BBREC_EVENT_END);
     EXPECT_EQ(link->GetRFTriggerEventProcessing(), 0);
     SetFrameUnit(0);
-    ASSERT_TRUE(WaitUntil([&] { return link->GetRFTriggerEventProcessing() == 1; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return link->GetRFTriggerEventProcessing() == 1; }));
     EXPECT_EQ(StateOf(d, 0), QStringLiteral("Event"));
     d.close();
 }
@@ -272,7 +272,7 @@ TEST_F(InfiniteRecordDialogTest, MaskAndBandPowerSetUp) {
     EXPECT_FALSE(width->isEnabled());
     EXPECT_EQ(width->text(), QStringLiteral("30.0"));
 
-    ASSERT_TRUE(WaitUntil([&] { return mask->isChecked(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return mask->isChecked(); }));
     EXPECT_TRUE(power->isChecked());
     EXPECT_EQ(link->GetRFTriggerMaskEnb(), 1);
     EXPECT_EQ(link->GetRFTriggerBWPowerEnb(), 1);
@@ -316,7 +316,7 @@ TEST_F(InfiniteRecordDialogTest, MaskAndBandPowerSetUp) {
         QTest::keyClick(l.edit, Qt::Key_Return);
         const double before = l.edit == maxEdit ? link->GetRFTriggerBWPowerMax() : link->GetRFTriggerBWPowerMin();
         EXPECT_NE(before, l.value);
-        ASSERT_TRUE(WaitUntil([&] { return l.edit->text() == QString::fromLatin1(l.shown); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return l.edit->text() == QString::fromLatin1(l.shown); }));
         EXPECT_DOUBLE_EQ(l.edit == maxEdit ? link->GetRFTriggerBWPowerMax() : link->GetRFTriggerBWPowerMin(), l.value);
     }
 

@@ -26,6 +26,9 @@ namespace schedtest {
 
 using namespace std::chrono_literals;
 
+// How long a test waits for the stand-in or the link: it bounds a hang, not a speed.
+inline constexpr auto kStandInWait = 30s;
+
 // A loopback address no other test process takes.
 inline std::string LinkTestAddress() {
     const unsigned pid = static_cast<unsigned>(::getpid());
@@ -110,11 +113,11 @@ protected:
         std::uint8_t port[2];
         qr::PutLE16(port, link->GetQrUCPtr()->DataPort.load());
         ASSERT_EQ(link->QrAddCmd(qr::CMD_CONNECT, qr::RW_REQUEST, sizeof port, port, main.Handle()), qr::kQrDone);
-        ASSERT_TRUE(main.WaitFor(qr::QrIsSecondGeneration(productCatalog) ? qr::WM_LINK_STATE2 : qr::WM_LINK_STATE, 5s));
+        ASSERT_TRUE(main.WaitFor(qr::QrIsSecondGeneration(productCatalog) ? qr::WM_LINK_STATE2 : qr::WM_LINK_STATE, kStandInWait));
         cc->LinkState = qr::LINK_CONNECTED;
         sim->SetStreaming(false);
         link->QrAddCmd(qr::CMD_STATUS, qr::RW_REQUEST, 0, nullptr, main.Handle());
-        ASSERT_TRUE(main.WaitFor(qr::WM_DISK_INFO, 5s));
+        ASSERT_TRUE(main.WaitFor(qr::WM_DISK_INFO, kStandInWait));
         Mark();
     }
 
@@ -126,7 +129,7 @@ protected:
         main.Clear();
         sim->SetDisk(500, gigabytes);
         sim->SendDiskInfo();
-        ASSERT_TRUE(main.WaitFor(qr::WM_DISK_INFO, 5s));
+        ASSERT_TRUE(main.WaitFor(qr::WM_DISK_INFO, kStandInWait));
         ASSERT_EQ(link->GetQrUCPtr()->DiskFreeGB, gigabytes);
     }
 
@@ -156,7 +159,7 @@ protected:
     // the journal's length then.
     std::size_t EchoMark(std::size_t from) {
         link->QrAddCmd(qr::CMD_ECHO, qr::RW_ECHO_ANSWER, 0, nullptr, main.Handle());
-        const auto end = std::chrono::steady_clock::now() + 5s;
+        const auto end = std::chrono::steady_clock::now() + kStandInWait;
         for (;;) {
             const auto journal = sim->Journal();
             for (std::size_t i = from; i < journal.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 #include "Quorel2FileUtil/CQrFileManage.h"
@@ -29,6 +30,9 @@ constexpr std::uint32_t kSecondGeneration = 9;
 constexpr std::uint32_t kLfNormal = 3;
 constexpr std::uint32_t kDriveD = 3;
 constexpr std::uint32_t kListedRate = 1'250'000;  // the smallest rate the file manager lists
+// The record states the link reports to the reply window.
+constexpr std::uint32_t kRecordStopped = 3;
+constexpr std::uint32_t kRecordEnded = 4;
 
 ScheduleEntry_t LfEntry(std::time_t start, const std::string& name, std::uint32_t writeMode, std::uint32_t freq,
                         std::uint32_t rate, std::int16_t range) {
@@ -83,6 +87,8 @@ protected:
                     case CScheduleRun::NameReaction::None: break;
                 }
             } else if (m.msg == qr::WM_RECORD_STATE) {
+                stops += m.wParam == kRecordStopped ? 1 : 0;
+                ends += m.wParam == kRecordEnded ? 1 : 0;
                 const auto r = run->OnRecordState(static_cast<std::uint32_t>(m.wParam), 'D', recordName);
                 if (r.sendRecordEnd) link->QrAddCmd(qr::CMD2_RECORD_END, qr::RW_REQUEST, 0, nullptr, bar.Handle());
             }
@@ -94,11 +100,11 @@ protected:
     }
 
     // Real time for the stand-in to record, with the stepped clock held.
-    bool PumpUntil(ScheduleState_e state) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
+    bool PumpUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + kStandInWait;
         while (std::chrono::steady_clock::now() < end) {
             Pump();
-            if (run->State() == state) return true;
+            if (done()) return true;
             std::this_thread::sleep_for(5ms);
         }
         return false;
@@ -110,6 +116,7 @@ protected:
     std::unique_ptr<CScheduleSteps> steps;
     std::vector<std::string> log;
     std::size_t seen = 0;
+    int stops = 0, ends = 0;  // record states taken
     std::mutex nameMutex;
     std::string takenName, recordName;
 };
@@ -162,7 +169,11 @@ TEST_F(ScheduleRunEndToEnd, FullWriteAndOverWriteSchedulesRecordOnADrivenClock) 
         ASSERT_TRUE(clock.Step(1));
         Pump();
         if (run->State() == SCHEDULE_STARTING || run->State() == SCHEDULE_RECORDING) {
-            ASSERT_TRUE(PumpUntil(SCHEDULE_MONITORING)) << "no recording ended at second " << second;
+            ASSERT_TRUE(PumpUntil([&] { return run->State() == SCHEDULE_MONITORING; }))
+                << "no recording ended at second " << second;
+            // The stand-in's answer to the record end comes long before the next schedule
+            // on a real clock; the stepped clock waits for it.
+            ASSERT_TRUE(PumpUntil([&] { return ends >= stops; })) << "no record end at second " << second;
         }
     }
     run->End();

@@ -205,7 +205,7 @@ TEST_F(ScheduleStepsSecondGeneration, StartSendsNamesAndRemovalsAndStopsAfterIts
     EXPECT_EQ(Capture([&] { EXPECT_EQ(steps.Start(c), ScheduleStartOutcome::PassAgain); }),
               (std::vector<Sent>{Text(58, "D:\\QuorelData\\Record\\lf_s1_record.*")}));
     EXPECT_EQ(log.back(), "[s1 : File remove]-[D:\\QuorelData\\Record\\lf_s1_record.* removed]");
-    ASSERT_TRUE(main.WaitFor(qr::WM_DISK_INFO, 5s));  // the receiver's figure after its removal
+    ASSERT_TRUE(main.WaitFor(qr::WM_DISK_INFO, kStandInWait));  // the receiver's figure after its removal
     EXPECT_EQ(Capture([&] { EXPECT_EQ(steps.Start(c), ScheduleStartOutcome::BackToMonitor); }), std::vector<Sent>{});
     EXPECT_EQ(log.back(), "[s1 : stop]");
     ASSERT_NO_FATAL_FAILURE(FreeSpace(5));

@@ -124,7 +124,7 @@ TEST_F(ScheduleDialogTest, KeysOnTheListRemoveAndEditAndEscapeKeepsTheDialog) {
         }
     });
     QTest::keyClick(dialog->List(), Qt::Key_Return);
-    BarsFixture::WaitUntil([&] { return !title.isEmpty(); }, 2000);
+    BarsFixture::WaitUntil([&] { return !title.isEmpty(); });
     EXPECT_EQ(title, QStringLiteral("Edit Schedule:1"));
     EXPECT_TRUE(dialog->isVisible());
     prompter.answers = {IPrompter::IDNO};
@@ -317,13 +317,17 @@ TEST_F(ScheduleDialogTest, TheFrameOpensTheSchedulerOnlyInPreview) {
     // clock, and closes from its window.
     QString title, clockLine;
     app->m_fnRunRecordScheduler = [&](qrex::CMainFrame& f) { qrex::RunRecordScheduler(*app, f); };
-    QTimer::singleShot(1500, [&] {
+    // Closed once it is up and its clock has shown the time.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* d = qobject_cast<qrex::CDialogSchedule*>(QApplication::activeModalWidget());
-        if (d == nullptr) return;
+        if (d == nullptr || !d->ClockLine()->text().startsWith(QStringLiteral("Time : "))) return;
+        poll.stop();
         title = d->windowTitle();
         clockLine = d->ClockLine()->text();
         d->close();
     });
+    poll.start(20);
     frame->OnRecordingScheduler();
     EXPECT_EQ(title, QStringLiteral("Recording Scheduler"));
     EXPECT_TRUE(clockLine.startsWith(QStringLiteral("Time : "))) << clockLine.toStdString();

@@ -65,7 +65,7 @@ TEST_F(ScheduleDialogEndToEnd, FullWriteAndOverWriteSchedulesRecordThroughTheDia
     for (int second = 0; second < 140; ++second) {
         ASSERT_NO_FATAL_FAILURE(StepSeconds(1));
         if (dialog->State() == qrex::SCHEDULE_STARTING || dialog->State() == qrex::SCHEDULE_RECORDING) {
-            ASSERT_TRUE(WaitUntil([&] { return dialog->State() == qrex::SCHEDULE_MONITORING; }, 10'000))
+            ASSERT_TRUE(WaitUntil([&] { return dialog->State() == qrex::SCHEDULE_MONITORING; }))
                 << "no recording ended at second " << second << "\n" << LogLines().join('\n').toStdString();
         }
     }
