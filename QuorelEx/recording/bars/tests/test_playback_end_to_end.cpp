@@ -259,6 +259,8 @@ TEST_F(PlaybackEndToEnd, DeletingTheOpenFileLeavesThePlayBarWithoutAFile) {
     };
     ASSERT_EQ(drawn(googlePage), kLong);
     ASSERT_EQ(drawn(baiduPage), kLong);
+    // The open's own position reply may still be on its way to the maps.
+    ASSERT_TRUE(SettleIfConnected());
     googlePage->calls.clear();
     baiduPage->calls.clear();
 
