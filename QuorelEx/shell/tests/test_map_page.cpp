@@ -76,8 +76,11 @@ TEST_F(MapPageTest, DrawsTheTrackAndMarkersTheCallsGiveAndClearsThem) {
     const QJsonArray markers = info["markers"].toArray();
     ASSERT_EQ(markers.size(), 4);
     EXPECT_EQ(markers[3].toObject()["kind"].toString(), "capture");
-    EXPECT_NEAR(info["centre"].toObject()["lat"].toDouble(), 37.504, 1e-6);
-    EXPECT_NEAR(info["centre"].toObject()["lng"].toDouble(), 127.004, 1e-6);
+    // Centred on the live point to the pixel: once the map stands at its zoom (after a
+    // frame came between the points), a pan moves it by whole pixels.
+    constexpr double kDegreesPerPixelAtZoom15 = 360.0 / (256 << 15);
+    EXPECT_NEAR(info["centre"].toObject()["lat"].toDouble(), 37.504, kDegreesPerPixelAtZoom15);
+    EXPECT_NEAR(info["centre"].toObject()["lng"].toDouble(), 127.004, kDegreesPerPixelAtZoom15);
 
     // The next live point replaces the capture marker; playback draws its own.
     page->InvokePageScript(QStringLiteral("Update_Capture"), QStringLiteral("1,37.505,127.005,5,0,0,0,0,0,0,0,0"));
