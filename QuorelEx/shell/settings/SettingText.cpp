@@ -34,12 +34,12 @@ bool DropPlus(std::string_view& s) {
     return s.empty() || s[0] != '-';
 }
 
-std::int64_t IntegerPrefix(std::string_view s, bool saturated) {
+std::int64_t IntegerPrefix(std::string_view s) {
     if (!DropPlus(s)) return 0;
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     (void)end;
-    if (ec == std::errc::result_out_of_range && saturated) {
+    if (ec == std::errc::result_out_of_range) {
         return s[0] == '-' ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
     }
     return ec == std::errc() ? value : 0;
@@ -64,7 +64,7 @@ bool BeyondLargest(std::string_view number) {
         if (point && !significant) --place;
     }
     std::int64_t exponent = 0;
-    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) exponent = IntegerPrefix(number.substr(i + 1), true);
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) exponent = IntegerPrefix(number.substr(i + 1));
     return SaturatingAdd(place, exponent) > 0;
 }
 
@@ -90,9 +90,7 @@ NumberPrefix FloatingPrefix(std::string_view s) {
 
 }  // namespace
 
-std::int64_t ParseInt64(const QString& text) { return IntegerPrefix(Trimmed(text), false); }
-
-std::int64_t ParseInt64Saturated(const QString& text) { return IntegerPrefix(Trimmed(text), true); }
+std::int64_t ParseInt64Saturated(const QString& text) { return IntegerPrefix(Trimmed(text)); }
 
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
     std::int64_t sum = 0;

@@ -14,10 +14,9 @@ namespace qrex::settingtext {
 // reads as this bound with its sign, so it clamps to the field's own bound.
 inline constexpr double kMaxParsedMagnitude = 1e12;
 
-// A signed decimal integer prefix; 0 when there is none or it does not fit.
-std::int64_t ParseInt64(const QString& text);
-// The same prefix, but one too large for 64 bits becomes the nearest 64-bit limit, as
-// the C library's _atoi64 gives it: a frequency typed far too high is clamped to the top.
+// A signed decimal integer prefix; 0 when there is none. One too large for 64 bits
+// becomes the nearest 64-bit limit, as the C library's _atoi64 gives it: a frequency
+// typed far too high is clamped to the top.
 std::int64_t ParseInt64Saturated(const QString& text);
 // a + b, held at the 64-bit limits instead of overflowing.
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b);

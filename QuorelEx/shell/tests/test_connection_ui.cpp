@@ -223,7 +223,7 @@ TEST_F(ConnectionUiTest, RefusedAddressesChangeNothing) {
     qr::_QrCtrlCtx_t* cc = link->GetQrCCPtr();
     cc->DeviceIP = 0x0200007Fu;
     QStringList receivers;
-    for (int last = 10; last >= 1; --last) receivers << QStringLiteral("10.1.1.%1").arg(last);
+    for (int last = 10; last >= 1; --last) receivers << QStringLiteral("127.0.1.%1").arg(last);
     frame->m_lstIPHistory = receivers;
     toolbar->IPCombo()->addItems(receivers);
     const QString texts[] = {QStringLiteral("abc"),         QStringLiteral("127.1"),

@@ -13,18 +13,6 @@
 
 using namespace qrex::settingtext;
 
-TEST(SettingText, IntegerPrefixes) {
-    const struct {
-        const char* text;
-        std::int64_t value;
-    } cases[] = {
-        {"474000000", 474'000'000}, {"  +12abc", 12},          {"-5", -5},   {"abc", 0},
-        {"", 0},                    {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
-        {"99999999999999999999", 0}, {"1.9e9", 1},            {"--3", 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ParseInt64(QString::fromLatin1(c.text)), c.value) << c.text;
-}
-
 TEST(SettingText, SaturatedIntegerPrefixesHoldAtTheLimits) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -34,6 +22,8 @@ TEST(SettingText, SaturatedIntegerPrefixesHoldAtTheLimits) {
     } cases[] = {
         {"99999999999999999999", kMax}, {" +99999999999999999999Hz", kMax}, {"-99999999999999999999", kMin},
         {"474000000", 474'000'000},     {"abc", 0},                         {"", 0},
+        {"  +12abc", 12},               {"-5", -5},                         {"1.9e9", 1},
+        {"--3", 0},                     {"+-3", 0},                         {"9223372036854775807", kMax},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseInt64Saturated(QString::fromLatin1(c.text)), c.value) << c.text;
     EXPECT_EQ(SaturatingAdd(kMax, 1'000'000), kMax);
