@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <string>
+
 #include "CMainFrame.h"
 #include "CQrStatusBar.h"
 #include "CommandPrompts.h"
@@ -40,7 +42,7 @@ protected:
         }
         return nullptr;
     }
-    QString StatusText() const { return frame->StatusBar()->PaneText(0); }
+    std::string StatusText() const { return frame->StatusBar()->PaneText(0).toStdString(); }
     // What the status bar shows of panes 1 to 7, as drawn.
     QImage PanesPicture() const {
         CQrStatusBar* bar = frame->StatusBar();
@@ -51,7 +53,7 @@ protected:
     // While a prompt shows, the other panes stay on screen as they were.
     void ExpectPanesKept(UINT id) const {
         EXPECT_TRUE(frame->StatusBar()->Pane(1)->isVisible()) << id;
-        EXPECT_EQ(frame->StatusBar()->PaneText(1), QStringLiteral("Connected")) << id;
+        EXPECT_EQ(frame->StatusBar()->PaneText(1).toStdString(), "Connected") << id;
         EXPECT_TRUE(PanesPicture() == panesBefore) << id << ": the panes' pixels changed under the prompt";
     }
 
@@ -74,11 +76,11 @@ TEST_F(CommandPromptTest, ToolbarButtonsShowTheirStatusTextUnderThePointerAndThe
         EXPECT_EQ(button->toolTip(), QString::fromLatin1(c.tip)) << c.id;
         QTest::mouseMove(button, button->rect().center());
         ProcessEvents();
-        EXPECT_EQ(StatusText(), QString::fromLatin1(c.status)) << c.id;
+        EXPECT_EQ(StatusText(), c.status) << c.id;
         ExpectPanesKept(c.id);
         QTest::mouseMove(frame->MdiArea(), frame->MdiArea()->rect().center());
         ProcessEvents();
-        EXPECT_TRUE(StatusText().isEmpty()) << c.id << ": the text goes with the pointer";
+        EXPECT_TRUE(StatusText().empty()) << c.id << ": the text goes with the pointer";
     }
     // A command without a prompt keeps its own name as its tooltip.
     QAction* power = frame->ToolBar()->ButtonAction(ID_VIEW_POWER);
@@ -107,7 +109,7 @@ TEST_F(CommandPromptTest, MenuItemsShowTheirStatusTextInMenusOfTheMenuFont) {
         EXPECT_EQ(item->toolTip(), QString::fromLatin1(c.tip)) << c.id;
         QTest::mouseMove(analyzer, analyzer->actionGeometry(item).center());
         ProcessEvents();
-        EXPECT_EQ(StatusText(), QString::fromLatin1(c.status)) << c.id;
+        EXPECT_EQ(StatusText(), c.status) << c.id;
         ExpectPanesKept(c.id);
     }
     analyzer->grab().save(ScreenshotPath(QStringLiteral("quorelex-menu-analyzer.png")));
@@ -120,7 +122,7 @@ TEST_F(CommandPromptTest, MenuItemsShowTheirStatusTextInMenusOfTheMenuFont) {
     }
     analyzer->close();
     ProcessEvents();
-    EXPECT_TRUE(StatusText().isEmpty()) << "the text goes with the menu";
+    EXPECT_TRUE(StatusText().empty()) << "the text goes with the menu";
 }
 
 TEST(CommandPrompt, EveryPromptHasAStatusTextAndATooltip) {

@@ -403,9 +403,8 @@ TEST_F(FrameConnectTest, AfterTheHistoryDropsAnAddressEnterConnectsToTheLastOneE
         ASSERT_TRUE(WaitUntil([&] { return Count(*sims[i], qr::CMD_CONNECT) == 1; }));
         ASSERT_TRUE(WaitConnected());
         EXPECT_EQ(link->CopyDeviceSection(), names[i]);
-        EXPECT_EQ(toolbar->IPCombo()->currentText(), QString::fromStdString(addresses[i]));
+        EXPECT_EQ(toolbar->IPCombo()->currentText().toStdString(), addresses[i]);
     }
-    const QString last = QString::fromStdString(addresses[kReceivers - 1]);
     ASSERT_EQ(ComboItems(toolbar->IPCombo()).size(), CMainFrame::kIPHistorySize);
     EXPECT_FALSE(ComboItems(toolbar->IPCombo()).contains(QString::fromStdString(addresses[0])));
     // The one left last has heard its disconnect; from here on the others hear nothing.
@@ -424,8 +423,8 @@ TEST_F(FrameConnectTest, AfterTheHistoryDropsAnAddressEnterConnectsToTheLastOneE
     EXPECT_EQ(Count(*sims[kReceivers - 1], qr::CMD_CONNECT), 2);
     ASSERT_TRUE(WaitConnected());
     EXPECT_EQ(link->CopyDeviceSection(), names[kReceivers - 1]);
-    EXPECT_EQ(toolbar->IPCombo()->currentText(), last);
-    EXPECT_EQ(frame->m_lstIPHistory.value(0), last);
+    EXPECT_EQ(toolbar->IPCombo()->currentText().toStdString(), addresses[kReceivers - 1]);
+    EXPECT_EQ(frame->m_lstIPHistory.value(0).toStdString(), addresses[kReceivers - 1]);
     for (int i = 0; i + 1 < kReceivers; ++i) EXPECT_EQ(sims[i]->Journal().size(), heard[i]) << addresses[i];
 }
 

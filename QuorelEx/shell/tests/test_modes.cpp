@@ -364,8 +364,8 @@ protected:
         return Tab()->m_pPageViewer;
     }
     void ExpectShown(qrex::CDialogSetting_Viewer* page, const char* when) {
-        EXPECT_EQ(page->AvrTypeList()->currentText(), QStringLiteral("Exponential")) << when;
-        EXPECT_EQ(page->AvrCountEdit()->text(), QStringLiteral("50")) << when;
+        EXPECT_EQ(page->AvrTypeList()->currentText().toStdString(), "Exponential") << when;
+        EXPECT_EQ(page->AvrCountEdit()->text().toStdString(), "50") << when;
         EXPECT_TRUE(page->AvrCountEdit()->isEnabled()) << when;
     }
 };
@@ -392,10 +392,10 @@ TEST_P(AveragingWithoutFramesTest, ChosenInPlayIsShownStoredAndAppliedInCapture)
 
     // Viewer, Average "Exponential", count 50, Ok: by keys and clicks.
     qrex::CDialogSetting_Viewer* page = OpenViewerPage();
-    ASSERT_EQ(page->AvrTypeList()->currentText(), QStringLiteral("Off"));
+    ASSERT_EQ(page->AvrTypeList()->currentText().toStdString(), "Off");
     page->AvrTypeList()->setFocus();
     QTest::keyClick(page->AvrTypeList(), Qt::Key_Down);
-    ASSERT_EQ(page->AvrTypeList()->currentText(), QStringLiteral("Exponential"));
+    ASSERT_EQ(page->AvrTypeList()->currentText().toStdString(), "Exponential");
     page->AvrCountEdit()->selectAll();
     QTest::keyClicks(page->AvrCountEdit(), QStringLiteral("50"));
     QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
