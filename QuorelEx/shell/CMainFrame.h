@@ -242,6 +242,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Command prompts (status tips) go to pane 0 (MainFrameStatusBar.cpp).
+    bool event(QEvent* e) override;
 
 private:
     void CreateMenus();

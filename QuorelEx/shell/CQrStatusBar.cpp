@@ -41,4 +41,9 @@ QString CQrStatusBar::PaneText(int pane) const {
     return static_cast<QLabel*>(m_Panes[static_cast<std::size_t>(pane)])->text();
 }
 
+QWidget* CQrStatusBar::Pane(int pane) const {
+    if (pane < 0 || pane >= kPaneCount) return nullptr;
+    return m_Panes[static_cast<std::size_t>(pane)];
+}
+
 }  // namespace qrex

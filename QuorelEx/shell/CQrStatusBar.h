@@ -24,6 +24,8 @@ public:
     // Pane texts, redrawn at once; the progress pane has none.
     void SetPaneText(int pane, const QString& text);
     QString PaneText(int pane) const;
+    // The pane's own widget (a label, or the progress bar); null for no pane.
+    QWidget* Pane(int pane) const;
     QProgressBar* Progress() const { return m_pProgress; }
 
 private:

@@ -139,6 +139,10 @@ int CMainFrame::AddIPHistory(CIPComboBox* combo, const QString& address) {
         }
         m_lstIPHistory.prepend(address);
         combo->insertItem(0, address);
+        // The new item becomes the current one. Left on an older item, the drop above
+        // could remove that current item, and the combo would then show another
+        // receiver's address in its edit, which the next Enter connects to.
+        combo->setCurrentIndex(0);
     }
     ConnectToReceiver(address);
     return 1;

@@ -1,5 +1,6 @@
-// The status bar's eight panes and SetStatusPane.
+// The status bar's eight panes, SetStatusPane and the commands' prompts.
 #include <QProgressBar>
+#include <QStatusTipEvent>
 
 #include "CMainFrame.h"
 #include "CQrStatusBar.h"
@@ -77,6 +78,17 @@ void CMainFrame::SetStatusPane(int pane, int value) {
         default:
             break;
     }
+}
+
+bool CMainFrame::event(QEvent* e) {
+    // The prompt of the toolbar button or menu item under the pointer is pane 0's text
+    // like any other message, and goes with the pointer. Qt's own handling would show
+    // it as a temporary message, which hides every other pane while it lasts.
+    if (e->type() == QEvent::StatusTip && m_wndStatusBar != nullptr) {
+        m_wndStatusBar->SetPaneText(0, static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
 }
 
 }  // namespace qrex

@@ -94,7 +94,9 @@ void CMainFrame::ReleaseFullBandResBW() {
 
 void CMainFrame::SetAverageFromContext() {
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    m_App.Link().SetAverageType(c.AvrType.load(), c.AvrCnt.load());
+    // The averaging asked for last, which the link may not have taken yet (no frame came
+    // since, as in play without a file): asking again for the active one would undo it.
+    m_App.Link().SetAverageType(c.AvrTypeReq.load(), c.AvrCntReq.load());
 }
 
 void CMainFrame::HidePlayDialogs() {

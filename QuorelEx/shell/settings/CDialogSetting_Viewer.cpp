@@ -135,8 +135,9 @@ void CDialogSetting_Viewer::ReloadPage() {
     m_ResBW.Set(static_cast<int>(s.ViewerResBW));
     m_pAvrType->clear();
     m_pAvrType->addItems({QStringLiteral("Off"), QStringLiteral("Exponential")});
-    m_AvrType.Set(c.AvrType.load());
-    m_AvrCount.Set(c.AvrCnt.load());
+    // The averaging asked for last: the link takes it over only at its next frame.
+    m_AvrType.Set(c.AvrTypeReq.load());
+    m_AvrCount.Set(c.AvrCntReq.load());
     ShowAveragingCount();
     FillList(m_pUnit, kUnitTexts);
     m_Unit.Set(static_cast<int>(link.GetPowerUnitdBType()));
@@ -210,7 +211,7 @@ void CDialogSetting_Viewer::ApplyPage() {
     if (m_AvrType.Changed() || m_AvrCount.Changed()) {
         m_AvrType.applied = m_AvrType.pending;
         m_AvrCount.applied = m_AvrCount.pending;
-        link.SetAverageType(m_AvrType.applied, m_AvrCount.applied);
+        RequestAveraging(m_AvrType.applied, m_AvrCount.applied);
     }
     if (m_Marker.Changed()) {
         m_Marker.applied = m_Marker.pending;

@@ -95,6 +95,8 @@ private:
     void ApplyFullBand();
 
     void SendAveraging();
+    // Asks the link for this averaging and stores it.
+    void RequestAveraging(int type, int count);
     void SendUpdateSpeed();
     void SendFullBand();
     void WriteControls();

@@ -66,7 +66,16 @@ void CDialogSetting_Viewer::OnTimer(int id) {
     }
 }
 
-void CDialogSetting_Viewer::SendAveraging() { m_App.Link().SetAverageType(m_AvrType.pending, m_AvrCount.pending); }
+void CDialogSetting_Viewer::SendAveraging() { RequestAveraging(m_AvrType.pending, m_AvrCount.pending); }
+
+void CDialogSetting_Viewer::RequestAveraging(int type, int count) {
+    m_App.Link().SetAverageType(type, count);
+    // Stored at once, not only when the link reports it applied: with no frames coming
+    // (play without a file) a later load of the stored settings, as a mode switch
+    // does, would otherwise ask for the old averaging again over the user's choice.
+    m_App.PersistSetting(SLOT_VIEWER_AVR_TYPE);
+    m_App.PersistSetting(SLOT_VIEWER_AVR_CNT);
+}
 
 void CDialogSetting_Viewer::SendUpdateSpeed() {
     SetStatusField(&qr::DeviceStatus_t::UpdateSpeed, m_UpdateSpeed.applied);

@@ -1,16 +1,19 @@
-// The prompts of the commands, as a user meets them: the status text while a toolbar
-// button or menu item is under the pointer, the tooltip of the button; and the font of
-// the menus.
+// The prompts of the commands, as a user meets them: the status text in pane 0 while a
+// toolbar button or menu item is under the pointer, the other panes staying as they
+// are, the tooltip of the button; and the font of the menus.
 #include <QAction>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
+#include <string>
+
 #include "CMainFrame.h"
+#include "CQrStatusBar.h"
 #include "CommandPrompts.h"
 #include "ShellIds.h"
 #include "ShellTestSupport.h"
@@ -28,8 +31,10 @@ protected:
         ASSERT_NE(frame, nullptr);
         // Connected with the spectrum view active: its commands are enabled.
         MarkConnected();
+        frame->SetStatusPane(1, qr::LINK_CONNECTED);
         ASSERT_TRUE(frame->OnCommand(ID_VIEW_SPECTRUM));
         ProcessEvents();
+        panesBefore = PanesPicture();
     }
     QMenu* MenuTitled(const QString& title) const {
         for (QAction* entry : frame->menuBar()->actions()) {
@@ -37,9 +42,23 @@ protected:
         }
         return nullptr;
     }
-    QString StatusText() const { return frame->statusBar()->currentMessage(); }
+    std::string StatusText() const { return frame->StatusBar()->PaneText(0).toStdString(); }
+    // What the status bar shows of panes 1 to 7, as drawn.
+    QImage PanesPicture() const {
+        CQrStatusBar* bar = frame->StatusBar();
+        QRect panes = bar->Pane(1)->geometry();
+        for (int i = 2; i < CQrStatusBar::kPaneCount; ++i) panes |= bar->Pane(i)->geometry();
+        return bar->grab(panes).toImage();
+    }
+    // While a prompt shows, the other panes stay on screen as they were.
+    void ExpectPanesKept(UINT id) const {
+        EXPECT_TRUE(frame->StatusBar()->Pane(1)->isVisible()) << id;
+        EXPECT_EQ(frame->StatusBar()->PaneText(1).toStdString(), "Connected") << id;
+        EXPECT_TRUE(PanesPicture() == panesBefore) << id << ": the panes' pixels changed under the prompt";
+    }
 
     CMainFrame* frame = nullptr;
+    QImage panesBefore;
 };
 
 TEST_F(CommandPromptTest, ToolbarButtonsShowTheirStatusTextUnderThePointerAndTheirTooltip) {
@@ -57,10 +76,11 @@ TEST_F(CommandPromptTest, ToolbarButtonsShowTheirStatusTextUnderThePointerAndThe
         EXPECT_EQ(button->toolTip(), QString::fromLatin1(c.tip)) << c.id;
         QTest::mouseMove(button, button->rect().center());
         ProcessEvents();
-        EXPECT_EQ(StatusText(), QString::fromLatin1(c.status)) << c.id;
+        EXPECT_EQ(StatusText(), c.status) << c.id;
+        ExpectPanesKept(c.id);
         QTest::mouseMove(frame->MdiArea(), frame->MdiArea()->rect().center());
         ProcessEvents();
-        EXPECT_TRUE(StatusText().isEmpty()) << c.id << ": the text goes with the pointer";
+        EXPECT_TRUE(StatusText().empty()) << c.id << ": the text goes with the pointer";
     }
     // A command without a prompt keeps its own name as its tooltip.
     QAction* power = frame->ToolBar()->ButtonAction(ID_VIEW_POWER);
@@ -89,7 +109,8 @@ TEST_F(CommandPromptTest, MenuItemsShowTheirStatusTextInMenusOfTheMenuFont) {
         EXPECT_EQ(item->toolTip(), QString::fromLatin1(c.tip)) << c.id;
         QTest::mouseMove(analyzer, analyzer->actionGeometry(item).center());
         ProcessEvents();
-        EXPECT_EQ(StatusText(), QString::fromLatin1(c.status)) << c.id;
+        EXPECT_EQ(StatusText(), c.status) << c.id;
+        ExpectPanesKept(c.id);
     }
     analyzer->grab().save(ScreenshotPath(QStringLiteral("quorelex-menu-analyzer.png")));
     frame->grab().save(ScreenshotPath(QStringLiteral("quorelex-menu-frame.png")));
@@ -101,7 +122,7 @@ TEST_F(CommandPromptTest, MenuItemsShowTheirStatusTextInMenusOfTheMenuFont) {
     }
     analyzer->close();
     ProcessEvents();
-    EXPECT_TRUE(StatusText().isEmpty()) << "the text goes with the menu";
+    EXPECT_TRUE(StatusText().empty()) << "the text goes with the menu";
 }
 
 TEST(CommandPrompt, EveryPromptHasAStatusTextAndATooltip) {

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "CLiveViewFrame.h"
 #include "CMainFrame.h"
@@ -379,6 +381,51 @@ TEST_F(FrameConnectTest, TheHistoryKeepsOnlyTriedAddressesTenNewestFirst) {
     ProcessEvents();
     EXPECT_TRUE(prompter.texts.isEmpty());
     EXPECT_EQ(frame->m_lstIPHistory.size(), 10);
+}
+
+// Eleven receivers side by side, each typed into the combo with Enter: the eleventh
+// drops the first from the history, and the combo goes on showing the eleventh, the
+// receiver connected to. Enter in the combo then connects to the eleventh again; no
+// receiver of the history before it hears anything.
+TEST_F(FrameConnectTest, AfterTheHistoryDropsAnAddressEnterConnectsToTheLastOneEntered) {
+    constexpr int kReceivers = CMainFrame::kIPHistorySize + 1;
+    std::vector<std::string> addresses, names;
+    for (int i = 0; i < kReceivers; ++i) {
+        addresses.push_back("127.0.0." + std::to_string(i + 2));
+        names.push_back("SIM-H" + std::to_string(i + 1));
+    }
+    for (int i = 0; i < kReceivers; ++i) AddSim(StandIn(addresses[i].c_str(), names[i].c_str(), 0));
+    ASSERT_FALSE(HasFailure());
+    Start();
+    for (int i = 0; i < kReceivers; ++i) {
+        SCOPED_TRACE(addresses[i]);
+        EnterAddress(QString::fromStdString(addresses[i]));
+        ASSERT_TRUE(WaitUntil([&] { return Count(*sims[i], qr::CMD_CONNECT) == 1; }));
+        ASSERT_TRUE(WaitConnected());
+        EXPECT_EQ(link->CopyDeviceSection(), names[i]);
+        EXPECT_EQ(toolbar->IPCombo()->currentText().toStdString(), addresses[i]);
+    }
+    ASSERT_EQ(ComboItems(toolbar->IPCombo()).size(), CMainFrame::kIPHistorySize);
+    EXPECT_FALSE(ComboItems(toolbar->IPCombo()).contains(QString::fromStdString(addresses[0])));
+    // The one left last has heard its disconnect; from here on the others hear nothing.
+    ASSERT_TRUE(WaitUntil([&] { return Count(*sims[kReceivers - 2], qr::CMD_DISCONNECT) == 1; }));
+    std::vector<std::size_t> heard;
+    for (int i = 0; i + 1 < kReceivers; ++i) heard.push_back(sims[i]->Journal().size());
+
+    // Enter with nothing typed: the address the combo shows.
+    QTest::keyClick(toolbar->IPCombo()->lineEdit(), Qt::Key_Return);
+    const auto connectsSoFar = [&] {
+        int n = 0;
+        for (const auto& sim : sims) n += Count(*sim, qr::CMD_CONNECT);
+        return n;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return connectsSoFar() > kReceivers; }));
+    EXPECT_EQ(Count(*sims[kReceivers - 1], qr::CMD_CONNECT), 2);
+    ASSERT_TRUE(WaitConnected());
+    EXPECT_EQ(link->CopyDeviceSection(), names[kReceivers - 1]);
+    EXPECT_EQ(toolbar->IPCombo()->currentText().toStdString(), addresses[kReceivers - 1]);
+    EXPECT_EQ(frame->m_lstIPHistory.value(0).toStdString(), addresses[kReceivers - 1]);
+    for (int i = 0; i + 1 < kReceivers; ++i) EXPECT_EQ(sims[i]->Journal().size(), heard[i]) << addresses[i];
 }
 
 // The whole road with the receiver-sim program: Connect, the stand-in's row checked in

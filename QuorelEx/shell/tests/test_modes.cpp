@@ -1,13 +1,21 @@
 // Mode switches against the receiver stand-in: what reaches it and in which order,
-// what is stored, the resolution bandwidth kept across full band, and the stand-in's
-// stream following every menu mode of both generations.
+// what is stored, the resolution bandwidth kept across full band, the stand-in's
+// stream following every menu mode of both generations, and an averaging chosen while
+// no frames come carried into capture.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
 
 #include "CMainFrame.h"
+#include "CQtMessageTarget.h"
 #include "ModesTestSupport.h"
 #include "QuorelMFC/QrBytes.h"
+#include "QuorelMFC/QrMessages.h"
 #include "ShellIds.h"
+#include "settings/CDialogSetting_Viewer.h"
 #include "toolbar/CSelectModeComboBox.h"
 #include "toolbar/CToolBarMain.h"
 
@@ -328,5 +336,94 @@ TEST_F(ModesTest, CaptureAndFullBandHideThePlayFolderListAndPlayLeavesIt) {
     frame->SetMode(qr::MODE_CAPTURE);
     EXPECT_FALSE(frame->m_pDlgPlayFolderList->isVisible());
 }
+
+}  // namespace
+
+namespace {
+
+// Play and capture of one generation, as the menus give them.
+struct PlayCaptureMenus {
+    const char* name;
+    std::uint32_t catalog;
+    UINT play, capture;
+};
+void PrintTo(const PlayCaptureMenus& m, std::ostream* os) { *os << m.name << " generation"; }
+
+class AveragingWithoutFramesTest : public ModesFixture, public ::testing::WithParamInterface<PlayCaptureMenus> {
+protected:
+    void RunMenu(UINT id) {
+        QAction* a = frame->CommandAction(id);
+        ASSERT_NE(a, nullptr) << id;
+        frame->UpdateCommandUI(a);
+        ASSERT_TRUE(a->isEnabled()) << id;
+        a->trigger();
+        ProcessEvents();
+    }
+    qrex::CDialogSetting_Viewer* OpenViewerPage() {
+        RunMenu(ID_SETTING_VIEWER);
+        return Tab()->m_pPageViewer;
+    }
+    void ExpectShown(qrex::CDialogSetting_Viewer* page, const char* when) {
+        EXPECT_EQ(page->AvrTypeList()->currentText().toStdString(), "Exponential") << when;
+        EXPECT_EQ(page->AvrCountEdit()->text().toStdString(), "50") << when;
+        EXPECT_TRUE(page->AvrCountEdit()->isEnabled()) << when;
+    }
+};
+
+// In play without a file no frame comes, so the link keeps the choice as a request.
+// Reopened, the page shows the choice; a switch to capture keeps it, and the first
+// capture frame applies it, which is then what is stored.
+TEST_P(AveragingWithoutFramesTest, ChosenInPlayIsShownStoredAndAppliedInCapture) {
+    qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
+    s.RunState = 5;  // idle in preview
+    StartWithBars(GetParam().catalog, &s);
+    const qr::_QrCtrlCtx_t& c = *link->GetQrCCPtr();
+    int applied = 0;  // the link's reports that it took the requested settings
+    frame->MessageTarget()->On(qr::WM_SETTINGS_APPLIED, [&](qrplat::WPARAM, qrplat::LPARAM) -> qrplat::LRESULT {
+        ++applied;
+        frame->OnSettingsApplied();
+        return 0;
+    });
+    sim->SetStreaming(true);
+    RunMenu(GetParam().play);
+    ASSERT_TRUE(WaitFor([&] { return sim->Stream() == qrsim::SimStream::Play; }));
+    SettleSends();
+    ASSERT_EQ(c.AvrType.load(), qr::AVR_NONE);
+
+    // Viewer, Average "Exponential", count 50, Ok: by keys and clicks.
+    qrex::CDialogSetting_Viewer* page = OpenViewerPage();
+    ASSERT_EQ(page->AvrTypeList()->currentText().toStdString(), "Off");
+    page->AvrTypeList()->setFocus();
+    QTest::keyClick(page->AvrTypeList(), Qt::Key_Down);
+    ASSERT_EQ(page->AvrTypeList()->currentText().toStdString(), "Exponential");
+    page->AvrCountEdit()->selectAll();
+    QTest::keyClicks(page->AvrCountEdit(), QStringLiteral("50"));
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    ProcessEvents();
+    // Nothing took it yet: play without a file brings no frames.
+    EXPECT_EQ(c.AvrType.load(), qr::AVR_NONE);
+    EXPECT_EQ(Stored("QrViewerAvrType"), static_cast<int>(qr::AVR_EXPONENTIAL));
+    EXPECT_EQ(Stored("QrViewerAvrCnt"), 50);
+    ExpectShown(OpenViewerPage(), "reopened in play");
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+
+    applied = 0;
+    RunMenu(GetParam().capture);
+    ASSERT_TRUE(WaitFor([&] { return applied > 0; })) << "the link took no settings in capture";
+    EXPECT_EQ(c.AvrType.load(), qr::AVR_EXPONENTIAL);
+    EXPECT_EQ(c.AvrCnt.load(), 50);
+    EXPECT_DOUBLE_EQ(c.AvrFactor.load(), 1.0 / 50);
+    EXPECT_EQ(Stored("QrViewerAvrType"), static_cast<int>(qr::AVR_EXPONENTIAL));
+    EXPECT_EQ(Stored("QrViewerAvrCnt"), 50);
+    ExpectShown(OpenViewerPage(), "reopened in capture");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothGenerations, AveragingWithoutFramesTest,
+                         ::testing::Values(PlayCaptureMenus{"First", kFirstGeneration, ID_MODE_PLAY, ID_MODE_CAPTURE},
+                                           PlayCaptureMenus{"Second", kSecondGeneration, ID_MODE2_PLAY,
+                                                            ID_MODE2_HF_NORMAL}),
+                         [](const ::testing::TestParamInfo<PlayCaptureMenus>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
