@@ -80,8 +80,10 @@ QString CQtPrompter::GetOpenFileName(const QString& caption, const QString& fold
 }
 
 QString CQtPrompter::GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
-                                     QWidget* parent) {
-    return QFileDialog::getSaveFileName(Owner(parent), caption, folder, filter);
+                                     QWidget* parent, ExistingFile existing) {
+    const QFileDialog::Options options =
+        existing == ExistingFile::AddTo ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
+    return QFileDialog::getSaveFileName(Owner(parent), caption, folder, filter, nullptr, options);
 }
 
 QString CQtPrompter::GetExistingDirectory(const QString& caption, const QString& folder, QWidget* parent) {

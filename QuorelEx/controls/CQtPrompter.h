@@ -18,8 +18,8 @@ public:
                           QWidget* parent) override;
     QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter,
                             QWidget* parent) override;
-    QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
-                            QWidget* parent) override;
+    QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter, QWidget* parent,
+                            ExistingFile existing) override;
     QString GetExistingDirectory(const QString& caption, const QString& folder, QWidget* parent) override;
     std::optional<std::uint32_t> PickColor(std::uint32_t initial, QWidget* parent) override;
 

@@ -29,11 +29,16 @@ public:
         static_cast<void>(caption);
         return MessageBox(text, icon, buttons, parent);
     }
+    // What a save dialog does when the file chosen exists: ask whether to replace it, or
+    // ask nothing, for a caller that adds to the file and keeps what it holds (a
+    // question about replacing would make the user fear for the old contents).
+    enum class ExistingFile { AskReplace, AddTo };
+
     // Empty text: cancelled.
     virtual QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter,
                                     QWidget* parent = nullptr) = 0;
     virtual QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
-                                    QWidget* parent = nullptr) = 0;
+                                    QWidget* parent = nullptr, ExistingFile existing = ExistingFile::AskReplace) = 0;
     // Empty text: cancelled.
     virtual QString GetExistingDirectory(const QString& caption, const QString& folder,
                                          QWidget* parent = nullptr) = 0;

@@ -20,7 +20,6 @@ bool TPlaySpeedEditBox::Parse(const QString& Text, double& Value) const {
 }
 
 QValidator::State TPlaySpeedEditBox::validate(QString& Text, int& Pos) const {
-    Q_UNUSED(Pos);
     int points = 0;
     for (const QChar c : Text) {
         if (c == kDecimalPoint) {
@@ -31,8 +30,13 @@ QValidator::State TPlaySpeedEditBox::validate(QString& Text, int& Pos) const {
     }
     double value = 0;
     if (!Parse(Text, value)) return QValidator::Intermediate;  // empty, or a point alone
-    // Above the maximum no further digit brings it back: it counts as the maximum now.
-    if (value > maximum()) return QValidator::Acceptable;
+    // Above the maximum no further digit brings it back: it is the maximum now, and the
+    // box says so while the user still types.
+    if (value > maximum()) {
+        Text = textFromValue(maximum());
+        Pos = static_cast<int>(Text.size());
+        return QValidator::Acceptable;
+    }
     if (value < minimum()) return QValidator::Intermediate;
     return QValidator::Acceptable;
 }

@@ -1,8 +1,9 @@
 // The replay speed box: a number box that takes digits and one decimal point only (no
 // letters, no sign) and limits what is typed instead of refusing it. A value above
-// the maximum takes effect as the maximum at once; one below the minimum may still be
-// the start of a valid number, so it is limited to the minimum when the edit ends
-// (Enter, Esc or the focus leaving). The text then shows the value in use.
+// the maximum becomes the maximum at once, in the text as in effect; one below the
+// minimum may still be the start of a valid number, so it is limited to the minimum
+// when the edit ends (Enter, Esc or the focus leaving). The text then shows the value
+// in use.
 #pragma once
 
 #include <QDoubleSpinBox>

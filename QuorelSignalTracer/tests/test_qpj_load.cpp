@@ -110,8 +110,10 @@ TEST_F(QpjLoad, AFileCutInsideItsLastRecordKeepsEveryEarlierSecondAndSaysSo) {
                          " bytes");
             // What the log must say and how many records load: nothing is cut when the
             // file ends between records or after the last GPS line's CR (a line end
-            // for the tracer); half of a LF after a CR is a cut line of its own.
+            // for the tracer); half of a LF after a CR is a cut line of its own. A whole
+            // last power line (ended by its CR or CR LF) is not cut: it lacks its GPS line.
             std::string said;
+            std::string dropped;
             int records = seconds - 1;
             if (size == end - 2 || size == end) {
                 records = seconds;
@@ -120,6 +122,8 @@ TEST_F(QpjLoad, AFileCutInsideItsLastRecordKeepsEveryEarlierSecondAndSaysSo) {
                 said = lineLabel(2 * seconds + 2);
             } else if (size > gpsStart || size == gpsStart - 1) {
                 said = lastRecord;
+            } else if (size == gpsStart || size == gpsStart - 2) {
+                dropped = lineLabel(2 * seconds);
             } else if (size > recordStart) {
                 said = lineLabel(2 * seconds);
             }
@@ -133,6 +137,12 @@ TEST_F(QpjLoad, AFileCutInsideItsLastRecordKeepsEveryEarlierSecondAndSaysSo) {
             EXPECT_EQ(cutLog.CountContaining("the last record is cut short"), said.empty() ? 0 : 1) << cutLog.Joined();
             if (!said.empty()) {
                 const std::string expected = said + ": the last record is cut short at the end of the file; " +
+                                             std::to_string(records) + " records read.";
+                EXPECT_TRUE(cutLog.Contains(expected)) << expected << "\n" << cutLog.Joined();
+            }
+            EXPECT_EQ(cutLog.CountContaining("has no GPS line"), dropped.empty() ? 0 : 1) << cutLog.Joined();
+            if (!dropped.empty()) {
+                const std::string expected = dropped + ": the last record has no GPS line and is dropped; " +
                                              std::to_string(records) + " records read.";
                 EXPECT_TRUE(cutLog.Contains(expected)) << expected << "\n" << cutLog.Joined();
             }

@@ -35,8 +35,9 @@ QString RecordingPrompter::GetOpenFileName(const QString& caption, const QString
 }
 
 QString RecordingPrompter::GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
-                                           QWidget*) {
+                                           QWidget*, ExistingFile existing) {
     dialogs << QStringLiteral("save|%1|%2|%3").arg(caption, folder, filter);
+    saveExisting.push_back(existing);
     return NextFile();
 }
 

@@ -23,8 +23,8 @@ public:
                           QWidget* parent) override;
     QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter,
                             QWidget* parent) override;
-    QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter,
-                            QWidget* parent) override;
+    QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter, QWidget* parent,
+                            ExistingFile existing) override;
     QString GetExistingDirectory(const QString& caption, const QString& folder, QWidget* parent) override;
     std::optional<std::uint32_t> PickColor(std::uint32_t initial, QWidget* parent) override;
 
@@ -37,6 +37,7 @@ public:
 
     QStringList dialogs;                   // "open|caption|folder|filter", "save|...", "folder|caption|folder"
     std::deque<QString> fileAnswers;       // paths the file and folder dialogs return
+    std::vector<ExistingFile> saveExisting;  // what each save dialog does with a file that exists
     std::deque<std::optional<std::uint32_t>> colorAnswers;
 
 private:

@@ -161,8 +161,18 @@ void CDialogPlayFolderList::SetPlayList(std::vector<PlayListEntry_t> entries) {
 }
 
 void CDialogPlayFolderList::ChooseNone() {
+    // No file is chosen, so nothing of the one chosen before stays: not its values (the
+    // play bar's total shows the chosen duration), nor its logged curve and track in the
+    // graphs, the maps and the link's logs (a unit change redraws the curve from them).
     m_strChosenName = QStringLiteral("None");
     m_strChosenPath.clear();
+    m_nChosenSizeMB = 0;
+    m_nChosenBWType = 0;
+    m_nChosenIQRate = 0;
+    m_nChosenFreq = 0;
+    m_nChosenDuration = 0;
+    ClearPlayLogGraphs(m_App);
+    m_App.Link().FreePlayPowerGPSLogBuffer();
     qrplat::PostMessage(m_App.MainWndHandle(), WM_PLAY_FILE_SELECTED, 0, 0);
 }
 
@@ -533,17 +543,9 @@ void CDialogPlayFolderList::OnDelete() {
 
 void CDialogPlayFolderList::ForgetDeletedChoice() {
     // The receiver closes a file it deletes: the play bar must not offer to play it,
-    // step to it or report it, and its logged curve and track go with it (a unit change
-    // redraws the curve from the link's log).
+    // step to it or report it, and its logged curve and track go with it.
     m_nOpenPending = -1;
     ClearPlayList();
-    ClearPlayLogGraphs(m_App);
-    m_App.Link().FreePlayPowerGPSLogBuffer();
-    m_nChosenSizeMB = 0;
-    m_nChosenBWType = 0;
-    m_nChosenIQRate = 0;
-    m_nChosenFreq = 0;
-    m_nChosenDuration = 0;
     ChooseNone();
 }
 

@@ -67,7 +67,8 @@ public:
     void PlayNextFile();
     // The entry before the one opened last, or the last before the first.
     void PlayPrevFile();
-    // With no entry: "None" is chosen and the frame told.
+    // With no entry: "None" is chosen, what the file chosen before left (its values,
+    // its curve and track) goes, and the frame is told.
     void ChooseNone();
 
     // The first time the drives, later the files again when a recording was made.

@@ -449,6 +449,9 @@ void CDumpPlayBar::ApplyPlayRate() {
     // Clamped also when the edit is left without Enter: a typed rate outside the
     // receiver's range is never sent.
     const std::uint32_t rate = ReadRate(true);
+    // However the edit ended, it shows the rate in force, not a text that was never sent.
+    m_strPlayRate = RateText(rate);
+    m_editRate->setText(m_strPlayRate);
     qr::CQuorelMFC& link = m_App.Link();
     if (rate == link.CopyDevStatus().PlayIQRate) return;
     const qr::DeviceStatus_t s = link.SetDevStatusField(&qr::DeviceStatus_t::PlayIQRate, rate);

@@ -74,8 +74,10 @@ bool CReportRun::Start() {
         m_App.Prompter().MessageBox(kSelectPlayFile, IPrompter::Icon::Warning, IPrompter::Buttons::Ok, &m_Frame);
         return false;
     }
+    // An existing workbook gets the report as a new sheet and keeps its own: there is
+    // nothing to replace, so the dialog asks nothing about it.
     QString path = m_App.Prompter().GetSaveFileName(QString(), QStringLiteral("Report_%1.%2").arg(stamp, kSuffix),
-                                                    kFilter, &m_Frame);
+                                                    kFilter, &m_Frame, IPrompter::ExistingFile::AddTo);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + kSuffix;
     m_strPath = path;

@@ -4,10 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <xlsxwriter.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -23,11 +28,42 @@ constexpr int kPowerDecimals = 1;
 constexpr int kDegreeDecimals = 4;
 constexpr lxw_col_t kColTime = 0, kColPower = 1, kColLongitude = 2, kColLatitude = 3, kColSpeed = 4;
 
+// A new workbook gets the mode any new file of the user's gets: this less the umask.
+constexpr mode_t kNewFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+constexpr mode_t kModeBits = 07777;
+constexpr int kCreateAttempts = 32;
+
 struct WorkbookCloser {
     void operator()(lxw_workbook* wb) const {
         if (wb != nullptr) workbook_close(wb);
     }
 };
+
+// The temporary workbook goes again unless it was put in place.
+struct TemporaryWorkbook {
+    QString path;
+    bool placed = false;
+    ~TemporaryWorkbook() {
+        if (!placed && !path.isEmpty()) QFile::remove(path);
+    }
+};
+
+// An empty file of a name of its own in `folder`, created as a new file of the user's
+// is (QTemporaryFile would give it mode 0600, which the rename would keep); empty text
+// when none could be made.
+QString CreateBeside(const QDir& folder) {
+    for (int i = 0; i < kCreateAttempts; ++i) {
+        const QString name = folder.filePath(
+            QStringLiteral(".report-%1.xlsx").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST) break;
+    }
+    return {};
+}
 
 // A sheet name not yet taken among the read-back sheets.
 QString FreeSheetName(const QString& wanted, const std::vector<WorkbookSheet>& sheets) {
@@ -52,15 +88,23 @@ bool CReportWriter::Write(const QString& path, const QString& sheetName, const R
     m_strError.clear();
     m_nRows = 0;
     CWorkbookReader reader;
-    if (QFileInfo::exists(path) && !reader.Read(path)) return Fail(reader.Error());
+    // A workbook that gets a sheet keeps the mode it has, as a save in place would.
+    struct stat old {};
+    const bool existing = QFileInfo::exists(path);
+    if (existing) {
+        if (!reader.Read(path)) return Fail(reader.Error());
+        if (::stat(QFile::encodeName(path).constData(), &old) != 0) return Fail(QStringLiteral("cannot read ") + path);
+    }
 
     // The new workbook goes beside its place, so that the rename is one step.
     const QFileInfo place(path);
-    QTemporaryFile temp(place.absoluteDir().filePath(QStringLiteral(".report-XXXXXX.xlsx")));
-    if (!temp.open()) return Fail(QStringLiteral("cannot create a file in ") + place.absolutePath());
-    const QByteArray tempName = QFile::encodeName(temp.fileName());
+    TemporaryWorkbook temp{CreateBeside(place.absoluteDir())};
+    if (temp.path.isEmpty()) return Fail(QStringLiteral("cannot create a file in ") + place.absolutePath());
+    if (existing && ::chmod(QFile::encodeName(temp.path).constData(), old.st_mode & kModeBits) != 0) {
+        return Fail(QStringLiteral("cannot give the workbook its mode"));
+    }
+    const QByteArray tempName = QFile::encodeName(temp.path);
     const QByteArray tmpDir = QFile::encodeName(place.absolutePath());
-    temp.close();
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;  // rows go to disk as they are written: memory stays flat
@@ -123,20 +167,13 @@ bool CReportWriter::Write(const QString& path, const QString& sheetName, const R
         m_nRows = t;
     }
     const lxw_error closed = workbook_close(guard.release());
-    if (!ok) {
-        QFile::remove(temp.fileName());
-        return Fail(QStringLiteral("a cell could not be written"));
-    }
-    if (closed != LXW_NO_ERROR) {
-        QFile::remove(temp.fileName());
-        return Fail(QString::fromUtf8(lxw_strerror(closed)));
-    }
-    // rename(2) replaces the old file in one step; the temporary's own remove then finds nothing.
+    if (!ok) return Fail(QStringLiteral("a cell could not be written"));
+    if (closed != LXW_NO_ERROR) return Fail(QString::fromUtf8(lxw_strerror(closed)));
+    // rename(2) replaces the old file in one step.
     if (std::rename(tempName.constData(), QFile::encodeName(place.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temp.fileName());
         return Fail(QStringLiteral("cannot put the workbook in place"));
     }
-    temp.setAutoRemove(false);
+    temp.placed = true;
     return true;
 }
 

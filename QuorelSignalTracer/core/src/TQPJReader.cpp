@@ -73,6 +73,11 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 std::string LineLabel(int number) { return "Line " + Fnc::FormatInt(number); }
 
+std::string RecordsRead(std::size_t records) {
+    const auto count = static_cast<std::int64_t>(records);
+    return Fnc::FormatInt(count) + (count == 1 ? " record read." : " records read.");
+}
+
 }  // namespace
 
 bool TQPJReader::IsHeaderLine(std::string_view Line) {
@@ -230,9 +235,12 @@ void TQPJReader::CutShort(int powerLine, int gpsLine, std::size_t records) {
     const std::string lines = gpsLine > 0
                                   ? "Lines " + Fnc::FormatInt(powerLine) + " and " + Fnc::FormatInt(gpsLine)
                                   : LineLabel(powerLine);
-    const auto count = static_cast<std::int64_t>(records);
-    Log(lines + ": the last record is cut short at the end of the file; " + Fnc::FormatInt(count) +
-        (count == 1 ? " record read." : " records read."));
+    Log(lines + ": the last record is cut short at the end of the file; " + RecordsRead(records));
+}
+
+void TQPJReader::NoLastGpsLine(int powerLine, std::size_t records) {
+    ++fSkipped;
+    Log(LineLabel(powerLine) + ": the last record has no GPS line and is dropped; " + RecordsRead(records));
 }
 
 bool TQPJReader::ReportReadError() {
@@ -308,8 +316,13 @@ bool TQPJReader::ReadSamples(std::vector<TQPJFile_Data>& Data) {
         }
         const TLine* gps = Peek(1);
         if (gps == nullptr) {
-            // The last line is never a power line: the file ends before its GPS line.
-            CutShort(power->number, 0, Data.size());
+            // The last line is never a power line: the file ends before its GPS line,
+            // inside the power line or after the whole of it.
+            if (power->ended) {
+                NoLastGpsLine(power->number, Data.size());
+            } else {
+                CutShort(power->number, 0, Data.size());
+            }
             Pop();
             break;
         }

@@ -206,8 +206,9 @@ TEST(ReplayWindow, SpeedBoxSetsTheReplayInterval) {
 }
 
 // Typed speeds are limited, not refused: digits and the point always go in, a value
-// above 20 is 20 at once, one below 0.1 becomes 0.1 when the edit ends; letters and
-// signs stay out. Typed into the real box, key by key.
+// above 20 is 20 at once (the box shows it while the user types, and the replay never
+// runs faster), one below 0.1 becomes 0.1 when the edit ends; letters and signs stay
+// out. Typed into the real box, key by key.
 TEST(ReplayWindow, TypedSpeedsAreLimitedToTheBoxsRange) {
     ReplayWindow w;
     w.form->show();
@@ -224,8 +225,10 @@ TEST(ReplayWindow, TypedSpeedsAreLimitedToTheBoxsRange) {
         double value;
         int interval;
     } rows[] = {
-        {"30", Qt::Key_Return, "30", 50, "20.0", 20.0, 50},
-        {"30", Qt::Key_unknown, "30", 50, "20.0", 20.0, 50},
+        {"30", Qt::Key_Return, "20.0", 50, "20.0", 20.0, 50},
+        {"30", Qt::Key_unknown, "20.0", 50, "20.0", 20.0, 50},
+        {"200", Qt::Key_Return, "20.0", 50, "20.0", 20.0, 50},
+        {"25.7", Qt::Key_unknown, "20.0", 50, "20.0", 20.0, 50},
         {"0.01", Qt::Key_Return, "0.01", 1000, "0.1", 0.1, 10000},
         {"0.01", Qt::Key_Escape, "0.01", 1000, "0.1", 0.1, 10000},
         {"0", Qt::Key_unknown, "0", 1000, "0.1", 0.1, 10000},

@@ -18,6 +18,8 @@
 #include "CMainFrame.h"
 #include "CPaneDialogCaptuePlayCtrlBar.h"
 #include "CQrStatusBar.h"
+#include "toolbar/CIPComboBox.h"
+#include "toolbar/CToolBarMain.h"
 
 namespace qrtest {
 namespace {
@@ -195,6 +197,57 @@ TEST_F(PlayBarTest, RateIsClampedReadBackFromItsTextAndApplied) {
         EXPECT_EQ(Live().PlayIQRate, c.expected);
         rates = SinceWith(qr::CMD_PLAY_IQ_RATE);
         EXPECT_EQ(rates.size(), c.sent ? 1U : 0U);
+    }
+}
+
+// However the user ends the edit, the rate box shows the rate the receiver was sent,
+// not the text typed: out of range by clicking elsewhere, Tab or Enter.
+TEST_F(PlayBarTest, RateBoxShowsTheRateSentWhicheverWayTheEditEnds) {
+    StartPlay();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QLineEdit* rate = PlayBar().RateEdit();
+    QLineEdit* elsewhere = frame->ToolBar()->IPCombo()->lineEdit();
+    enum class End { ClickElsewhere, Tab, Enter };
+    struct Case {
+        const char* typed;
+        End end;
+        std::uint32_t sent;
+    };
+    const Case cases[] = {
+        {"0", End::ClickElsewhere, 4'687'502}, {"0", End::Tab, 4'687'502},   {"0", End::Enter, 4'688'000},
+        {"50", End::ClickElsewhere, 30'000'000}, {"50", End::Tab, 30'000'000}, {"50", End::Enter, 30'000'000},
+    };
+    for (const Case& c : cases) {
+        const char* const ends[] = {"a click elsewhere", "Tab", "Enter"};
+        SCOPED_TRACE(::testing::Message() << c.typed << " ended by " << ends[static_cast<int>(c.end)]);
+        link->SetDevStatusField(&qr::DeviceStatus_t::PlayIQRate, 10'000'000);
+        Settle();
+        Mark();
+        QTest::mouseClick(rate, Qt::LeftButton);
+        ASSERT_TRUE(rate->hasFocus());
+        rate->selectAll();
+        QTest::keyClicks(rate, QString::fromLatin1(c.typed));
+        ASSERT_EQ(rate->text(), QString::fromLatin1(c.typed));
+        switch (c.end) {
+            case End::ClickElsewhere:
+                QTest::mouseClick(elsewhere, Qt::LeftButton);
+                break;
+            case End::Tab:
+                QTest::keyClick(rate, Qt::Key_Tab);
+                break;
+            case End::Enter:
+                QTest::keyClick(rate, Qt::Key_Return);
+                break;
+        }
+        ASSERT_TRUE(WaitUntil([&] { return Live().PlayIQRate == c.sent && !PlayBar().IsRateTimerRunning(); }))
+            << Live().PlayIQRate;
+        const auto sent = SinceWith(qr::CMD_PLAY_IQ_RATE);
+        ASSERT_EQ(sent.size(), 1U);
+        EXPECT_EQ(PayloadU32(sent[0]), c.sent);
+        EXPECT_EQ(rate->text().toStdString(), QString::number(c.sent / 1e6, 'f', 3).toStdString());
+        EXPECT_EQ(PlayBar().m_strPlayRate.toStdString(), rate->text().toStdString());
     }
 }
 

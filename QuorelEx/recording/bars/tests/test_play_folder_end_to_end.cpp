@@ -4,13 +4,17 @@
 // spreadsheet report of the opened recording.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -26,7 +30,9 @@
 #include "CFolderFileListCtrl.h"
 #include "CMainFrame.h"
 #include "CPaneDialogCaptuePlayCtrlBar.h"
+#include "CQtPrompter.h"
 #include "CReportRun.h"
+#include "CReportWriter.h"
 #include "CTreeFolderListCtrl.h"
 #include "CWorkbookReader.h"
 #include "PlayFolderRecords.h"
@@ -338,6 +344,71 @@ TEST_F(PlayFolderEndToEnd, ReportOfTheOpenedRecording) {
     ASSERT_TRUE(WaitUntil([&] { return frame->m_bReportIdle.load() == 1 && !report.Running(); }));
     EXPECT_EQ(prompter.texts.back(), QStringLiteral("Excel File Create Fail"));
     EXPECT_EQ(desktop.openedFiles.size(), 2u);
+}
+
+// The report into a workbook that exists, chosen in the real save dialog: the report
+// adds a sheet and keeps the old ones, so no box asks whether to replace the workbook
+// (a user who fears for the old sheet would answer No and get no report).
+TEST_F(PlayFolderEndToEnd, ReportIntoAnExistingWorkbookAsksNothingAboutReplacingIt) {
+    QTemporaryDir folder;
+    const QString book = folder.filePath(QStringLiteral("book.xlsx"));
+    // The user: types the workbook's name into the save dialog and saves; a box that
+    // asks to replace it is answered No (any other box is closed), and the dialog then
+    // cancelled.
+    QStringList boxes;
+    bool chosen = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            if (QAbstractButton* no = box->button(QMessageBox::No)) {
+                no->click();
+            } else {
+                box->reject();
+            }
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (!chosen) {
+                chosen = true;
+                dialog->selectFile(book);
+                // Posted: the dialog's own question would run inside this timer's call,
+                // where the timer cannot fire again to answer it.
+                QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+            } else {
+                dialog->reject();
+            }
+        }
+    });
+    user.start(10);
+    qrex::CQtPrompter qtPrompter;
+    appPrompter = &qtPrompter;
+    SeedAndConnect(3);
+    CReportRun& report = Pane().Report();
+    report.m_nPauseMs = 0;
+    report.m_fnNow = [] { return QDateTime(QDate(2026, 12, 11), QTime(9, 30, 0)); };
+    app->m_bGraphCreated[CReportRun::kPowerGraph] = 1;
+    app->m_bGraphCreated[CReportRun::kGpsGraph] = 1;
+    OpenRecordFolder();
+    Check({"rec_a.qpj"});
+    Folders().OnOpenFiles();
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("rec_a.qpj"); }));
+    ASSERT_TRUE(WaitUntil([&] { return report.TakeInput().seconds.size() == 3; }));
+    CReportWriter earlier;
+    ASSERT_TRUE(earlier.Write(book, QStringLiteral("20261210_080000"), report.TakeInput()));
+    boxes.clear();  // the connect's own "Connected!"
+
+    frame->OnLogToExcel();
+    ASSERT_TRUE(WaitUntil([&] { return frame->m_bReportIdle.load() == 1 && !report.Running(); }));
+    user.stop();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(), "");
+    ASSERT_EQ(desktop.openedFiles.size(), 1u);
+    EXPECT_EQ(desktop.openedFiles[0], book.toStdString());
+    CWorkbookReader r;
+    ASSERT_TRUE(r.Read(book)) << r.Error().toStdString();
+    ASSERT_EQ(r.Sheets().size(), 2u);
+    EXPECT_EQ(r.Sheets()[0].name, QStringLiteral("20261210_080000"));
+    EXPECT_EQ(r.Sheets()[1].name, QStringLiteral("20261211_093000"));
 }
 
 // A recording made meanwhile shows on the next Open, under the receiver's own name and

@@ -330,5 +330,56 @@ TEST_F(PlaybackEndToEnd, DeletingTheOpenFileLeavesThePlayBarWithoutAFile) {
     EXPECT_TRUE(HoldsLog(kGpsGraph, kShort));
 }
 
+// The user opens the list again, unchecks everything and closes it: "None" is chosen,
+// and nothing of the file chosen before stays on screen, as after deleting it.
+TEST_F(PlaybackEndToEnd, ChoosingNoneAfterAFileClearsItsCurveTrackMapsAndTotal) {
+    UseRecordingMapPages();
+    StartInPlayMode({{"rec_a", kLong}});
+    ASSERT_FALSE(HasFatalFailure());
+    OpenMapViews();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenByClicks({QStringLiteral("rec_a.qpj")}, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(TotalOnWheels(), static_cast<std::uint32_t>(kLong));
+    ASSERT_TRUE(HoldsLog(kPowerGraph, kLong));
+    ASSERT_TRUE(HoldsLog(kGpsGraph, kLong));
+    // The open's own position reply may still be on its way to the maps.
+    ASSERT_TRUE(SettleIfConnected());
+    googlePage->calls.clear();
+    baiduPage->calls.clear();
+
+    ClickPlayButton(IDC_PLAY_OPEN);
+    ASSERT_TRUE(Folders().isVisible());
+    QTest::mouseClick(Folders().m_pUnselectAll, Qt::LeftButton);
+    ASSERT_TRUE(Folders().CheckedNames().isEmpty());
+    // With nothing checked Open Files is off; closing the list opens what is checked.
+    EXPECT_FALSE(Folders().m_pOpenFiles->isEnabled());
+    Folders().close();
+    ProcessEvents();
+    ASSERT_EQ(Folders().m_strChosenName, QStringLiteral("None"));
+
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile.isEmpty(); }));
+    EXPECT_TRUE(PlayBar().FileEdit()->text().isEmpty());
+    for (int id : {IDC_PLAY_PLAY, IDC_PLAY_STOP, IDC_PLAY_PREV, IDC_PLAY_NEXT}) {
+        EXPECT_FALSE(PlayBar().IsButtonEnabled(id)) << id;
+    }
+    EXPECT_EQ(TotalOnWheels(), 0u);
+    EXPECT_EQ(PositionOnWheels(), 0u);
+    EXPECT_EQ(PlayBar().m_nTotalSec, 0u);
+    EXPECT_TRUE(HoldsNoPoint(kPowerGraph, kLong));
+    EXPECT_TRUE(HoldsNoPoint(kGpsGraph, kLong));
+    EXPECT_EQ(googlePage->calls, (std::vector<MapScriptCall>{{"command", "3"}, {"command", "6"}}));
+    EXPECT_EQ(baiduPage->calls, (std::vector<MapScriptCall>{{"ClearAll", ""}}));
+    EXPECT_TRUE(link->CopyPowerLog().empty());
+    EXPECT_TRUE(link->CopyGpsLog().empty());
+    Shot(&PlayBar(), QStringLiteral("playback_none_chosen.png"));
+    ShotGraphs(QStringLiteral("playback_none_chosen"));
+
+    prompter.texts.clear();
+    Command(qrex::ID_LOG_TO_EXCEL);
+    EXPECT_EQ(prompter.texts, QStringList{QStringLiteral("Select Play File.")});
+    EXPECT_TRUE(prompter.dialogs.isEmpty());
+}
+
 }  // namespace
 }  // namespace qrtest

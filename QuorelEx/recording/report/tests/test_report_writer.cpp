@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 #include <zip.h>
+
+#include <optional>
 
 #include "CReportWriter.h"
 #include "CWorkbookReader.h"
@@ -220,6 +223,44 @@ TEST_F(ReportFile, AForeignWorkbookIsRefusedAndStaysByteForByte) {
     EXPECT_FALSE(w.Write(Path("notes.xlsx"), QStringLiteral("s"), Recording(1)));
     EXPECT_EQ(Bytes(Path("notes.xlsx")), QByteArray("plain text"));
     EXPECT_EQ(QDir(dir.path()).entryList(QStringList{".report-*"}, QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// A new workbook gets the mode the user's umask gives new files; one that gets a sheet
+// added keeps the mode it had.
+TEST_F(ReportFile, ModeFollowsTheUmaskOrStaysThatOfTheExistingWorkbook) {
+    struct Case {
+        const char* name;
+        mode_t umask;
+        std::optional<mode_t> existing;  // the workbook's mode before, when there is one
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"new, umask 022", 022, std::nullopt, 0644},
+        {"new, umask 002", 002, std::nullopt, 0664},
+        {"new, umask 077", 077, std::nullopt, 0600},
+        {"existing 0664, umask 077", 077, 0664, 0664},
+        {"existing 0640, umask 022", 022, 0640, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path("mode.xlsx");
+        QFile::remove(path);
+        CReportWriter w;
+        if (c.existing) {
+            ASSERT_TRUE(w.Write(path, QStringLiteral("20261211_093000"), Recording(1))) << w.Error().toStdString();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), *c.existing), 0);
+        }
+        const mode_t before = ::umask(c.umask);
+        const bool written = w.Write(path, QStringLiteral("20261211_100000"), Recording(2));
+        ::umask(before);
+        ASSERT_TRUE(written) << w.Error().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+        CWorkbookReader r;
+        ASSERT_TRUE(r.Read(path)) << r.Error().toStdString();
+        EXPECT_EQ(r.Sheets().size(), c.existing ? 2u : 1u);
+    }
 }
 
 TEST_F(ReportFile, AFolderThatCannotBeWrittenFails) {

@@ -65,6 +65,9 @@ private:
     // Logs, always, that the file ends inside its last record (its power line, and its
     // GPS line when there is one) and how many records were read before it.
     void CutShort(int powerLine, int gpsLine, std::size_t records);
+    // Logs, always, that the last line is a whole power line with no GPS line after it,
+    // so that its record is dropped, and how many records were read before it.
+    void NoLastGpsLine(int powerLine, std::size_t records);
     bool ReportReadError();
     void Log(const std::string& S) const;
 
