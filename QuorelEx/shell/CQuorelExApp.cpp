@@ -11,6 +11,7 @@
 #include "CLiveViewFrame.h"
 #include "CMainFrame.h"
 #include "CQtPrompter.h"
+#include "MainFrameGraphSetup.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "ShellIds.h"
 #include "maps/CBaiduMapFrame.h"
@@ -20,6 +21,7 @@
 #include "views/CIQFrame.h"
 #include "views/CPowerFrame.h"
 #include "views/CSpectrumFrame.h"
+#include "views/CSpectrumView.h"
 #include "platform/MessageRouter.h"
 
 namespace qrex {
@@ -45,11 +47,19 @@ CQuorelExApp::CQuorelExApp(qr::CQuorelMFC& link, Options options) {
     m_Graph.Bind(library, [this](const QString& text) { m_pPrompter->MessageBox(text); });
 
     m_pLink = &link;
+    // Whatever window stores a receiver setting, the spectrum panel's working copy takes
+    // the same value, so the panel's next step starts from what was sent.
+    link.SetStoreObserver([this](const std::function<void(qr::DeviceStatus_t&)>& sameWrite) {
+        QWidget* view = nullptr;
+        if (GetSpectrumView(*this, &view) != 1) return;
+        if (auto* spectrum = qobject_cast<CSpectrumView*>(view)) sameWrite(spectrum->Panel().m_DevStatus);
+    });
     m_pSettingKeys = SettingKeys();
     RegisterCommands();
 }
 
 CQuorelExApp::~CQuorelExApp() {
+    m_pLink->SetStoreObserver(nullptr);
     // A site check still running ends before the windows and the desktop go.
     m_pMapSiteCheck.reset();
     // The main frame and its live views leave their rectangles and free their graphs.

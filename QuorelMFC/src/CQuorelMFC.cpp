@@ -109,6 +109,13 @@ void CQuorelMFC::SetErrorSink(ErrorSink sink) {
     m_ErrorSink = std::move(sink);
 }
 
+void CQuorelMFC::SetStoreObserver(StoreObserver observer) {
+    // The thread is named only while an observer stands, so no other thread uses it.
+    m_StoreObserverThread.store(std::thread::id{});
+    m_StoreObserver = std::move(observer);
+    if (m_StoreObserver) m_StoreObserverThread.store(std::this_thread::get_id());
+}
+
 void CQuorelMFC::Show_MsgBox(const std::string& text) {
     ErrorSink sink;
     {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <type_traits>
 
 #include "LinkTestSupport.h"
@@ -24,6 +26,29 @@ static_assert(!ReachesStatusField<_QrCtrlCtx_t> && !ReachesStatusField<const _Qr
 static_assert(!ReachesStatusRecord<_QrCtrlCtx_t>);
 static_assert(!std::is_copy_constructible_v<CQrDevStatusSlot> && !std::is_copy_assignable_v<CQrDevStatusSlot>);
 static_assert(!std::is_convertible_v<CQrDevStatusSlot&, DeviceStatus_t&>);
+
+TEST(LinkLifecycle, TheStoreObserverHearsOnlyItsOwnThreadsFieldWrites) {
+    CQuorelMFC link(LoopbackConfig());
+    DeviceStatus_t copy{};
+    int told = 0;
+    link.SetStoreObserver([&](const std::function<void(DeviceStatus_t&)>& sameWrite) {
+        ++told;
+        sameWrite(copy);
+    });
+    link.SetDevStatusField(&DeviceStatus_t::RecordRange, -420);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(copy.RecordRange, -420);
+    EXPECT_EQ(copy.RecordFreq, 0u) << "only the field written";
+    // The link's own threads (and whole-record edits) are not heard.
+    std::thread other([&] { link.SetDevStatusField(&DeviceStatus_t::RunState, 2); });
+    other.join();
+    link.EditDevStatus([](DeviceStatus_t& s) { s.RecordFreq = 600'000'000; });
+    EXPECT_EQ(told, 1);
+    link.SetStoreObserver(nullptr);
+    link.SetDevStatusField(&DeviceStatus_t::RecordRange, -100);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(link.CopyDevStatus().RecordRange, -100);
+}
 
 TEST(LinkLifecycle, ConstructAndDestroyManyTimes) {
     for (int i = 0; i < 50; ++i) {

@@ -184,14 +184,31 @@ void CScheduleSteps::Restore(const qr::DeviceStatus_t& atOpen) { Apply(atOpen, S
 
 void CScheduleSteps::Apply(const qr::DeviceStatus_t& target, StopRule rule) {
     if (SecondGeneration()) {
-        ApplySecondGeneration(target);
+        ApplySecondGeneration(target, rule);
     } else {
-        ApplyFirstGeneration(target);
+        ApplyFirstGeneration(target, rule);
     }
     ApplyStop(target, rule);
 }
 
-void CScheduleSteps::ApplyFirstGeneration(const qr::DeviceStatus_t& t) {
+// With AGC off only the range goes out, so what an AGC-on schedule set besides (the
+// AGC speed, a first-generation pre-amplifier) would stay as the schedule left it: the
+// restore puts those back too.
+qr::DeviceStatus_t CScheduleSteps::RestoreAgcCompanions(const qr::DeviceStatus_t& t, bool preAmp,
+                                                         std::uint32_t speedCmd) {
+    qr::DeviceStatus_t s = Live();
+    if (preAmp && t.RecordPreAmp != s.RecordPreAmp) {
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordPreAmp, t.RecordPreAmp);
+        SendU32(qr::CMD_RECORD_PREAMP, s.RecordPreAmp);
+    }
+    if (t.RecordAGCSpeed != s.RecordAGCSpeed) {
+        s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordAGCSpeed, t.RecordAGCSpeed);
+        SendU32(speedCmd, s.RecordAGCSpeed);
+    }
+    return s;
+}
+
+void CScheduleSteps::ApplyFirstGeneration(const qr::DeviceStatus_t& t, StopRule rule) {
     qr::DeviceStatus_t s = Live();
     s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordAGCEnb, t.RecordAGCEnb);
     SendU32(qr::CMD_RECORD_AGC, s.RecordAGCEnb);
@@ -204,6 +221,7 @@ void CScheduleSteps::ApplyFirstGeneration(const qr::DeviceStatus_t& t) {
     } else {
         s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordRange, t.RecordRange);
         SendI16(qr::CMD_RECORD_RANGE, s.RecordRange);
+        if (rule == StopRule::Restore) s = RestoreAgcCompanions(t, true, qr::CMD_RECORD_AGC_SPEED);
     }
     frame_.UpdatePreAmpText(static_cast<int>(s.RecordAGCEnb), static_cast<int>(s.RecordPreAmp));
     frame_.SetStatusPane(kAgcStatusPane, static_cast<int>(s.RecordAGCEnb));
@@ -228,7 +246,7 @@ void CScheduleSteps::ApplyFirstGeneration(const qr::DeviceStatus_t& t) {
     }
 }
 
-void CScheduleSteps::ApplySecondGeneration(const qr::DeviceStatus_t& t) {
+void CScheduleSteps::ApplySecondGeneration(const qr::DeviceStatus_t& t, StopRule rule) {
     qr::DeviceStatus_t s = Live();
     if (t.SystemMode != s.SystemMode) {
         link_.SetDevStatusField(&qr::DeviceStatus_t::SystemMode, t.SystemMode);
@@ -247,6 +265,7 @@ void CScheduleSteps::ApplySecondGeneration(const qr::DeviceStatus_t& t) {
         } else {
             s = link_.SetDevStatusField(&qr::DeviceStatus_t::RecordRange, t.RecordRange);
             SendI16(qr::QrCmd2Family(qr::CMD2_RANGE, base), s.RecordRange);
+            if (rule == StopRule::Restore) s = RestoreAgcCompanions(t, false, qr::CMD2_RECORD_AGC_SPEED);
         }
         frame_.UpdatePreAmpText(static_cast<int>(s.RecordAGCEnb), static_cast<int>(s.RecordPreAmp));
         frame_.SetStatusPane(kAgcStatusPane, static_cast<int>(s.RecordAGCEnb));

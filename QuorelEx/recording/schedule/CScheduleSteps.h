@@ -60,15 +60,17 @@ public:
     void Ready(const ScheduleEntry_t& entry, int index);
     // At a start (and again after a removal or an existing name).
     ScheduleStartOutcome Start(ScheduleTimerCtx_t& ctx);
-    // At close: the settings found when the scheduler opened, stop type and time included.
+    // At close: the settings found when the scheduler opened, stop type and time included,
+    // and with AGC off also the AGC speed and pre-amplifier an AGC-on schedule set.
     void Restore(const qr::DeviceStatus_t& atOpen);
 
 private:
     enum class StopRule { Ready, Restore };
 
     void Apply(const qr::DeviceStatus_t& target, StopRule rule);
-    void ApplyFirstGeneration(const qr::DeviceStatus_t& t);
-    void ApplySecondGeneration(const qr::DeviceStatus_t& t);
+    void ApplyFirstGeneration(const qr::DeviceStatus_t& t, StopRule rule);
+    void ApplySecondGeneration(const qr::DeviceStatus_t& t, StopRule rule);
+    qr::DeviceStatus_t RestoreAgcCompanions(const qr::DeviceStatus_t& t, bool preAmp, std::uint32_t speedCmd);
     void ApplyStop(const qr::DeviceStatus_t& t, StopRule rule);
     bool SecondGeneration() const;
     // The live status record, a copy taken under its lock.

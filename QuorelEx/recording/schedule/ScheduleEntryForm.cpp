@@ -39,8 +39,34 @@ std::int16_t RangeTenths(const std::string& text) {
     return static_cast<std::int16_t>(std::clamp(tenths, -32768.0, 32767.0));
 }
 
+// The number a text starts with as the C library reads it, an infinity and NaN included;
+// a value beyond a double is an infinity of its sign, one too small for it is 0.
+double ReadNumber(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i < text.size() && text[i] == '+') ++i;
+    const char* first = text.data() + i;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), v);
+    if (ec == std::errc()) return v;
+    if (ec != std::errc::result_out_of_range) return 0;
+    // Out of a double's reach: too large when the digits before the point and the
+    // exponent together make the value 1 or more, else too small.
+    const char* p = first + (*first == '-' ? 1 : 0);
+    while (p < end && *p == '0') ++p;
+    std::int64_t magnitude = 0;
+    while (p < end && *p >= '0' && *p <= '9') ++magnitude, ++p;
+    while (p < end && *p != 'e' && *p != 'E') ++p;
+    if (p < end) magnitude += std::clamp<std::int64_t>(ScheduleTextToInt64(std::string(p + 1, end)), -100'000, 100'000);
+    if (magnitude <= 0) return 0;
+    return *first == '-' ? -HUGE_VAL : HUGE_VAL;
+}
+
+// The range's text in tenths; what reads as no finite number lies beyond every limit.
 std::int32_t RangeTenthsWide(const std::string& text) {
-    const double tenths = std::trunc(ScheduleTextToDouble(text) * 10.0);
+    const double value = ReadNumber(text);
+    if (std::isnan(value)) return INT32_MIN;
+    const double tenths = std::trunc(value * 10.0);
     return static_cast<std::int32_t>(std::clamp(tenths, -2147483648.0, 2147483647.0));
 }
 
@@ -79,13 +105,8 @@ std::int64_t ScheduleTextToInt64(const std::string& text) {
 }
 
 double ScheduleTextToDouble(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    if (i < text.size() && text[i] == '+') ++i;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
-    if (ec != std::errc() || !std::isfinite(v)) return 0;
-    return v;
+    const double v = ReadNumber(text);
+    return std::isfinite(v) ? v : 0;
 }
 
 std::optional<std::string> CheckScheduleForm(ScheduleEntryForm_t& f, qr::CQuorelMFC& link) {
@@ -145,6 +166,21 @@ std::optional<std::string> CheckScheduleForm(ScheduleEntryForm_t& f, qr::CQuorel
 
     if (second && f.agc != 0) f.rangeText = FormatFixed(spec.RangeMax / 10.0, 1);
     return std::nullopt;
+}
+
+std::optional<std::string> CheckLoadedScheduleEntry(ScheduleEntry_t& e, std::uint32_t catalog, qr::CQuorelMFC& link) {
+    e.agc = e.agc != 0 ? 1 : 0;
+    e.agcSpeed = static_cast<std::uint32_t>(ScheduleAgcSpeedIndex(e.agcSpeed) + 1) * kAgcSpeedStep;
+    if (e.generation == 0) {
+        e.preAmp = e.preAmp != 0 ? 1 : 0;
+        e.bandwidthIndex = e.bandwidthIndex == 1 ? 1 : 0;
+    }
+    e.size = ScheduleSizeMB(e);
+    ScheduleEntryForm_t form = LoadScheduleForm(e, catalog);
+    // OK puts the mode's highest range into a second-generation entry with AGC on; a
+    // file may hold any range there, and the ready step sends it.
+    form.agc = 0;
+    return CheckScheduleForm(form, link);
 }
 
 ScheduleEntry_t BuildScheduleEntry(const ScheduleEntryForm_t& f) {

@@ -12,12 +12,12 @@
 
 namespace qrtest {
 
-// One notch (+1 away from the user, -1 toward) with the pointer at the centre of
-// `over`; returns the widget that got it.
-inline QWidget* RealWheel(QWidget* over, int notches) {
+// One notch (+1 away from the user, -1 toward) with the pointer at `at` in `over`;
+// returns the widget that got it.
+inline QWidget* RealWheelAt(QWidget* over, QPoint at, int notches) {
     constexpr int kNotch = 120;
     QWidget* window = over->window();
-    const QPoint inWindow = over->mapTo(window, over->rect().center());
+    const QPoint inWindow = over->mapTo(window, at);
     QWidget* target = window->childAt(inWindow);
     if (target == nullptr) target = window;
     const QPointF local = target->mapFrom(window, inWindow);
@@ -27,5 +27,8 @@ inline QWidget* RealWheel(QWidget* over, int notches) {
     QApplication::instance()->notify(target, &wheel);
     return target;
 }
+
+// The same at the centre of `over`.
+inline QWidget* RealWheel(QWidget* over, int notches) { return RealWheelAt(over, over->rect().center(), notches); }
 
 }  // namespace qrtest

@@ -244,8 +244,8 @@ TEST_F(SpectrumViewTest, GraphModeCommandsRunOnlyWhileTheSpectrumIsTheActiveView
 }
 
 TEST_F(SpectrumViewTest, ApplyingTheModeAfterAConnectRefreshesThePanelsWorkingCopy) {
-    link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 600'000'000);
-    link->SetDevStatusField(&qr::DeviceStatus_t::RecordRange, -420);
+    // The receiver's own values, as the link takes them at a connect.
+    link->EditDevStatus([](qr::DeviceStatus_t& s) { s.RecordFreq = 600'000'000, s.RecordRange = -420; });
     ASSERT_NE(Panel().m_DevStatus.RecordFreq, 600'000'000U);
     frame->OnApplyMode();
     EXPECT_EQ(Panel().m_DevStatus.RecordFreq, 600'000'000U);

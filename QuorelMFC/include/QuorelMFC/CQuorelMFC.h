@@ -64,10 +64,24 @@ public:
     DeviceStatus_t CopyDevStatus() const;
     template <class Field>
     DeviceStatus_t SetDevStatusField(Field DeviceStatus_t::*field, std::type_identity_t<Field> value) {
-        std::lock_guard lock(m_DevStatusMutex);
-        m_QrCC.DevStatus.m_Record.*field = value;
-        return m_QrCC.DevStatus.m_Record;
+        DeviceStatus_t after;
+        {
+            std::lock_guard lock(m_DevStatusMutex);
+            m_QrCC.DevStatus.m_Record.*field = value;
+            after = m_QrCC.DevStatus.m_Record;
+        }
+        if (m_StoreObserverThread.load() == std::this_thread::get_id() && m_StoreObserver) {
+            m_StoreObserver([field, value](DeviceStatus_t& copy) { copy.*field = value; });
+        }
+        return after;
     }
+    // Told of every field that the observer's own thread stores with SetDevStatusField,
+    // with that same write to make on a copy of the record. The application's UI thread
+    // stores each setting there before it sends it, whichever window does so; the
+    // application keeps its working copies of the record level with it this way. The
+    // link's own threads' writes are not told. Set, and cleared (empty), on that thread.
+    using StoreObserver = std::function<void(const std::function<void(DeviceStatus_t&)>& sameWrite)>;
+    void SetStoreObserver(StoreObserver observer);
     template <class Edit>
     auto EditDevStatus(Edit&& edit) {
         std::lock_guard lock(m_DevStatusMutex);
@@ -285,6 +299,9 @@ private:
     std::atomic<bool> m_Supervising{false};      // a connected receive thread runs
     std::atomic<bool> m_SilenceReported{false};
     mutable std::mutex m_DevStatusMutex;
+    // Read on every thread that stores a field, used only on the thread named here.
+    std::atomic<std::thread::id> m_StoreObserverThread{};
+    StoreObserver m_StoreObserver;
     // Texts and lists the application reads after a posted message, while the
     // processing thread may already be writing the next ones.
     mutable std::mutex m_TextMutex;

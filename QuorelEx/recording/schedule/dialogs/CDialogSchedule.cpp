@@ -22,6 +22,7 @@
 #include "QuorelMFC/QrMessages.h"
 #include "QuorelMFC/QrProtocol.h"
 #include "schedule/CScheduleFile.h"
+#include "schedule/ScheduleEntryForm.h"
 #include "schedule/ScheduleText.h"
 
 namespace qrex {
@@ -341,11 +342,21 @@ void CDialogSchedule::OnLoad() {
     if (Ask(QStringLiteral("Load Schedule?"), static_cast<int>(IPrompter::Buttons::YesNoDefaultNo)) != IPrompter::IDYES) {
         return;
     }
-    const ScheduleLoad load = CScheduleFile::Read(path.toStdString(), Live().ProductCatalog);
+    const std::uint32_t catalog = Live().ProductCatalog;
+    ScheduleLoad load = CScheduleFile::Read(path.toStdString(), catalog);
+    // The file is outside input: its schedules meet the checks of the entry dialog's
+    // OK, and one that fails leaves the list empty, as a damaged record does.
+    std::string fault;
+    for (std::size_t i = 0; i < load.entries.size() && fault.empty(); ++i) {
+        if (auto why = CheckLoadedScheduleEntry(load.entries[i], catalog, m_App.Link())) {
+            fault = FormatText("s%d : ", static_cast<int>(i + 1)) + *why;
+            load.entries.clear();
+        }
+    }
     if (load.replacesList) SetEntries(load.entries);
-    if (load.result != ScheduleFileResult::Ok) {
-        m_App.Prompter().MessageBox(Qs(ScheduleFileResultText(load.result)), IPrompter::Icon::Warning,
-                                    IPrompter::Buttons::Ok, this);
+    if (!fault.empty() || load.result != ScheduleFileResult::Ok) {
+        m_App.Prompter().MessageBox(Qs(fault.empty() ? ScheduleFileResultText(load.result) : fault),
+                                    IPrompter::Icon::Warning, IPrompter::Buttons::Ok, this);
         return;
     }
     // Only a load that took the file's schedules leaves nothing unsaved.

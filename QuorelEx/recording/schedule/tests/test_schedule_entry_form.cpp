@@ -133,6 +133,81 @@ TEST_F(ScheduleEntryForm, SecondGenerationUsesTheModesLimitsWithoutTouchingTheLi
     EXPECT_EQ(Check(low), std::nullopt);
 }
 
+TEST_F(ScheduleEntryForm, ARangeBeyondTheLimitsIsRefusedWhateverItsSpelling) {
+    const qr::_Qr2Spec_t hf = Limits(link, kGen2, 1);
+    const std::string gen1Text = "Range : -55.0 ~ 0.0 dBm";
+    const std::string gen2Text =
+        "Range : " + FormatFixed(hf.RangeMin / 10.0, 1) + " ~ " + FormatFixed(hf.RangeMax / 10.0, 1) + " dBm";
+    const struct Case {
+        const char* text;
+        bool refused;
+    } cases[] = {
+        {"1e30", true},  {"-1e30", true},    {"inf", true},        {"-inf", true},   {"+inf", true},
+        {"-infinity", true}, {"nan", true},  {"-nan", true},       {"1e400", true},  {"-1e400", true},
+        {"-55.1e1", true},   {"-5e-400", false}, {"0", false},    {"-20.5", false},
+    };
+    for (const std::uint32_t catalog : {kGen1, kGen2}) {
+        for (const Case& c : cases) {
+            ScheduleEntryForm_t f = Form(catalog);
+            f.rangeText = c.text;
+            const auto fail = Check(f);
+            const std::optional<std::string> expected =
+                c.refused ? std::optional<std::string>(catalog == kGen1 ? gen1Text : gen2Text) : std::nullopt;
+            EXPECT_EQ(fail, expected) << c.text << " catalog " << catalog;
+        }
+    }
+}
+
+TEST_F(ScheduleEntryForm, ALoadedEntryMeetsOksChecksAndIsHeldWhereTheControlsBoundIt) {
+    const qr::_Qr2Spec_t hf = Limits(link, kGen2, 1);
+    using Edit = void (*)(ScheduleEntry_t&);
+    const struct Case {
+        const char* what;
+        std::uint32_t catalog;
+        Edit edit;
+        std::optional<std::string> fail;
+    } cases[] = {
+        {"as OK builds it", kGen1, [](ScheduleEntry_t&) {}, std::nullopt},
+        {"frequency 0xFFFFFFFF", kGen1, [](ScheduleEntry_t& e) { e.frequency = 0xFFFFFFFF; },
+         "Frequency : 34000000 ~ 1000000000 Hz"},
+        {"range +300 dBm", kGen1, [](ScheduleEntry_t& e) { e.range = 3000; }, "Range : -55.0 ~ 0.0 dBm"},
+        {"range +300 dBm with AGC on", kGen1, [](ScheduleEntry_t& e) { e.range = 3000, e.agc = 1; },
+         "Range : -55.0 ~ 0.0 dBm"},
+        {"ends before it starts", kGen1, [](ScheduleEntry_t& e) { e.duration = -5, SetScheduleEnd(e, ScheduleStartTime(e) - 5); },
+         "Invalid Date!!"},
+        {"a folder in the name", kGen1, [](ScheduleEntry_t& e) { SetScheduleNameUtf8(e, "..\\x"); }, "Check File Name!"},
+        {"24 MHz at 40 MHz", kGen1, [](ScheduleEntry_t& e) { e.bandwidthIndex = 1, e.frequency = 40'000'000; },
+         "Frequency : 42000000 ~ 1000000000 Hz"},
+        {"second generation as OK builds it", kGen2, [](ScheduleEntry_t& e) { e.generation = 1; }, std::nullopt},
+        {"second generation, AGC on, range +300 dBm", kGen2,
+         [](ScheduleEntry_t& e) { e.generation = 1, e.agc = 1, e.range = 3000; }, "range"},
+        {"second generation, IQ rate 0", kGen2, [](ScheduleEntry_t& e) { e.generation = 1, e.iqRate = 0; }, "BW"},
+    };
+    for (const Case& c : cases) {
+        ScheduleEntry_t e = schedtest::Entry(Local(2026, 8, 1, 8, 0, 0), 600, "station", SCHEDULE_ONE_DAY, 0);
+        c.edit(e);
+        link.SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, c.catalog);
+        std::optional<std::string> expected = c.fail;
+        if (expected == "range") {
+            expected = "Range : " + FormatFixed(hf.RangeMin / 10.0, 1) + " ~ " + FormatFixed(hf.RangeMax / 10.0, 1) + " dBm";
+        } else if (expected == "BW") {
+            expected = "BW : " + ScheduleMHzText(hf.IQRateMin) + " ~ " + ScheduleMHzText(hf.IQRateMax) + " MHz";
+        }
+        EXPECT_EQ(CheckLoadedScheduleEntry(e, c.catalog, link), expected) << c.what;
+    }
+
+    // What the dialog's controls cannot show is held as they would hold it.
+    ScheduleEntry_t e = schedtest::Entry(Local(2026, 8, 1, 8, 0, 0), 600, "station", SCHEDULE_ONE_DAY, 0);
+    e.bandwidthIndex = 7, e.agc = 5, e.preAmp = 9, e.agcSpeed = 5000, e.size = 0xFFFFFFFF;
+    link.SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, kGen1);
+    ASSERT_EQ(CheckLoadedScheduleEntry(e, kGen1, link), std::nullopt);
+    EXPECT_EQ(e.bandwidthIndex, 0u);
+    EXPECT_EQ(e.agc, 1u);
+    EXPECT_EQ(e.preAmp, 1u);
+    EXPECT_EQ(e.agcSpeed, 1000u);
+    EXPECT_EQ(e.size, ScheduleSizeMB(0, 600, 0, 0));
+}
+
 TEST_F(ScheduleEntryForm, BuildAndLoadRoundTrip) {
     ScheduleEntryForm_t f = Form(kGen2);
     f.rfPort = 1;

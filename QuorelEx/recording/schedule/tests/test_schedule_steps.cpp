@@ -60,11 +60,16 @@ TEST_F(ScheduleStepsFirstGeneration, ReadyWithAgcOnThenRestore) {
     EXPECT_EQ(Live().RecordStopType, 1u);
 
     log.clear();
+    frame.calls.clear();
     const auto restore = Capture([&] { steps.Restore(atOpen); });
-    EXPECT_EQ(restore, (std::vector<Sent>{U32(36, 0), I16(32, -100), U32(34, 0), U32(31, 100'000'000), U32(52, 0),
-                                          U32(53, 0)}));
+    // AGC off as at opening, with the pre-amplifier and AGC speed the schedule changed.
+    EXPECT_EQ(restore, (std::vector<Sent>{U32(36, 0), I16(32, -100), U32(33, 0), U32(50, 100), U32(34, 0),
+                                          U32(31, 100'000'000), U32(52, 0), U32(53, 0)}));
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(Live().RecordStopTime, 0u);
+    EXPECT_EQ(Live().RecordPreAmp, 0u);
+    EXPECT_EQ(Live().RecordAGCSpeed, 100u);
+    EXPECT_EQ(frame.calls.at(1), "preamp 0 0");
 }
 
 TEST_F(ScheduleStepsFirstGeneration, ReadySendsOnlyWhatDiffersBesidesTheAgc) {
@@ -122,7 +127,8 @@ TEST_F(ScheduleStepsSecondGeneration, ReadyUsesTheCommandsOfTheModeItSetsAndRest
     EXPECT_EQ(frame.calls.at(0), "mode 32961");
 }
 
-TEST_F(ScheduleStepsSecondGeneration, AgcSettingsGoOnlyWithAChangedAgc) {
+TEST_F(ScheduleStepsSecondGeneration, AgcSettingsGoOnlyWithAChangedAgcAndTheRestoreTakesThemBack) {
+    const qr::DeviceStatus_t atOpen = Live();
     ScheduleEntry_t e = LfNormal();
     e.rfPort = 0;
     e.agc = 1;
@@ -139,6 +145,10 @@ TEST_F(ScheduleStepsSecondGeneration, AgcSettingsGoOnlyWithAChangedAgc) {
     e.agcSpeed = 900;  // a new speed alone is not sent: it goes only with a changed AGC
     EXPECT_EQ(Capture([&] { steps.Ready(e, 0); }), (std::vector<Sent>{Bare(59)}));
     EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "pane 4 1"), 0);
+    // AGC off as at opening, with the AGC speed it had.
+    EXPECT_EQ(Capture([&] { steps.Restore(atOpen); }),
+              (std::vector<Sent>{U32(88, 0), I16(75, -100), U32(89, 100), U32(52, 0), U32(53, 0)}));
+    EXPECT_EQ(Live().RecordAGCSpeed, 100u);
 }
 
 TEST(ScheduleStartPlan, NamesByWriteModeOverStartPasses) {

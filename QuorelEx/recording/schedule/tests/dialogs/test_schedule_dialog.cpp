@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 
 #include "CComboListCtrl.h"
 #include "CDialogScheduleDetail.h"
@@ -176,6 +177,74 @@ TEST_F(ScheduleDialogTest, SchedulesSaveAndLoadBackAndAFailedSaveKeepsThemMarked
     dialog->OnLoad();
     EXPECT_EQ(prompter.texts.last(), QStringLiteral("Device : Quorel2.0\nSchedule File : Quorel1.0\n Invalid Ver."));
     EXPECT_EQ(dialog->Entries().size(), 1U);
+}
+
+TEST_F(ScheduleDialogTest, ALoadedScheduleMeetsTheEntryChecksAndNothingOutOfRangeReachesTheReceiver) {
+    ASSERT_NO_FATAL_FAILURE(OpenScheduler(now));
+    const QString path = drives.filePath(QStringLiteral("damaged.qrs"));
+    const auto load = [&](const qrex::ScheduleEntry_t& damaged) {
+        ASSERT_EQ(qrex::CScheduleFile::Write(path.toStdString(), 0, {Entry(now + 1200, 60, "fine", 0, 0), damaged}),
+                  qrex::ScheduleFileResult::Ok);
+        prompter.fileAnswers = {path};
+        prompter.answers = {IPrompter::IDYES};
+        dialog->OnLoad();
+    };
+    using Edit = void (*)(qrex::ScheduleEntry_t&);
+    const struct Case {
+        const char* what;
+        Edit edit;
+        const char* refusal;
+    } refused[] = {
+        {"frequency, range and bandwidth out of reach",
+         [](qrex::ScheduleEntry_t& e) { e.frequency = 0xFFFFFFFF, e.range = 3000, e.bandwidthIndex = 7; },
+         "s2 : Frequency : 34000000 ~ 1000000000 Hz"},
+        {"range +300 dBm", [](qrex::ScheduleEntry_t& e) { e.range = 3000; }, "s2 : Range : -55.0 ~ 0.0 dBm"},
+    };
+    for (const Case& c : refused) {
+        dialog->SetEntries({Entry(now + 1800, 60, "earlier", 0, 0)});
+        qrex::ScheduleEntry_t damaged = Entry(now + 40, 60, "damaged", 0, 0);
+        c.edit(damaged);
+        load(damaged);
+        EXPECT_EQ(prompter.texts.last(), QString::fromLatin1(c.refusal)) << c.what;
+        EXPECT_TRUE(dialog->Entries().empty()) << c.what;
+        EXPECT_EQ(dialog->List()->rowCount(), 0) << c.what;
+        Mark();
+        dialog->OnStartStop();
+        EXPECT_EQ(prompter.texts.last(), QStringLiteral("No Schedule")) << c.what;
+        EXPECT_TRUE(Since().empty()) << c.what;
+    }
+
+    // Values the entry dialog's own lists bound are held as they hold them, and its
+    // ready step sends only what the receiver takes.
+    link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 1);
+    qrex::ScheduleEntry_t damaged = Entry(now + 40, 60, "held", 0, 0);
+    damaged.bandwidthIndex = 7, damaged.agc = 5, damaged.preAmp = 9, damaged.agcSpeed = 5000;
+    load(damaged);
+    ASSERT_EQ(dialog->Entries().size(), 2U) << prompter.texts.join('\n').toStdString();
+    EXPECT_EQ(Cell(1, 10), QStringLiteral("8"));
+    EXPECT_EQ(Cell(1, 11), QStringLiteral("On"));
+    EXPECT_EQ(Cell(1, 13), QStringLiteral("1000"));
+    ConfirmedStart();
+    ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << LogLines().join('\n').toStdString();
+    Mark();
+    StepSeconds(11);
+    ASSERT_TRUE(BarsFixture::WaitUntil([&] { return LogLines().contains("[s2 : Recording ready completed]"); }))
+        << LogLines().join('\n').toStdString();
+    const auto sent = Since();
+    const std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> bounds = {
+        {qr::CMD_RECORD_AGC, {0, 1}},          {qr::CMD_RECORD_PREAMP, {0, 1}}, {qr::CMD_RECORD_BW, {0, 1}},
+        {qr::CMD_RECORD_AGC_SPEED, {10, 1000}}, {qr::CMD_RECORD_FREQ, {34'000'000, 1'000'000'000}}};
+    int checked = 0;
+    for (const auto& e : sent) {
+        if (auto b = bounds.find(e.cmd); b != bounds.end()) {
+            ++checked;
+            EXPECT_GE(PayloadU32(e), b->second.first) << e.cmd;
+            EXPECT_LE(PayloadU32(e), b->second.second) << e.cmd;
+        }
+    }
+    EXPECT_GE(checked, 4) << "AGC, pre-amplifier, AGC speed and bandwidth went out";
+    EXPECT_EQ(Live().RecordBW, 0u);
+    EXPECT_EQ(Live().RecordAGCSpeed, 1000u);
 }
 
 TEST_F(ScheduleDialogTest, StartChecksThatChangeNothingRunBeforeAnyRemoval) {
