@@ -75,7 +75,9 @@ TEST_F(RecordedPlayback, APlayedRingUnitMovesTheMarksAndItsReportRowsHoldItsPowe
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(folder / "bbr_record_0003.qpj"); }));
     SendWords(qr::CMD_BBREC_STOP, {});
     SendWords(qr::CMD_RECORD_END, {});
-    ASSERT_TRUE(WaitUntil([&] { return sim->Recording() == qrsim::SimRecordKind::None && Live().RunState == kRunPreview; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return sim->Recording() == qrsim::SimRecordKind::None && Live().RunState == kRunPreview;
+    }));
     const fs::path unit = folder / "bbr_record_0002.qpj";  // the third unit: seconds 9 to 12 of the ring
     const std::vector<float> powers = PowersOf(unit);
     ASSERT_EQ(powers.size(), kUnitSeconds);
@@ -115,10 +117,11 @@ void WriteTonePair(const fs::path& folder, const std::string& base, std::uint32_
         std::ofstream out(iq, std::ios::binary);
         std::vector<std::uint8_t> sample(4);
         constexpr double kAmplitude = 8000;
+        auto word = [](double v) { return static_cast<std::uint16_t>(static_cast<std::int16_t>(v)); };
         for (std::uint64_t n = 0; n < toneSamples; ++n) {
             const double phase = 2 * std::numbers::pi * offset * static_cast<double>(n) / rate;
-            qr::PutLE16(sample.data(), static_cast<std::uint16_t>(static_cast<std::int16_t>(kAmplitude * std::cos(phase))));
-            qr::PutLE16(sample.data() + 2, static_cast<std::uint16_t>(static_cast<std::int16_t>(kAmplitude * std::sin(phase))));
+            qr::PutLE16(sample.data(), word(kAmplitude * std::cos(phase)));
+            qr::PutLE16(sample.data() + 2, word(kAmplitude * std::sin(phase)));
             out.write(reinterpret_cast<const char*>(sample.data()), 4);
         }
     }
