@@ -47,7 +47,8 @@ public:
     virtual bool PlayFileLoaded() { return false; }
     // Playback stopped on the receiver.
     virtual void PlayStopped() = 0;
-    // The link asks for the next file (end of file) or for Play (a file opened to go on).
+    // The link asks for the next file (end of file; not after the user's Stop) or for
+    // Play (a file opened to go on).
     virtual void PressNext() = 0;
     virtual void PressPlay() = 0;
     // Total and free gigabytes of the record drive, for the bar of the current mode.

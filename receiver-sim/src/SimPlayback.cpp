@@ -54,6 +54,10 @@ void CReceiverSim::OnFileOpen(const SimJournalEntry& e) {
     m_PlayState.store(m_Player.state);
     {
         std::lock_guard lock(m_Mutex);
+        // A file plays at the rate it was recorded at: the host takes the file's rate
+        // as its play rate when it opens one and plans its spectrum for it without
+        // telling the receiver. Only the play bar's rate box changes it afterwards.
+        m_Status.PlayIQRate = m_Player.file->Header().iqRate;
         m_Status.PlayRepeat[0] = m_Player.to;
         m_Status.PlayRepeat[1] = 0;
         m_Status.PlayRepeat[2] = m_Player.to;

@@ -230,10 +230,16 @@ void CReceiverSim::SecondTick() {
     }
     ++m_Clock;
     const std::int32_t linkSecond = index;
-    // While recording, the lines carry the recording's own second, as its file does.
+    double dBm = CSimTrack::PowerAt(index);
+    // While recording, the lines carry the second of the file being written, as that
+    // file does: every file numbers its lines from 1, also each ring unit and each file
+    // of an event recording. The signal goes on across the files.
     const bool recording = m_Rec.kind != SimRecordKind::None;
-    if (recording) index = static_cast<std::int32_t>(m_Rec.seconds + 1);
-    const std::string power = m_Track.PowerLine(index, CSimTrack::PowerAt(index), 0.0, agc);
+    if (recording) {
+        index = static_cast<std::int32_t>(m_Rec.writer.Seconds() + 1);
+        dBm = CSimTrack::PowerAt(static_cast<std::int32_t>(m_Rec.seconds + 1));
+    }
+    const std::string power = m_Track.PowerLine(index, dBm, 0.0, agc);
     const std::string gps = m_Track.GpsSentence(static_cast<std::int32_t>(m_Clock), m_GpsFix.load());
     if (recording) RecordSecond(power, gps);
     if (live) {

@@ -150,6 +150,7 @@ TEST_F(SimService, PlaysAFileWithItsLogPositionsFramesAndEndOfFile) {
         EXPECT_EQ(r[8 + 2 * s].Text(), pair.spec.seconds[s].GpsLine());
     }
     EXPECT_EQ(sim->Status().PlayRepeat[0], 3u);
+    EXPECT_EQ(sim->Status().PlayIQRate, 8000u);  // it plays at the file's own rate
 
     // Play: a position a second up to the last, the receiver's own stop, end of file.
     host.Send(qr::CMD_SYSTEM_MODE, 1, U32(6));  // play mode: the stream is the file's
@@ -159,7 +160,13 @@ TEST_F(SimService, PlaysAFileWithItsLogPositionsFramesAndEndOfFile) {
     ASSERT_TRUE(first);
     const std::string iq = qrtest::QrReadFileBytes(pair.iq);
     ASSERT_EQ(first->payload.size(), 1024u);
-    EXPECT_EQ(std::string(first->payload.begin(), first->payload.end()), iq.substr(0, 1024));  // the file's own samples
+    // The file's own samples, a frame of N at its rate, the fragment padded with zeros.
+    const auto frameBytes = static_cast<std::size_t>(4 * sim->PointCount());
+    ASSERT_GT(frameBytes, 0u);
+    ASSERT_LE(frameBytes, 1024u);
+    std::string expected = iq.substr(0, frameBytes);
+    expected.resize(1024, '\0');
+    EXPECT_EQ(std::string(first->payload.begin(), first->payload.end()), expected);
     sim->SetStreaming(false);
     r = Until({qr::CMD_PLAY_STATUS, qr::RW_PLAY_END_OF_FILE});
     const Keys played = {{qr::CMD2_PLAY_START, 1},

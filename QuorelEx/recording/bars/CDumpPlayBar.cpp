@@ -323,6 +323,7 @@ void CDumpPlayBar::OnPlay() {
     }
     SetButtonDisabled(IDC_PLAY_OPEN, true);
     SetButtonDisabled(IDC_PLAY_STOP, false);
+    m_bStopClicked = false;
     const bool second = m_App.IsSecondGeneration();
     const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     switch (s.RunState) {
@@ -343,8 +344,21 @@ void CDumpPlayBar::OnStop() {
     SetButtonDisabled(IDC_PLAY_OPEN, false);
     SetButtonDisabled(IDC_PLAY_STOP, true);
     SetButtonDisabled(IDC_PLAY_PLAY, false);
+    // The user's Stop wins over continuous play: the receiver may have reported the end
+    // of the file before it got the stop, and that report must not open and start the
+    // next file.
+    m_bStopClicked = true;
+    m_App.m_pCtrlCtx->PlayNextPending.store(0);
     m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::RunState, kRunPlayStopped);
     SendEmpty(m_App, m_App.IsSecondGeneration() ? qr::CMD2_PLAY_STOP : qr::CMD_PLAY_STOP, Handle());
+}
+
+void CDumpPlayBar::OnPlayListFileEnd() {
+    if (m_bStopClicked) {
+        m_App.m_pCtrlCtx->PlayNextPending.store(0);
+        return;
+    }
+    OnNext();
 }
 
 void CDumpPlayBar::StepFile(qrplat::UINT message) {

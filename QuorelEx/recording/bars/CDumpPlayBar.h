@@ -66,6 +66,9 @@ public:
     void OnNext();
     void OnContinuous();
     void OnTimeSet();
+    // The receiver ended a file while the play list goes on: Next, unless the user
+    // clicked Stop since the last Play (the end was already on its way then).
+    void OnPlayListFileEnd();
     // Apply of the play-time entry.
     void SeekTo(std::uint32_t seconds);
 
@@ -134,6 +137,7 @@ private:
     QTimer* m_pRateTimer = nullptr;
     CDialogPlayTimeSet* m_pDlgTimeSet = nullptr;
     QImage m_bmpBackground;
+    bool m_bStopClicked = false;  // Stop since the last Play: no file starts by itself
 };
 
 }  // namespace qrex

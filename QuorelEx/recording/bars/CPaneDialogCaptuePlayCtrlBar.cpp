@@ -150,7 +150,7 @@ bool CPaneDialogCaptuePlayCtrlBar::PlayFileLoaded() { return !m_dlgPlayBar.m_str
 
 void CPaneDialogCaptuePlayCtrlBar::PlayStopped() { m_dlgPlayBar.OnPlayStopped(); }
 
-void CPaneDialogCaptuePlayCtrlBar::PressNext() { m_dlgPlayBar.OnNext(); }
+void CPaneDialogCaptuePlayCtrlBar::PressNext() { m_dlgPlayBar.OnPlayListFileEnd(); }
 
 void CPaneDialogCaptuePlayCtrlBar::PressPlay() {
     // Posted, as a button command would be.
