@@ -4,8 +4,16 @@
 #include <QEvent>
 #include <QThread>
 
+#include <atomic>
+#include <cstdint>
+
 namespace qrex {
 namespace {
+
+// Qt orders a posted event before its delivery with locks the thread sanitizer cannot
+// see (Qt is not built with it). A release as a job is posted and an acquire before
+// any event is delivered say the same in terms it sees; they cost one atomic each.
+std::atomic<std::uint64_t> g_PostedJobs{0};
 
 // One queued message (or send) for the target's thread.
 class MessageEvent : public QEvent {
@@ -42,12 +50,15 @@ qrplat::LRESULT CQtMessageTarget::HandleMessage(qrplat::UINT msg, qrplat::WPARAM
 void CQtMessageTarget::Enqueue(std::function<void()> job) {
     // postEvent is thread-safe and never calls back into the router. Events still
     // queued when this object goes are discarded by Qt.
-    QCoreApplication::postEvent(this, new MessageEvent(std::move(job)));
+    auto* event = new MessageEvent(std::move(job));
+    g_PostedJobs.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(this, event);
 }
 
 bool CQtMessageTarget::IsTargetThread() const { return QThread::currentThread() == thread(); }
 
 bool CQtMessageTarget::event(QEvent* e) {
+    g_PostedJobs.load(std::memory_order_acquire);
     if (e->type() == MessageEvent::Type()) {
         static_cast<MessageEvent*>(e)->Run();
         return true;

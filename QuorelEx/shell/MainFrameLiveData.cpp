@@ -167,7 +167,7 @@ void CMainFrame::OnSpectrumData() {
         !Exists(m_App, kGraphQ)) {
         return;
     }
-    const std::int32_t n = std::clamp(c.Fft.PointCnt, 0, qr::kQrMaxPoints);
+    const std::int32_t n = std::clamp(c.Fft.PointCnt.load(), 0, qr::kQrMaxPoints);
     const std::int32_t e = m_App.Link().GetExcludeCnt();
     // With every bin excluded there is no spectrum to show.
     if (e >= 0 && e < n) FeedSpectrum(u.SpectrumDBm.data() + e / 2, n - e, e / 2);
@@ -205,7 +205,7 @@ void CMainFrame::OnFullBandData() {
     const auto total = static_cast<std::int32_t>(
         std::min<std::size_t>(static_cast<std::size_t>(std::max(u.FullBandTotalCnt, 0)), u.FullBandSpectrum.size()));
     if (total > 0) FeedSpectrum(u.FullBandSpectrum.data(), total, 0);
-    FeedSamples(std::clamp(c.Fft.PointCnt, 0, qr::kQrMaxPoints));
+    FeedSamples(std::clamp(c.Fft.PointCnt.load(), 0, qr::kQrMaxPoints));
     std::uint8_t next[4];
     qr::PutLE32(next, 1);
     m_App.Link().QrAddCmd(m_App.IsSecondGeneration() ? qr::CMD2_FULLBAND_STEP : qr::CMD_FULLBAND_STEP, qr::RW_REQUEST,
@@ -233,6 +233,10 @@ void CMainFrame::OnFftReplanned() {
     if (mode != qr::MODE_FULLBAND) {
         ResetSpectrumAxis(m_App, mode == qr::MODE_PLAY ? s.PlayFreq : s.RecordFreq, c.Fft.PointCnt, 0);
         UpdateIQGraphScale(m_App, mode);
+        // The trigger mask may have been built for the old point count; the new one and
+        // its excluded bins stand still while this runs.
+        const qrplat::WndHandle trigger = m_App.Link().GetRFTriggerWindowHandle();
+        if (trigger != qrplat::kNullWnd) qrplat::SendMessage(trigger, WM_RFTRIGGER_REPLANNED, 0, 0);
         return;
     }
     SetFullBandAxis(m_App, static_cast<std::int32_t>(s.RecordBW));

@@ -197,7 +197,7 @@ void CMainFrame::OnUnitChanging() {
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const CDravinGraphBinding& graph = m_App.Graph();
     const auto req = c.Fft.UnitdBReq.load();
-    const std::int32_t d = qr::CQuorelMFC::GetAverageRelativePowerdB(c.Fft.UnitdB, req);
+    const std::int32_t d = qr::CQuorelMFC::GetAverageRelativePowerdB(c.Fft.UnitdB.load(), req);
     const std::int32_t d0 = qr::CQuorelMFC::GetAverageRelativePowerdB(qr::POWER_UNIT_DBM, req);
     graph.ClearData(kSpectrum, 0);
     const std::int32_t mode = c.RecordPlayMode.load();

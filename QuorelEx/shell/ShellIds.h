@@ -27,6 +27,9 @@ inline constexpr UINT WM_FIT_SPECTRUM_LEVEL = WM_USER + 1063;
 inline constexpr UINT WM_RFTRIGGER_POWER = WM_USER + 1065;
 inline constexpr UINT WM_RFTRIGGER_MASK_HIT = WM_USER + 1066;
 inline constexpr UINT WM_RFTRIGGER_POWER_HIT = WM_USER + 1067;
+// A new FFT plan was made: the registered trigger window rebuilds what depends on the
+// point count (sent by this frame while the processing thread waits).
+inline constexpr UINT WM_RFTRIGGER_REPLANNED = WM_USER + 1068;
 inline constexpr UINT WM_SYNC_MODE_COMBO2 = WM_USER + 1070;
 inline constexpr UINT WM_SPECTRUM_TEXT_EDIT2 = WM_USER + 1072;
 inline constexpr UINT WM_PLAY_PREV_FILE = WM_USER + 1073;

@@ -240,7 +240,7 @@ bool CFft::MakePlan(std::int32_t n)
 
 void CFft::MakeWindow(WINDOW_TYPE_e type)
 {
-    const std::int32_t count = std::clamp(PointCnt, 0, kFftMaxPoints);
+    const std::int32_t count = std::clamp(PointCnt.load(), 0, kFftMaxPoints);
     // Point counts are even, so n is at least 1 whenever there is a table to fill.
     const double n = std::max(count - 1, 1);
     switch (type) {
@@ -282,11 +282,12 @@ bool CFft::ExecuteToOutput()
 
 void CFft::ApplyUnitRequest()
 {
-    UnitdB = UnitdBReq;
+    const Power_Unit_dB_e unit = UnitdBReq.load();
+    UnitdB.store(unit);
     UnitChangePending = 0;
     std::int32_t offset = 0;
-    if (UnitOffsetOf(UnitdB, offset)) {
-        UnitOffset = offset;
+    if (UnitOffsetOf(unit, offset)) {
+        UnitOffset.store(offset);
     }
 }
 

@@ -71,21 +71,23 @@ public:
     static std::mutex& PlannerMutex();
 
     // Members in their historical order. The request fields and the pending flags
-    // are written by the UI thread and read by the processing thread.
+    // are written by the UI thread and read by the processing thread; the point count
+    // (with the frame size) and the active unit (with its offset) are written by the
+    // processing thread at a frame boundary and read by the UI thread at any time.
     std::atomic<double> HDRate{46511.7188};
     double HDRateUsed = 46511.7188;
     std::atomic<std::int32_t> HDMode{0};
-    std::int32_t PointCnt = 2000;
-    std::int32_t PointCnt2 = 0;
-    Power_Unit_dB_e UnitdB = POWER_UNIT_DBM;
+    std::atomic<std::int32_t> PointCnt{2000};
+    std::atomic<std::int32_t> PointCnt2{0};
+    std::atomic<Power_Unit_dB_e> UnitdB{POWER_UNIT_DBM};
     std::atomic<Power_Unit_dB_e> UnitdBReq{POWER_UNIT_DBM};
-    std::int32_t UnitOffset = kUnitOffsetDBm;
+    std::atomic<std::int32_t> UnitOffset{kUnitOffsetDBm};
     std::int32_t SpectInv = 0;
     std::atomic<std::int32_t> SpectInvReq{0};
     std::atomic<std::int32_t> UnitChangePending{1};
     std::atomic<std::int32_t> ReplanPending{0};
     std::atomic<std::int32_t> SpectInvPending{0};
-    std::int32_t FrameBytes = 8000;
+    std::atomic<std::int32_t> FrameBytes{8000};
     double Window[kFftMaxPoints] = {};
     // The same table with each value twice, so that the frame path windows the real and
     // imaginary parts of its samples in one plain multiply.

@@ -30,7 +30,7 @@ std::uint32_t CQuorelMFC::FullBandTileHz() const {
 
 unsigned CQuorelMFC::QrExtensionFullBandCalcuTotalCnt(std::uint32_t spanHz, std::uint32_t excludedHz) {
     const _QrCtrlCtx_t& c = m_QrCC;
-    const std::int32_t n = std::clamp(c.Fft.PointCnt, 0, kQrMaxPoints);
+    const std::int32_t n = std::clamp(c.Fft.PointCnt.load(), 0, kQrMaxPoints);
     const std::uint32_t binHz = n > 0 ? spanHz / static_cast<std::uint32_t>(n) : 0;
     std::int64_t steps = 0;
     if (!IsSecondGeneration()) {
@@ -112,7 +112,7 @@ unsigned CQuorelMFC::QrExtensionFullBandInitAverageData(std::int32_t type) {
     if (type == AVR_EXPONENTIAL) {
         std::lock_guard lock(m_FullBandMutex);
         QrUpdateCtx_t& u = m_QrUC;
-        const std::size_t n = static_cast<std::size_t>(std::clamp(m_QrCC.Fft.PointCnt, 0, kQrMaxPoints));
+        const std::size_t n = static_cast<std::size_t>(std::clamp(m_QrCC.Fft.PointCnt.load(), 0, kQrMaxPoints));
         std::copy_n(u.SpectrumDBm.begin(), std::min(n, u.FullBandAvg.size()), u.FullBandAvg.begin());
     }
     return kQrDone;
@@ -188,8 +188,9 @@ bool CQuorelMFC::PlaceFullBandStep() {
     const bool allocated = u.FullBandRaw.size() == u.FullBandSpectrum.size() &&
                            u.FullBandAvg.size() == u.FullBandSpectrum.size();
     // The step and its bins must lie inside both the sweep and this frame's spectrum.
-    if (!allocated || b <= 0 || p < 0 || o < 0 || p + b > total || o + b > m_QrCC.Fft.PointCnt) return false;
+    if (!allocated || b <= 0 || p < 0 || o < 0 || p + b > total || o + b > m_QrCC.Fft.PointCnt.load()) return false;
 
+    std::lock_guard spectrumLock(m_SpectrumMutex);
     FFTConvertDBm(1.0);
     const double* step = u.SpectrumDBm.data() + o;
     double* shown = u.FullBandSpectrum.data() + p;

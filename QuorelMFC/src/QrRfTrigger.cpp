@@ -73,7 +73,7 @@ const float* CQuorelMFC::GetRFTriggerMaskDataPoint() const {
 int CQuorelMFC::CheckMaskData() {
     QrUpdateCtx_t& u = m_QrUC;
     // Bins past the current point count hold no part of this spectrum.
-    const std::int32_t n = std::clamp(m_QrCC.Fft.PointCnt, 0, kQrMaxPoints);
+    const std::int32_t n = std::clamp(m_QrCC.Fft.PointCnt.load(), 0, kQrMaxPoints);
     for (std::int32_t k = 0; k < n; ++k) {
         const double limit = u.RFMask[k];
         if (limit == kNoLimit || !(limit < u.SpectrumDBm[k])) continue;
@@ -107,8 +107,9 @@ void CQuorelMFC::SetMaskGraphDVBT8MHz() {
     u.RFMask.fill(kNoLimit);
     u.RFMaskF.fill(kNoLimitF);
     const std::int32_t type = u.RFMaskBWType;
-    const std::int32_t n = m_QrCC.Fft.PointCnt;
+    const std::int32_t n = m_QrCC.Fft.PointCnt.load();
     const float d = static_cast<float>(CaptureSpanHz());
+    u.RFMaskPointCnt = n;
     if (type < MASK_BW_5MHZ || type > MASK_BW_8MHZ || n <= 0 || !(d > 0)) return;
     const float b = kMaskEdges[type - MASK_BW_5MHZ].inner;
     const float c = kMaskEdges[type - MASK_BW_5MHZ].outer;
@@ -136,7 +137,7 @@ void CQuorelMFC::SetMaskGraphDVBT8MHz() {
 
 void CQuorelMFC::SetBandPowerArea() {
     QrUpdateCtx_t& u = m_QrUC;
-    const std::int32_t n = std::clamp(m_QrCC.Fft.PointCnt, 0, kQrMaxPoints);
+    const std::int32_t n = std::clamp(m_QrCC.Fft.PointCnt.load(), 0, kQrMaxPoints);
     const double d = CaptureSpanHz();
     const double lo = kBandOrigin - u.RFBandPowerBW / 2;
     const double hi = kBandOrigin + u.RFBandPowerBW / 2;

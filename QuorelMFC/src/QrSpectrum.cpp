@@ -55,7 +55,7 @@ bool CQuorelMFC::AssembleFragment(const _QrPacket_t& p, bool fullBand) {
         m_Frame.Begin();
         ApplyFrameStartSettings(fullBand);
     }
-    const std::size_t frameBytes = static_cast<std::size_t>(std::max(m_QrCC.Fft.FrameBytes, 0));
+    const std::size_t frameBytes = static_cast<std::size_t>(std::max(m_QrCC.Fft.FrameBytes.load(), 0));
     const auto step = m_Frame.Add(p.SubId, std::span<const std::uint8_t, kQrMaxPayload>(p.Payload),
                                   frameBytes, m_QrUC.FrameBuf[m_Frame.Half()]);
     return step == CQrFrameAssembler::Step::Complete;
@@ -124,25 +124,36 @@ void CQuorelMFC::CompleteStreamFrame() {
     const WndHandle main = m_MainWnd.load();
     if (c.SettingsChanged.load() != 0) {
         TakeAveragingRequest();
-        FFTConvertDBm(1.0);
+        {
+            std::lock_guard lock(m_SpectrumMutex);
+            FFTConvertDBm(1.0);
+        }
         InitAverageData(c.AvrType.load());
         Post(main, WM_SETTINGS_APPLIED, 0);
         return;
     }
     const std::int32_t n = c.Fft.PointCnt;
     switch (c.AvrType.load()) {
-    case AVR_NONE:
-        FFTConvertDBm(1.0);
+    case AVR_NONE: {
+        {
+            std::lock_guard lock(m_SpectrumMutex);
+            FFTConvertDBm(1.0);
+        }
         Send(main, WM_SPECTRUM_DATA, 0);
         break;
+    }
     case AVR_EXPONENTIAL: {
-        FFTConvertDBm(1.0);
-        std::copy_n(u.SpectrumDBm.begin(), n, u.SpectrumRaw.begin());
-        const double f = c.AvrFactor.load();
-        for (std::int32_t k = 0; k < n; ++k) {
-            u.SpectrumDBm[k] = f * u.SpectrumDBm[k] + (1.0 - f) * u.SpectrumAvg[k];
+        {
+            // The converted frame and its average under one lock: a copy is the averaged one.
+            std::lock_guard lock(m_SpectrumMutex);
+            FFTConvertDBm(1.0);
+            std::copy_n(u.SpectrumDBm.begin(), n, u.SpectrumRaw.begin());
+            const double f = c.AvrFactor.load();
+            for (std::int32_t k = 0; k < n; ++k) {
+                u.SpectrumDBm[k] = f * u.SpectrumDBm[k] + (1.0 - f) * u.SpectrumAvg[k];
+            }
+            std::copy_n(u.SpectrumDBm.begin(), n, u.SpectrumAvg.begin());
         }
-        std::copy_n(u.SpectrumDBm.begin(), n, u.SpectrumAvg.begin());
         Send(main, WM_SPECTRUM_DATA, 0);
         break;
     }
@@ -174,6 +185,14 @@ void CQuorelMFC::FFTConvertDBm(double scale) {
     conv.Scale = scale;
     // The upper half of the transform holds the negative frequencies: it goes first.
     QrBinsToDBShifted(fft.Output, n, conv, u.SpectrumDBm.data());
+}
+
+std::vector<double> CQuorelMFC::CopySpectrumDBm(std::int32_t count) const {
+    const auto n = static_cast<std::size_t>(std::clamp(count, 0, kQrMaxPoints));
+    std::vector<double> copy(n);
+    std::lock_guard lock(m_SpectrumMutex);
+    std::copy_n(m_QrUC.SpectrumDBm.begin(), n, copy.begin());
+    return copy;
 }
 
 void CQuorelMFC::SetComponsationdBm() {
@@ -226,7 +245,7 @@ double CQuorelMFC::CalcuBandPower(std::int32_t first, std::int32_t last) {
         } else {
             const bool raw = averaged && (mode == MODE_PLAY || mode == MODE_CAPTURE);
             const auto& v = raw ? u.SpectrumRaw : u.SpectrumDBm;
-            result = BandPowerOver(v.data(), std::clamp(c.Fft.PointCnt, 0, kQrMaxPoints), first, last, unit);
+            result = BandPowerOver(v.data(), std::clamp(c.Fft.PointCnt.load(), 0, kQrMaxPoints), first, last, unit);
         }
     }
     u.RFBWPowerCurr = result;
@@ -234,7 +253,7 @@ double CQuorelMFC::CalcuBandPower(std::int32_t first, std::int32_t last) {
 }
 
 std::int32_t CQuorelMFC::CalcuExcludeCnt(std::uint32_t spanHz, std::uint32_t excludedHz) {
-    const std::int32_t n = std::clamp(m_QrCC.Fft.PointCnt, 0, kQrMaxPoints);
+    const std::int32_t n = std::clamp(m_QrCC.Fft.PointCnt.load(), 0, kQrMaxPoints);
     std::int32_t count = 0;
     if (n > 0 && spanHz > 0) {
         const double x = excludedHz / (static_cast<double>(spanHz) / n) + 0.5;
@@ -250,7 +269,7 @@ std::int32_t CQuorelMFC::CalcuExcludeCnt(std::uint32_t spanHz, std::uint32_t exc
 
 unsigned CQuorelMFC::InitAverageData(std::int32_t type) {
     if (type == AVR_EXPONENTIAL) {
-        const std::int32_t n = std::clamp(m_QrCC.Fft.PointCnt, 0, kQrMaxPoints);
+        const std::int32_t n = std::clamp(m_QrCC.Fft.PointCnt.load(), 0, kQrMaxPoints);
         std::copy_n(m_QrUC.SpectrumDBm.begin(), n, m_QrUC.SpectrumAvg.begin());
     }
     return kQrDone;

@@ -128,12 +128,13 @@ TEST(SimProtocol, StreamsFramesSizedByTheHostsRateAndResolution) {
     EXPECT_EQ(collect(qr::CMD_STREAM_CAPTURE), (std::vector<std::uint32_t>{5, 6, 7, 8, 9, 10, 11, 12}));
 
     sim.InjectFragmentFault({SimFragmentFault::SwapWithNext, 2});
-    // The fault applies to the next whole frame.
+    // The fault applies to the next whole frame; the frames sent before it may still
+    // wait in the host's buffer, however many a slow host has left there.
+    const std::vector<std::uint32_t> swapped{5, 6, 8, 7, 9, 10, 11, 12};
     std::vector<std::uint32_t> faulty;
-    for (int frames = 0; frames < 5 && faulty != std::vector<std::uint32_t>{5, 6, 8, 7, 9, 10, 11, 12}; ++frames) {
-        faulty = collect(qr::CMD_STREAM_CAPTURE);
-    }
-    EXPECT_EQ(faulty, (std::vector<std::uint32_t>{5, 6, 8, 7, 9, 10, 11, 12}));
+    const auto end = std::chrono::steady_clock::now() + kSimWait;
+    while (faulty != swapped && std::chrono::steady_clock::now() < end) faulty = collect(qr::CMD_STREAM_CAPTURE);
+    EXPECT_EQ(faulty, swapped);
 
     // Full band: each step's index comes before its frame.
     host.Send(qr::CMD_SYSTEM_MODE, 1, U32(5));
@@ -153,8 +154,11 @@ TEST(SimProtocol, SendsLogLinesEverySecondAndDropsTheLinkOnRequest) {
     FakeHost host;
     host.Connect();
     sim.SetStreaming(false);
+    // Frames sent before the stream stopped may come first, as many as the buffer held:
+    // the wait is for five lines, not for a number of datagrams.
     std::vector<std::uint32_t> seen;
-    for (int i = 0; i < 40 && seen.size() < 5; ++i) {
+    const auto end = std::chrono::steady_clock::now() + kSimWait;
+    while (seen.size() < 5 && std::chrono::steady_clock::now() < end) {
         auto p = host.Receive(200ms);
         if (p && (p->cmd == qr::CMD_POWER_LOG || p->cmd == qr::CMD_GPS_LOG || p->cmd == qr::CMD_ECHO)) {
             seen.push_back(p->cmd);

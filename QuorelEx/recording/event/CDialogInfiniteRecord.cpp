@@ -205,6 +205,7 @@ void CDialogInfiniteRecord::RegisterMessages() {
         const std::int32_t type = m_App.Link().GetRFTriggerModulatorMaskType();
         TryEvent(type >= 1 && type <= 5 ? static_cast<std::uint32_t>(type) : 0, m_App.m_pUpdateCtx->RFHit, true);
     });
+    on(qrex::WM_RFTRIGGER_REPLANNED, [this](qrplat::WPARAM, qrplat::LPARAM) { OnFftReplanned(); });
     on(qrex::WM_RFTRIGGER_POWER_HIT, [this](qrplat::WPARAM, qrplat::LPARAM) {
         m_lblPowerHit->setText(QStringLiteral("Triggered"));
         StartTimer(kTimerPowerHit, kTriggeredShowMs);

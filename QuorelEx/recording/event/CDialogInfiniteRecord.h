@@ -77,6 +77,9 @@ public:
     void ShowMask(bool show);
     void ShowBandPower(bool show);
     void ShiftMask(int delta);
+    // After a new FFT plan: a mask built for another point count is built again, and a
+    // shown mask layer is set for the new count.
+    void OnFftReplanned();
     void ApplyBandPowerBW();
     void OnStandardSelected(int index);
     void OnMaskBWSelected(int index);

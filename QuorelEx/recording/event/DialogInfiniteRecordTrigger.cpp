@@ -209,6 +209,12 @@ void CDialogInfiniteRecord::ShiftMask(int delta) {
     SetMaskLayer();
 }
 
+void CDialogInfiniteRecord::OnFftReplanned() {
+    qr::CQuorelMFC& link = m_App.Link();
+    if (link.GetRFTriggerMaskPointCount() != m_App.m_pCtrlCtx->Fft.PointCnt.load()) link.SetMaskGraphDVBT8MHz();
+    if (m_chkMask->isChecked()) SetMaskLayer();
+}
+
 std::int32_t CDialogInfiniteRecord::WidthCapHz(bool useIqRate) const {
     const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();
     if (useIqRate && m_App.IsSecondGeneration()) {

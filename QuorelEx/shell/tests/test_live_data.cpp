@@ -37,11 +37,16 @@ TEST(LiveDataTextTest, MarkerReadoutsForNoneSomeAndAllMarkersInEachUnit) {
     EXPECT_EQ(BandPowerText(-31.25, 0), "-31.250dBm");
 }
 
+constexpr double kNoLogLinesSecondMs = 1e9;
+
 class LiveDataTest : public LiveSpectrumFixture {
 protected:
     void SetUp() override {
         LiveSpectrumFixture::SetUp();
-        StartConnected();
+        // The handlers run here from the test itself, not inside a message of the
+        // processing thread: the stand-in sends no log lines that would write the
+        // context they read meanwhile.
+        StartConnected(0, false, -1, kNoLogLinesSecondMs);
         Ctx().RecordPlayMode = qr::MODE_CAPTURE;
         link->SetDevStatusField(&qr::DeviceStatus_t::RunState, 5);
         link->SetDevStatusField(&qr::DeviceStatus_t::RecordFreq, 474'000'000);

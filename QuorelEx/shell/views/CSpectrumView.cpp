@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "CMainFrame.h"
 #include "CQuorelExApp.h"
@@ -62,7 +63,7 @@ void CSpectrumView::SetUpGraph() {
     m_App.ApplyGraphColors(kSpectrum);
 
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    const std::int32_t points = c.Fft.PointCnt;
+    const std::int32_t points = c.Fft.PointCnt.load();
     GraphDataInfo_t data{};
     graph.GetDataInfo(kSpectrum, &data);
     data.nPointCount = points;
@@ -83,8 +84,11 @@ void CSpectrumView::SetUpGraph() {
     graph.SetDesignInfo(kSpectrum, &design);
 
     m_App.SetGraphMode(kSpectrum, c.SpectrumMode);
-    const qr::QrUpdateCtx_t& u = *m_App.m_pUpdateCtx;
-    graph.SetData(kSpectrum, 0, u.SpectrumDBm.data(), points, points * static_cast<std::int32_t>(sizeof(double)), 0);
+    // Outside the spectrum message the processing thread may be writing the next frame:
+    // the graph gets a copy of a whole one.
+    const std::vector<double> shown = m_App.Link().CopySpectrumDBm(points);
+    const auto count = static_cast<std::int32_t>(shown.size());
+    graph.SetData(kSpectrum, 0, shown.data(), count, count * static_cast<std::int32_t>(sizeof(double)), 0);
     if (m_App.m_bGraphShown[kSpectrum] == 1 && m_App.m_bRenderEnabled == 1) graph.Render(kSpectrum, 0.0F);
     graph.SetTextFont(kSpectrum, "Arial", kFontSize);
     const qr::DeviceStatus_t s = m_App.Link().CopyDevStatus();

@@ -142,7 +142,12 @@ public:
     // --- spectrum chain: settings take effect at the next frame boundary
     // Windows `FftBuf` in place, transforms it into the engine's `Output` and converts
     // that into `SpectrumDBm`, lowest frequency first. Allocates nothing of its own.
+    // The processing thread calls it holding the spectrum lock (see CopySpectrumDBm).
     void FFTConvertDBm(double scale);
+    // The first `count` values of `SpectrumDBm`, for a reader outside the spectrum
+    // message: taken under the lock the processing thread holds while it writes a
+    // frame's spectrum, so the copy is one whole frame.
+    std::vector<double> CopySpectrumDBm(std::int32_t count) const;
     void SetComponsationdBm();
     double ConvertChDBm(double power) const;
     // Band power over bins first..last of the mode's source spectrum, kept in
@@ -158,7 +163,7 @@ public:
     void UI_MFC_RecordBW();
     void SetQrFFTSetPoint(std::uint32_t rate, std::int32_t rbw, std::int32_t window);
     void SetPowerUnitdBType(Power_Unit_dB_e unit);
-    Power_Unit_dB_e GetPowerUnitdBType() const { return m_QrCC.Fft.UnitdB; }
+    Power_Unit_dB_e GetPowerUnitdBType() const { return m_QrCC.Fft.UnitdB.load(); }
     static std::int32_t GetAverageRelativePowerdB(std::int32_t from, std::int32_t to);
     void SetSpectralInv(std::int32_t value);
 
@@ -204,6 +209,8 @@ public:
     int CheckMaskData();
     int CheckBandPower();
     void SetMaskGraphDVBT8MHz();
+    // The point count the mask was last built for by SetMaskGraphDVBT8MHz.
+    std::int32_t GetRFTriggerMaskPointCount() const { return m_QrUC.RFMaskPointCnt; }
     void SetBandPowerArea();
 
     // --- full-band sweep
@@ -321,6 +328,9 @@ private:
     // The full-band arrays and their bookkeeping: sized on the UI thread, filled on the
     // processing thread. Never held while a message is sent.
     mutable std::mutex m_FullBandMutex;
+    // Held by the processing thread while it writes `SpectrumDBm` (and by a copy of it);
+    // taken after the full-band lock where both are held. Never held while a message is sent.
+    mutable std::mutex m_SpectrumMutex;
 };
 
 }  // namespace qr

@@ -188,6 +188,7 @@ struct QrUpdateCtx_t {
     std::atomic<WndHandle> RFTriggerWnd{qrplat::kNullWnd};
     std::array<float, kQrMaxPoints> RFMaskF{};
     std::array<double, kQrMaxPoints> RFMask{};
+    std::int32_t RFMaskPointCnt = 0;  // the point count the mask was built for
     std::int32_t RFMaskEnb = 0, RFMaskType = 0, RFMaskBWType = 0, RFBWPowerEnb = 0;
     std::int32_t RFBandPowerBW = 0;
     std::int32_t RFBandPowerPos[2] = {};

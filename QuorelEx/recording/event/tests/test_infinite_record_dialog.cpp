@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QTimer>
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
@@ -38,6 +39,24 @@ int RowsReading(CDialogInfiniteRecord& d, const QString& text) {
     int n = 0;
     for (int r = 0; r < d.RingList()->rowCount(); ++r) n += StateOf(d, r) == text ? 1 : 0;
     return n;
+}
+
+// Bins from the first to the last finite point of the link's mask: the DVB-T 8 MHz mask
+// spans its two outer shoulder edges, 8.4 MHz, in bins of the count it was built for.
+std::int32_t MaskSpanBins(const qr::CQuorelMFC& link) {
+    std::int32_t first = -1, last = -1;
+    for (std::int32_t i = 0; i < qr::kQrMaxPoints; ++i) {
+        if (!std::isfinite(link.GetRFTriggerMaskData(i))) continue;
+        if (first < 0) first = i;
+        last = i;
+    }
+    return first < 0 ? 0 : last - first;
+}
+
+bool MaskFitsPointCount(const qr::CQuorelMFC& link, std::int32_t points, std::uint32_t spanHz) {
+    constexpr double kOuterEdgesHz = 2 * 4'200'000.0;
+    const double expected = kOuterEdgesHz * points / spanHz;
+    return std::abs(MaskSpanBins(link) - expected) <= 2.0;
 }
 
 class InfiniteRecordDialogTest : public EventDialogFixture {
@@ -332,6 +351,33 @@ TEST_F(InfiniteRecordDialogTest, MaskAndBandPowerSetUp) {
     EXPECT_GE(arrows->height(), 20);
     const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("rf_trigger_dialog.png"));
     EXPECT_TRUE(d.grab().save(shot));
+    d.close();
+}
+
+// The mask is given back by timer 3 while no frame has come since the dialog asked for
+// the trigger's 4 kHz plan; when frames flow again the plan changes the point count and
+// the mask is built again for the count the spectra now have.
+TEST_F(InfiniteRecordDialogTest, MaskFollowsAReplanThatComesAfterIt) {
+    StartWithDialogs(kSecondGeneration, 10);
+    link->SetRFTriggerModulatorMaskType(qr::MASK_TYPE_DVBT);
+    link->SetRFTriggerModulatorMaskBWType(qr::MASK_BW_8MHZ);
+    link->SetRFTriggerMaskEnb(1);
+    CDialogInfiniteRecord d(*app, frame);
+    d.InitTriggerDialog();
+    d.show();
+    auto* mask = static_cast<QCheckBox*>(d.Control(CDialogInfiniteRecord::IDC_MASK));
+    ASSERT_TRUE(WaitUntil([&] { return mask->isChecked(); }));
+    const std::uint32_t span = Live().IQRate;
+    const std::int32_t before = Ctx().Fft.PointCnt.load();
+    const std::int32_t planned = qr::CFft::FourKHzPointCount(span);
+    ASSERT_NE(before, planned);
+    ASSERT_TRUE(MaskFitsPointCount(*link, before, span)) << MaskSpanBins(*link);
+
+    sim->SetStreaming(true);
+    ASSERT_TRUE(WaitUntil([&] { return Ctx().Fft.PointCnt.load() == planned; }));
+    EXPECT_TRUE(WaitUntil([&] { return MaskFitsPointCount(*link, planned, span); }))
+        << MaskSpanBins(*link) << " bins for " << planned << " points";
+    EXPECT_EQ(link->GetRFTriggerMaskEnb(), 1);
     d.close();
 }
 
