@@ -96,6 +96,11 @@ unsigned CQuorelMFC::QrExtensionFullBandSpectrumAlloc(std::int32_t count) {
     return failures == 0 ? kQrDone : kQrRefused;
 }
 
+std::vector<double> CQuorelMFC::CopyFullBandSpectrum() const {
+    std::lock_guard lock(m_FullBandMutex);
+    return m_QrUC.FullBandSpectrum;
+}
+
 void CQuorelMFC::QrExtensionFullBandSpectrumFree() {
     std::lock_guard lock(m_FullBandMutex);
     FreeFullBandArrays();

@@ -42,15 +42,17 @@ QString Where(const QString& file) {
 
 class FullBandEndToEndTest : public LiveSpectrumFixture, public ::testing::WithParamInterface<SweepCase> {
 protected:
-    // Tiles of the link's sweep array that still hold an unfilled bin.
+    // Tiles of the link's sweep array that still hold an unfilled bin. The array is
+    // copied whole between two placed steps: the sweep goes on while this looks.
     std::vector<std::int32_t> EmptyTiles() const {
         const qr::QrUpdateCtx_t& u = *link->GetQrUCPtr();
+        const std::vector<double> sweep = link->CopyFullBandSpectrum();
         std::vector<std::int32_t> empty;
         const std::int32_t bins = u.FullBandStepBins;
-        if (bins <= 0 || u.FullBandSpectrum.empty()) return {-1};
-        const std::int32_t tiles = u.FullBandTotalCnt / bins;
+        if (bins <= 0 || sweep.empty()) return {-1};
+        const std::int32_t tiles = std::min<std::int32_t>(u.FullBandTotalCnt, static_cast<std::int32_t>(sweep.size())) / bins;
         for (std::int32_t t = 0; t < tiles; ++t) {
-            const auto first = u.FullBandSpectrum.begin() + static_cast<std::ptrdiff_t>(t) * bins;
+            const auto first = sweep.begin() + static_cast<std::ptrdiff_t>(t) * bins;
             if (std::find(first, first + bins, kEmptyDBm) != first + bins) empty.push_back(t);
         }
         return empty;

@@ -148,6 +148,9 @@ public:
     // message: taken under the lock the processing thread holds while it writes a
     // frame's spectrum, so the copy is one whole frame.
     std::vector<double> CopySpectrumDBm(std::int32_t count) const;
+    // The full-band sweep array as it stands between two placed steps, for a reader
+    // outside the spectrum message while the sweep goes on.
+    std::vector<double> CopyFullBandSpectrum() const;
     void SetComponsationdBm();
     double ConvertChDBm(double power) const;
     // Band power over bins first..last of the mode's source spectrum, kept in
