@@ -188,7 +188,7 @@ void CMainFrame::OnSpectrumData() {
         m_nLastRunState = runState;
     } else if (m_pCtrlBarPane != nullptr) {
         // A negative index never reaches the wheels as a huge time.
-        m_pCtrlBarPane->SetPlayPosition(static_cast<std::uint32_t>(std::max(u.LogIndex, 0)));
+        m_pCtrlBarPane->SetPlayPosition(static_cast<std::uint32_t>(std::max(u.LogIndex.load(), 0)));
     }
     FeedSamples(n);
 }

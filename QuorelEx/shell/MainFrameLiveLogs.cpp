@@ -107,7 +107,8 @@ void CMainFrame::OnPowerData(qrplat::WPARAM subId) {
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const qr::QrUpdateCtx_t& u = *m_App.m_pUpdateCtx;
     const CDravinGraphBinding& graph = m_App.Graph();
-    const std::int32_t t = u.LogIndex != 0 ? u.LogIndex : 1;
+    const std::int32_t index = u.LogIndex;
+    const std::int32_t t = index != 0 ? index : 1;
     if (subId == qr::RW_PLAY_POSITION2) {
         graph.ClearData(kPower, 1);
         graph.ClearData(kPower, 0);
@@ -122,7 +123,7 @@ void CMainFrame::OnPowerData(qrplat::WPARAM subId) {
     if (!DrawsLogMessage(c, s, subId, m_pCtrlBarPane)) return;
     if (subId == qr::RW_PLAY_POSITION) {
         // A new file or a jump starts the position trace over.
-        if (u.LogIndex == 1 || u.LogIndex != u.PowerLogCount + 1) graph.ClearData(kPower, 1);
+        if (index == 1 || index != u.PowerLogCount + 1) graph.ClearData(kPower, 1);
         graph.TimeMark(kPower, 0, Ms(t));
         float level = 0;
         if (graph.GetMarkData(kPower, 0, 0, 1, &level) == dravin::kGraphTrue) {
@@ -142,7 +143,8 @@ void CMainFrame::OnGpsData(qrplat::WPARAM subId) {
     const qr::QrUpdateCtx_t& u = *m_App.m_pUpdateCtx;
     const CDravinGraphBinding& graph = m_App.Graph();
     const qr::GpsInfo_t gps = u.GpsInfo;
-    const std::int32_t t = u.LogIndex != 0 ? u.LogIndex : 1;
+    const std::int32_t index = u.LogIndex;
+    const std::int32_t t = index != 0 ? index : 1;
     if (subId == qr::RW_PLAY_POSITION2) {
         m_fLastGpsX = m_fLastGpsY = 0;
         graph.ClearData(kGps, 0);

@@ -408,7 +408,7 @@ void CDumpPlayBar::OnSliderPosChanged(int id, int position) {
 }
 
 qrplat::LRESULT CDumpPlayBar::OnPlayPosition(qrplat::WPARAM reply) {
-    const auto p = static_cast<std::uint32_t>(std::max(m_App.m_pUpdateCtx->LogIndex, 0));
+    const auto p = static_cast<std::uint32_t>(std::max(m_App.m_pUpdateCtx->LogIndex.load(), 0));
     if (reply == qr::RW_PLAY_POSITION) {
         m_pSlider->SetPos(static_cast<int>(std::min<std::uint32_t>(p, INT32_MAX)));
     } else if (reply == qr::RW_PLAY_POSITION2) {

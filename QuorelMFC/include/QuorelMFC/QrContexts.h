@@ -159,7 +159,7 @@ struct QrUpdateCtx_t {
     float PowerOffset = 0;
     std::int16_t PlayGainMin = 0, PlayGainMax = 0;
     double PowerValue = 0;
-    std::int32_t LogIndex = 0;
+    std::atomic<std::int32_t> LogIndex{0};
     std::int32_t PowerLogCount = 0;
     GpsInfo_t GpsInfo{};
     std::vector<std::array<std::uint8_t, kFileRecordSize>> FileList;

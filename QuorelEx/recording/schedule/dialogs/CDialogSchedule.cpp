@@ -77,10 +77,10 @@ CDialogSchedule::CDialogSchedule(CQuorelExApp& app, IScheduleMainFrame& frame, C
         OnScheduleRestore();
         return 0;
     });
-    // The timer threads only queue; this dialog takes the events on its own thread.
-    m_Queue.SetNotify([guard = QPointer<CDialogSchedule>(this)] {
-        if (guard) QMetaObject::invokeMethod(guard, [guard] { if (guard) guard->DrainTimerEvents(); }, Qt::QueuedConnection);
-    });
+    // The timer threads only queue; this dialog takes the events on its own thread,
+    // through its message target: the target goes with the dialog, and a job still
+    // queued for it then is dropped. The threads end before either goes.
+    m_Queue.SetNotify([this, target = m_pTarget.get()] { target->Enqueue([this] { DrainTimerEvents(); }); });
     BuildControls();
     InitScheduleList();
     m_devStatusAtOpen = Live();
