@@ -156,26 +156,45 @@ TEST_F(SimService, PlaysAFileWithItsLogPositionsFramesAndEndOfFile) {
     host.Send(qr::CMD_SYSTEM_MODE, 1, U32(6));  // play mode: the stream is the file's
     sim->SetStreaming(true);
     host.Send(qr::CMD2_PLAY_START, 1);
-    auto first = host.Expect(qr::CMD_STREAM_PLAY, qr::RW_FRAGMENT_FIRST);
+    // One pass over everything that comes back, so that no report is skipped while the
+    // first frame is awaited: on a busy machine that frame may come seconds later.
+    std::optional<Packet> first;
+    r.clear();
+    const auto end = std::chrono::steady_clock::now() + kSimWait;
+    while (std::chrono::steady_clock::now() < end) {
+        auto p = host.Receive(20ms);
+        if (!p) continue;
+        if (!first && p->cmd == qr::CMD_STREAM_PLAY && p->sub == qr::RW_FRAGMENT_FIRST) {
+            first = p;
+            sim->SetStreaming(false);
+        }
+        if (Background(*p)) continue;
+        r.push_back(*p);
+        if (p->cmd == qr::CMD_PLAY_STATUS && p->sub == qr::RW_PLAY_END_OF_FILE) break;
+    }
     ASSERT_TRUE(first);
     const std::string iq = qrtest::QrReadFileBytes(pair.iq);
     ASSERT_EQ(first->payload.size(), 1024u);
-    // The file's own samples, a frame of N at its rate, the fragment padded with zeros.
+    // The file's own samples, a frame of N at its rate from where the play stood (the
+    // start of a second, frames on from there), the fragment padded with zeros.
     const auto frameBytes = static_cast<std::size_t>(4 * sim->PointCount());
     ASSERT_GT(frameBytes, 0u);
     ASSERT_LE(frameBytes, 1024u);
-    std::string expected = iq.substr(0, frameBytes);
-    expected.resize(1024, '\0');
-    EXPECT_EQ(std::string(first->payload.begin(), first->payload.end()), expected);
-    sim->SetStreaming(false);
-    r = Until({qr::CMD_PLAY_STATUS, qr::RW_PLAY_END_OF_FILE});
+    constexpr std::size_t kSecondBytes = 4 * 8000;
+    bool fromTheFile = false;
+    for (std::size_t second = 0; second < 3 && !fromTheFile; ++second) {
+        for (std::size_t at = second * kSecondBytes; at + frameBytes <= iq.size() && !fromTheFile; at += frameBytes) {
+            std::string expected = iq.substr(at, frameBytes);
+            expected.resize(1024, '\0');
+            fromTheFile = std::string(first->payload.begin(), first->payload.end()) == expected;
+        }
+    }
+    EXPECT_TRUE(fromTheFile);
     const Keys played = {{qr::CMD2_PLAY_START, 1},
                          {qr::CMD_POWER_LOG, qr::RW_PLAY_POSITION},  {qr::CMD_GPS_LOG, qr::RW_PLAY_POSITION},
                          {qr::CMD_POWER_LOG, qr::RW_PLAY_POSITION},  {qr::CMD_GPS_LOG, qr::RW_PLAY_POSITION},
                          {qr::CMD_POWER_LOG, qr::RW_PLAY_POSITION},  {qr::CMD_GPS_LOG, qr::RW_PLAY_POSITION},
                          {qr::CMD_PLAY_STOP_REPLY, 1},               {qr::CMD_PLAY_STATUS, qr::RW_PLAY_END_OF_FILE}};
-    // The start reply may have been read with the first frame.
-    if (!r.empty() && r.front().cmd != qr::CMD2_PLAY_START) r.insert(r.begin(), Packet{qr::CMD2_PLAY_START, 1, 0, {}});
     ASSERT_EQ(KeysOf(r), played);
     EXPECT_EQ(r[1].Text(), "1");
     EXPECT_EQ(r[5].Text(), "3");

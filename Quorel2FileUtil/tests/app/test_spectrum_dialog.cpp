@@ -168,21 +168,9 @@ TEST_F(SpectrumDialogTest, UnreadableOrShortIqFileOpensNoPreview) {
     EXPECT_EQ(stub.Log(), "");
 }
 
-TEST_F(SpectrumDialogTest, RealLibraryDrawsTheFrame) {
-    WriteTonePair(dir_.Path(), "tone");
-    auto main = OpenMain(RealGraphLibrary());
-    ASSERT_TRUE(main->Graph().IsUsable());
-    QImage shot;
-    WhenModal<CDialogSpectrum>([&](CDialogSpectrum& d) {
-        WaitFor([] { return false; }, 400);
-        shot = d.grab().toImage();
-        d.close();
-    });
-    main->OnBnClickedSpectrum();
-    EXPECT_TRUE(prompter_.texts.isEmpty()) << prompter_.texts.join('|').toStdString();
-    ASSERT_FALSE(shot.isNull());
-    if (const char* out = std::getenv("QUOREL_FILEUTIL_PREVIEW_SHOT")) shot.save(QString::fromLocal8Bit(out));
-    // The tone's trace is drawn in the design's data colour (orange) inside the plot.
+namespace {
+// The tone's trace in the design's data colour (orange) inside the plot.
+int OrangeTracePixels(const QImage& shot) {
     int trace = 0;
     for (int y = 30; y < shot.height() - 50; ++y) {
         for (int x = 70; x < shot.width() - 20; ++x) {
@@ -190,5 +178,26 @@ TEST_F(SpectrumDialogTest, RealLibraryDrawsTheFrame) {
             if (c.red() > 150 && c.blue() < 100) ++trace;
         }
     }
-    EXPECT_GT(trace, 50);
+    return trace;
+}
+}  // namespace
+
+TEST_F(SpectrumDialogTest, RealLibraryDrawsTheFrame) {
+    WriteTonePair(dir_.Path(), "tone");
+    auto main = OpenMain(RealGraphLibrary());
+    ASSERT_TRUE(main->Graph().IsUsable());
+    QImage shot;
+    WhenModal<CDialogSpectrum>([&](CDialogSpectrum& d) {
+        // The library draws when its render comes round: grab until the trace is there.
+        WaitFor([&] {
+            shot = d.grab().toImage();
+            return OrangeTracePixels(shot) > 50;
+        });
+        d.close();
+    });
+    main->OnBnClickedSpectrum();
+    EXPECT_TRUE(prompter_.texts.isEmpty()) << prompter_.texts.join('|').toStdString();
+    ASSERT_FALSE(shot.isNull());
+    if (const char* out = std::getenv("QUOREL_FILEUTIL_PREVIEW_SHOT")) shot.save(QString::fromLocal8Bit(out));
+    EXPECT_GT(OrangeTracePixels(shot), 50);
 }
