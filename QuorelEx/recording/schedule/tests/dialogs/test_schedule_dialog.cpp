@@ -194,8 +194,7 @@ TEST_F(ScheduleDialogTest, ALoadedScheduleMeetsTheEntryChecksAndTheReadyStepSend
         Edit edit;
         const char* refusal;
     } refused[] = {
-        {"frequency, range and bandwidth out of reach",
-         [](qrex::ScheduleEntry_t& e) { e.frequency = 0xFFFFFFFF, e.range = 3000, e.bandwidthIndex = 7; },
+        {"frequency and range out of reach", [](qrex::ScheduleEntry_t& e) { e.frequency = 0xFFFFFFFF, e.range = 3000; },
          "s2 : Frequency : 34000000 ~ 1000000000 Hz"},
         {"range +300 dBm", [](qrex::ScheduleEntry_t& e) { e.range = 3000; }, "s2 : Range : -55.0 ~ 0.0 dBm"},
     };

@@ -2,12 +2,14 @@
 // the Start button's minimum gap between schedules, whatever either lasts, and the Load
 // button refusing a schedule file that holds a value the entry dialog could not write.
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "CComboListCtrl.h"
 #include "CDialogSchedule.h"
 #include "ScheduleDialogFixture.h"
 #include "ScheduleTestEntries.h"
@@ -120,7 +122,7 @@ TEST_P(ScheduleLoadChecks, AFileValueTheEntryDialogCouldNotWriteIsRefusedByName)
     ScheduleEntry_t second = Entry(now + 1200, 60, "second", qrex::SCHEDULE_EVERY_DAY, c.generation);
     if (c.generation == 0) fine.iqRate = second.iqRate = 0;  // no such field in a first-generation record
     second.writeMode = qrex::SCHEDULE_FULL_OVER_WRITE;
-    second.agc = 1, second.agcSpeed = 350;
+    second.agc = 1, second.agcSpeed = 350, second.range = -400;
     if (c.generation == 0) second.bandwidthIndex = 1, second.preAmp = 1;
     if (c.generation != 0) second.rfPort = 1;
     second.size = qrex::ScheduleSizeMB(second);
@@ -147,7 +149,7 @@ TEST_P(ScheduleLoadChecks, AFileValueTheEntryDialogCouldNotWriteIsRefusedByName)
         // The rows show the file's values as they were written.
         const QStringList loaded = RowTexts(dialog->List());
         dialog->SetEntries({fine, second});
-        EXPECT_EQ(loaded, RowTexts(dialog->List()));
+        EXPECT_EQ(loaded.join('|').toStdString(), RowTexts(dialog->List()).join('|').toStdString());
     }
 }
 
