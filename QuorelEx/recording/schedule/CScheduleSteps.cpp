@@ -147,6 +147,12 @@ ScheduleStartPlan CScheduleSteps::PlanStart(ScheduleTimerCtx_t& c, std::uint32_t
 }
 
 void CScheduleSteps::Ready(const ScheduleEntry_t& e, int index) {
+    // A value no list of the entry dialog offers would pick a set-up nobody chose (an
+    // unknown RF port falls back to HF Normal): nothing is sent for it.
+    if (const auto fault = ScheduleListFault(e)) {
+        Log(FormatText("[s%d : Recording ready error]-[%s]", index + 1, fault->c_str()));
+        return;
+    }
     Log(FormatText("[s%d : Recording ready setting]", index + 1));
     Log(ReadySummary(e));
     Apply(ReadyTarget(e), StopRule::Ready);

@@ -56,7 +56,8 @@ public:
     // The write-mode table for one pass; updates the counters.
     static ScheduleStartPlan PlanStart(ScheduleTimerCtx_t& ctx, std::uint32_t diskFreeGB, char driveLetter);
 
-    // 30 s before a start: the schedule's settings, then a disk rescan.
+    // 30 s before a start: the schedule's settings, then a disk rescan; for a schedule
+    // holding a value outside the entry dialog's lists only an error line.
     void Ready(const ScheduleEntry_t& entry, int index);
     // At a start (and again after a removal or an existing name).
     ScheduleStartOutcome Start(ScheduleTimerCtx_t& ctx);

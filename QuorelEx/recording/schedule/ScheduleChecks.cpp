@@ -87,9 +87,10 @@ ScheduleCheck CheckOverlap(const std::vector<ScheduleEntry_t>& entries, std::tim
 
 ScheduleCheck CheckGap(const std::vector<ScheduleEntry_t>& entries, std::time_t now) {
     return ForEachPair(entries, now, [&](std::size_t i, std::time_t ti, std::size_t j, std::time_t tj) -> ScheduleCheck {
+        // j starts after i: the time from i's end to j's start is the gap, whatever
+        // either lasts. Overlaps and touching ends have failed the overlap check already.
         const std::int64_t endI = ti + entries[i].duration;
-        const std::int64_t before = tj - kMinimumGapSeconds;
-        if (ti < before && before < endI) {
+        if (ti < tj && tj - endI < kMinimumGapSeconds) {
             return FormatText("[s%d and s%d is overlap]-[s%d and s%d minimum gap : 1min(60sec)]-[Schedule Stop]", No(i),
                               No(j), No(i), No(j));
         }

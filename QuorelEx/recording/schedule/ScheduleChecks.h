@@ -34,7 +34,8 @@ ScheduleCheck CheckSameName(const std::vector<ScheduleEntry_t>& entries);
 // A start inside another schedule's span (ends included); one-day entries in the past
 // are left out.
 ScheduleCheck CheckOverlap(const std::vector<ScheduleEntry_t>& entries, std::time_t now);
-// Less than a minute between one schedule's end and the next one's start.
+// Less than a minute between one schedule's end and the next one's start (a minute
+// exactly passes).
 ScheduleCheck CheckGap(const std::vector<ScheduleEntry_t>& entries, std::time_t now);
 // Sends the removal of every schedule's files (logging each), then compares the summed
 // sizes, rounded up to whole gigabytes plus one, with the free space.

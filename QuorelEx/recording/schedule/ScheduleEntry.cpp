@@ -43,10 +43,11 @@ std::string WriteModeText(std::uint32_t mode) {
     }
 }
 
-std::string RfPortText(std::uint32_t port) {
-    static constexpr const char* kNames[] = {"HF Normal", "HF Low Noise", "LF Normal", "LF AM"};
-    return port < std::size(kNames) ? kNames[port] : "Unknown";
-}
+constexpr const char* kRfPortNames[] = {"HF Normal", "HF Low Noise", "LF Normal", "LF AM"};
+constexpr std::uint32_t kAgcSpeedStep = 10;
+constexpr std::uint32_t kAgcSpeedMax = 1000;
+
+std::string RfPortText(std::uint32_t port) { return port < std::size(kRfPortNames) ? kRfPortNames[port] : "Unknown"; }
 
 }  // namespace
 
@@ -101,6 +102,22 @@ bool IsPlainScheduleName(std::u16string_view name) {
         if (c < 0x20 || c == 0x7F || kForbidden.find(c) != std::u16string_view::npos) return false;
     }
     return true;
+}
+
+std::optional<std::string> ScheduleListFault(const ScheduleEntry_t& e) {
+    if (e.writeMode > SCHEDULE_FULL_OVER_WRITE) return std::string("Save : Full Write, Over Write, Full Over Write");
+    if (e.dayMode > SCHEDULE_EVERY_DAY) return std::string("Type : One Day, Every Day");
+    if (e.generation != 0 && e.rfPort >= std::size(kRfPortNames)) {
+        return std::string("RF Record Port : HF Normal, HF Low Noise, LF Normal, LF AM");
+    }
+    // A second-generation entry carries no bandwidth index or pre-amplifier of its own.
+    if (e.generation == 0 && e.bandwidthIndex > 1) return std::string("BW : 8MHz, 24MHz");
+    if (e.agc > 1) return std::string("AGC : Off, On");
+    if (e.generation == 0 && e.preAmp > 1) return std::string("Pre-AMP : Off, On");
+    if (e.agcSpeed < kAgcSpeedStep || e.agcSpeed > kAgcSpeedMax || e.agcSpeed % kAgcSpeedStep != 0) {
+        return FormatText("AGC Speed(ms) : %u ~ %u, in steps of %u", kAgcSpeedStep, kAgcSpeedMax, kAgcSpeedStep);
+    }
+    return std::nullopt;
 }
 
 std::array<std::string, kScheduleColumns> ScheduleRowTexts(const ScheduleEntry_t& e, int row) {

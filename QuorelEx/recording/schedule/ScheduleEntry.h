@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,11 @@ void SetScheduleNameUtf8(ScheduleEntry_t& entry, std::string_view name);
 // A name that may be joined to a folder and put into a removal pattern: not empty, not
 // "." or "..", and without \ / : * ? " < > | , or control characters.
 bool IsPlainScheduleName(std::u16string_view name);
+
+// The first value that none of the entry dialog's lists or choices holds (write mode,
+// day mode, RF port, first-generation bandwidth and pre-amplifier, AGC, AGC speed), as
+// "<label> : <what the dialog offers>"; nothing when every value is one it offers.
+std::optional<std::string> ScheduleListFault(const ScheduleEntry_t& entry);
 
 // The texts of list columns 0-14 for the entry in row `row` (0-based).
 inline constexpr int kScheduleColumns = 15;

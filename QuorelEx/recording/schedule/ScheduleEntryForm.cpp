@@ -168,19 +168,26 @@ std::optional<std::string> CheckScheduleForm(ScheduleEntryForm_t& f, qr::CQuorel
     return std::nullopt;
 }
 
-std::optional<std::string> CheckLoadedScheduleEntry(ScheduleEntry_t& e, std::uint32_t catalog, qr::CQuorelMFC& link) {
-    e.agc = e.agc != 0 ? 1 : 0;
-    e.agcSpeed = static_cast<std::uint32_t>(ScheduleAgcSpeedIndex(e.agcSpeed) + 1) * kAgcSpeedStep;
-    if (e.generation == 0) {
-        e.preAmp = e.preAmp != 0 ? 1 : 0;
-        e.bandwidthIndex = e.bandwidthIndex == 1 ? 1 : 0;
+std::optional<std::string> CheckLoadedScheduleEntry(const ScheduleEntry_t& e, std::uint32_t catalog,
+                                                    qr::CQuorelMFC& link) {
+    // The lists first: the RF port chooses the limits the frequency is checked against.
+    if (auto fault = ScheduleListFault(e)) return fault;
+    // Dates the calendar does not hold would be moved by it, not shown as stored.
+    const std::time_t start = ScheduleStartTime(e);
+    const std::time_t end = ScheduleEndTime(e);
+    if (!ScheduleStartIsDate(e)) return std::string("Start : Invalid Date!!");
+    if (!ScheduleEndIsDate(e)) return std::string("End : Invalid Date!!");
+    if (e.duration != static_cast<std::int64_t>(end - start)) {
+        return FormatText("Time : End - Start = %lld sec", static_cast<long long>(end - start));
     }
-    e.size = ScheduleSizeMB(e);
     ScheduleEntryForm_t form = LoadScheduleForm(e, catalog);
     // OK puts the mode's highest range into a second-generation entry with AGC on; a
     // file may hold any range there, and the ready step sends it.
     form.agc = 0;
-    return CheckScheduleForm(form, link);
+    if (auto fault = CheckScheduleForm(form, link)) return fault;
+    // Last, as it follows from the span and the bandwidth checked above.
+    if (e.size != ScheduleSizeMB(e)) return FormatText("Size : %u MB", ScheduleSizeMB(e));
+    return std::nullopt;
 }
 
 ScheduleEntry_t BuildScheduleEntry(const ScheduleEntryForm_t& f) {

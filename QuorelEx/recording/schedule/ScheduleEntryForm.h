@@ -42,12 +42,13 @@ struct ScheduleEntryForm_t {
 // come from the link's out-parameter form, so the live limits stay as they are.
 std::optional<std::string> CheckScheduleForm(ScheduleEntryForm_t& form, qr::CQuorelMFC& link);
 
-// An entry that did not come through the dialog (one read from a file). Values the
-// dialog's own controls bound are held as those controls would hold them (AGC and the
-// pre-amplifier on or off, a first-generation bandwidth of 8 or 24 MHz, an AGC speed of
-// the list, the size at its estimate); then the entry meets every check of OK, a
-// second-generation range with AGC on included. Nothing when it passes; else OK's text.
-std::optional<std::string> CheckLoadedScheduleEntry(ScheduleEntry_t& entry, std::uint32_t catalog, qr::CQuorelMFC& link);
+// An entry that did not come through the dialog (one read from a file) must be one the
+// dialog could have written: every value one of its lists offers, start and end real
+// dates, the duration end − start, the size its estimate, and every check of OK met (a
+// second-generation range with AGC on included). Nothing is changed. Nothing when it
+// passes; else the text naming the field, or OK's own text.
+std::optional<std::string> CheckLoadedScheduleEntry(const ScheduleEntry_t& entry, std::uint32_t catalog,
+                                                    qr::CQuorelMFC& link);
 
 ScheduleEntry_t BuildScheduleEntry(const ScheduleEntryForm_t& form);
 ScheduleEntryForm_t LoadScheduleForm(const ScheduleEntry_t& entry, std::uint32_t catalog);

@@ -42,7 +42,24 @@ void Fields(std::time_t when, std::int32_t& year, std::int32_t& month, std::int3
     second = t.tm_sec;
 }
 
+bool SameFields(std::time_t when, std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
+                std::int32_t minute, std::int32_t second) {
+    if (when == -1) return false;
+    std::int32_t y, mo, d, h, mi, s;
+    Fields(when, y, mo, d, h, mi, s);
+    return y == year && mo == month && d == day && h == hour && mi == minute && s == second;
+}
+
 }  // namespace
+
+bool ScheduleStartIsDate(const ScheduleEntry_t& e) {
+    return SameFields(ScheduleStartTime(e), e.startYear, e.startMonth, e.startDay, e.startHour, e.startMinute,
+                      e.startSecond);
+}
+
+bool ScheduleEndIsDate(const ScheduleEntry_t& e) {
+    return SameFields(ScheduleEndTime(e), e.endYear, e.endMonth, e.endDay, e.endHour, e.endMinute, e.endSecond);
+}
 
 std::time_t ScheduleStartTime(const ScheduleEntry_t& e) {
     return LocalMoment(e.startYear, e.startMonth, e.startDay, e.startHour, e.startMinute, e.startSecond);

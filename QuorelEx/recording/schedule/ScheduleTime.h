@@ -12,6 +12,11 @@ namespace qrex {
 std::time_t ScheduleStartTime(const ScheduleEntry_t& entry);
 std::time_t ScheduleEndTime(const ScheduleEntry_t& entry);
 
+// The stored start (end) is a date and time the local calendar holds as it stands:
+// no 31 February, no hour 25, no hour skipped by daylight-saving time.
+bool ScheduleStartIsDate(const ScheduleEntry_t& entry);
+bool ScheduleEndIsDate(const ScheduleEntry_t& entry);
+
 // A one-day entry starts at its stored start. An every-day entry starts at its stored
 // start when that is not in the past, else today at its stored time of day, else at that
 // time tomorrow (a calendar day later, so a change of daylight-saving time keeps the hour).

@@ -344,8 +344,9 @@ void CDialogSchedule::OnLoad() {
     }
     const std::uint32_t catalog = Live().ProductCatalog;
     ScheduleLoad load = CScheduleFile::Read(path.toStdString(), catalog);
-    // The file is outside input: its schedules meet the checks of the entry dialog's
-    // OK, and one that fails leaves the list empty, as a damaged record does.
+    // The file is outside input: each schedule must be one the entry dialog could have
+    // written, taken as stored; one that is not leaves the list empty, as a damaged
+    // record does, and the box names it and its field.
     std::string fault;
     for (std::size_t i = 0; i < load.entries.size() && fault.empty(); ++i) {
         if (auto why = CheckLoadedScheduleEntry(load.entries[i], catalog, m_App.Link())) {

@@ -169,13 +169,18 @@ void CDialogScheduleDetail::InitControls() {
         m_pRfPort->setCurrentIndex(0);
         m_pRfPort->setEnabled(false);
         m_pBw->addItems({QStringLiteral("8MHz"), QStringLiteral("24MHz")});
-        m_pBw->setCurrentIndex(static_cast<int>(std::min<std::uint32_t>(m_Form.bwIndex, 1)));
+        // The form holds what the lists show, so OK writes only values they offer (the
+        // receiver's own figures prefill it and may lie outside them).
+        m_Form.bwIndex = m_Form.bwIndex == 1 ? 1 : 0;
+        m_pBw->setCurrentIndex(static_cast<int>(m_Form.bwIndex));
         m_pPreAmp->addItems({QStringLiteral("Off"), QStringLiteral("On")});
-        m_pPreAmp->setCurrentIndex(static_cast<int>(std::min<std::uint32_t>(m_Form.preAmp, 1)));
+        m_Form.preAmp = std::min<std::uint32_t>(m_Form.preAmp, 1);
+        m_pPreAmp->setCurrentIndex(static_cast<int>(m_Form.preAmp));
         m_pBwMHz->setEnabled(false);
     } else {
         for (const char* port : kRfPorts) m_pRfPort->addItem(QString::fromLatin1(port));
-        m_pRfPort->setCurrentIndex(static_cast<int>(std::min<std::uint32_t>(m_Form.rfPort, 3)));
+        m_Form.rfPort = std::min<std::uint32_t>(m_Form.rfPort, 3);
+        m_pRfPort->setCurrentIndex(static_cast<int>(m_Form.rfPort));
         m_pRfPort->setEnabled(true);
         for (const char* bw : kBandwidths2) m_pBw->addItem(QString::fromLatin1(bw));
         const int item = ScheduleBandwidthComboIndex(m_Form.bwMHz);
@@ -186,10 +191,12 @@ void CDialogScheduleDetail::InitControls() {
     }
     m_pAgc->clear();
     m_pAgc->addItems({QStringLiteral("Off"), QStringLiteral("On")});
-    m_pAgc->setCurrentIndex(m_Form.agc == 1 ? 1 : 0);
+    m_Form.agc = m_Form.agc == 1 ? 1 : 0;
+    m_pAgc->setCurrentIndex(static_cast<int>(m_Form.agc));
     m_pAgcSpeed->clear();
     for (int i = 1; i <= kAgcSpeedItems; ++i) m_pAgcSpeed->addItem(QString::number(i * kAgcSpeedStep));
     m_pAgcSpeed->setCurrentIndex(ScheduleAgcSpeedIndex(m_Form.agcSpeed));
+    m_Form.agcSpeed = static_cast<std::uint32_t>(m_pAgcSpeed->currentIndex() * kAgcSpeedStep + kAgcSpeedStep);
     ApplyAgcEnabling();
     if (!m_strTitle.isEmpty()) setWindowTitle(m_strTitle);
     WriteControls();

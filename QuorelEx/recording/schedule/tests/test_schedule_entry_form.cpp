@@ -158,7 +158,7 @@ TEST_F(ScheduleEntryForm, ARangeBeyondTheLimitsIsRefusedWhateverItsSpelling) {
     }
 }
 
-TEST_F(ScheduleEntryForm, ALoadedEntryMeetsOksChecksAndIsHeldWhereTheControlsBoundIt) {
+TEST_F(ScheduleEntryForm, ALoadedEntryIsOneTheDialogCouldWrite) {
     const qr::_Qr2Spec_t hf = Limits(link, kGen2, 1);
     using Edit = void (*)(ScheduleEntry_t&);
     const struct Case {
@@ -178,7 +178,12 @@ TEST_F(ScheduleEntryForm, ALoadedEntryMeetsOksChecksAndIsHeldWhereTheControlsBou
         {"a folder in the name", kGen1, [](ScheduleEntry_t& e) { SetScheduleNameUtf8(e, "..\\x"); }, "Check File Name!"},
         {"24 MHz at 40 MHz", kGen1, [](ScheduleEntry_t& e) { e.bandwidthIndex = 1, e.frequency = 40'000'000; },
          "Frequency : 42000000 ~ 1000000000 Hz"},
-        {"second generation as OK builds it", kGen2, [](ScheduleEntry_t& e) { e.generation = 1; }, std::nullopt},
+        {"bandwidth index 7", kGen1, [](ScheduleEntry_t& e) { e.bandwidthIndex = 7; }, "BW : 8MHz, 24MHz"},
+        {"31 February", kGen1, [](ScheduleEntry_t& e) { e.endMonth = 2, e.endDay = 31; }, "End : Invalid Date!!"},
+        {"size off its estimate", kGen1, [](ScheduleEntry_t& e) { e.size = 0xFFFFFFFF; },
+         FormatText("Size : %u MB", ScheduleSizeMB(0, 600, 0, 0))},
+        {"second generation as OK builds it", kGen2,
+         [](ScheduleEntry_t& e) { e.generation = 1, e.size = ScheduleSizeMB(e); }, std::nullopt},
         {"second generation, AGC on, range +300 dBm", kGen2,
          [](ScheduleEntry_t& e) { e.generation = 1, e.agc = 1, e.range = 3000; }, "range"},
         {"second generation, IQ rate 0", kGen2, [](ScheduleEntry_t& e) { e.generation = 1, e.iqRate = 0; }, "BW"},
@@ -195,17 +200,6 @@ TEST_F(ScheduleEntryForm, ALoadedEntryMeetsOksChecksAndIsHeldWhereTheControlsBou
         }
         EXPECT_EQ(CheckLoadedScheduleEntry(e, c.catalog, link), expected) << c.what;
     }
-
-    // What the dialog's controls cannot show is held as they would hold it.
-    ScheduleEntry_t e = schedtest::Entry(Local(2026, 8, 1, 8, 0, 0), 600, "station", SCHEDULE_ONE_DAY, 0);
-    e.bandwidthIndex = 7, e.agc = 5, e.preAmp = 9, e.agcSpeed = 5000, e.size = 0xFFFFFFFF;
-    link.SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, kGen1);
-    ASSERT_EQ(CheckLoadedScheduleEntry(e, kGen1, link), std::nullopt);
-    EXPECT_EQ(e.bandwidthIndex, 0u);
-    EXPECT_EQ(e.agc, 1u);
-    EXPECT_EQ(e.preAmp, 1u);
-    EXPECT_EQ(e.agcSpeed, 1000u);
-    EXPECT_EQ(e.size, ScheduleSizeMB(0, 600, 0, 0));
 }
 
 TEST_F(ScheduleEntryForm, BuildAndLoadRoundTrip) {

@@ -162,6 +162,39 @@ TEST_F(ScheduleDetailTest, OkShowsTheFirstFaultAndStaysOpenUntilTheValuesMakeAnE
     }
 }
 
+// The receiver's own figures prefill a new entry; what OK writes is what the lists show,
+// so a saved file never holds a value the lists do not offer.
+TEST_F(ScheduleDetailTest, OkWritesWhatTheListsShowWhateverThePrefill) {
+    schedtest::ScopedTimeZone tz("UTC");
+    ASSERT_NO_FATAL_FAILURE(StartOffline());
+    const std::time_t at = schedtest::Local(2026, 6, 1, 8, 0, 0);
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, 0);
+    CDialogScheduleDetail d(*app, frame);
+    d.m_Form.bwIndex = 7, d.m_Form.preAmp = 9, d.m_Form.agc = 5, d.m_Form.agcSpeed = 5;
+    d.InitControls();
+    SetTimes(d, at, at + 60);
+    d.FileName()->setText(QStringLiteral("prefilled"));
+    d.OnOK();
+    ASSERT_EQ(d.result(), QDialog::Accepted) << prompter.texts.join('|').toStdString();
+    const qrex::ScheduleEntry_t e = d.BuildEntry();
+    EXPECT_EQ(d.Bandwidth()->currentText(), QStringLiteral("8MHz"));
+    EXPECT_EQ(e.bandwidthIndex, 0U);
+    EXPECT_EQ(d.Agc()->currentText(), QStringLiteral("Off"));
+    EXPECT_EQ(e.agc, 0U);
+    EXPECT_EQ(d.PreAmp()->currentText(), QStringLiteral("On"));
+    EXPECT_EQ(e.preAmp, 1U);
+    EXPECT_EQ(d.AgcSpeed()->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(e.agcSpeed, 10U);
+    EXPECT_EQ(qrex::ScheduleListFault(e), std::nullopt);
+
+    link->SetDevStatusField(&qr::DeviceStatus_t::ProductCatalog, kSecondGeneration);
+    CDialogScheduleDetail second(*app, frame);
+    second.m_Form.rfPort = 6;
+    second.InitControls();
+    EXPECT_EQ(second.RfPort()->currentText(), QStringLiteral("LF AM"));
+    EXPECT_EQ(second.m_Form.rfPort, 3U);
+}
+
 TEST_F(ScheduleDetailTest, AnEntryLoadsIntoTheControlsUnderItsEditTitle) {
     schedtest::ScopedTimeZone tz("UTC");
     ASSERT_NO_FATAL_FAILURE(StartOffline());

@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <map>
 
 #include "CComboListCtrl.h"
 #include "CDialogScheduleDetail.h"
@@ -179,7 +178,7 @@ TEST_F(ScheduleDialogTest, SchedulesSaveAndLoadBackAndAFailedSaveKeepsThemMarked
     EXPECT_EQ(dialog->Entries().size(), 1U);
 }
 
-TEST_F(ScheduleDialogTest, ALoadedScheduleMeetsTheEntryChecksAndNothingOutOfRangeReachesTheReceiver) {
+TEST_F(ScheduleDialogTest, ALoadedScheduleMeetsTheEntryChecksAndTheReadyStepSendsNothingOffTheLists) {
     ASSERT_NO_FATAL_FAILURE(OpenScheduler(now));
     const QString path = drives.filePath(QStringLiteral("damaged.qrs"));
     const auto load = [&](const qrex::ScheduleEntry_t& damaged) {
@@ -195,8 +194,7 @@ TEST_F(ScheduleDialogTest, ALoadedScheduleMeetsTheEntryChecksAndNothingOutOfRang
         Edit edit;
         const char* refusal;
     } refused[] = {
-        {"frequency, range and bandwidth out of reach",
-         [](qrex::ScheduleEntry_t& e) { e.frequency = 0xFFFFFFFF, e.range = 3000, e.bandwidthIndex = 7; },
+        {"frequency and range out of reach", [](qrex::ScheduleEntry_t& e) { e.frequency = 0xFFFFFFFF, e.range = 3000; },
          "s2 : Frequency : 34000000 ~ 1000000000 Hz"},
         {"range +300 dBm", [](qrex::ScheduleEntry_t& e) { e.range = 3000; }, "s2 : Range : -55.0 ~ 0.0 dBm"},
     };
@@ -214,37 +212,25 @@ TEST_F(ScheduleDialogTest, ALoadedScheduleMeetsTheEntryChecksAndNothingOutOfRang
         EXPECT_TRUE(Since().empty()) << c.what;
     }
 
-    // Values the entry dialog's own lists bound are held as they hold them, and its
-    // ready step sends only what the receiver takes.
-    link->SetDevStatusField(&qr::DeviceStatus_t::RecordBW, 1);
-    qrex::ScheduleEntry_t damaged = Entry(now + 40, 60, "held", 0, 0);
-    damaged.bandwidthIndex = 7, damaged.agc = 5, damaged.preAmp = 9, damaged.agcSpeed = 5000;
-    load(damaged);
-    ASSERT_EQ(dialog->Entries().size(), 2U) << prompter.texts.join('\n').toStdString();
-    EXPECT_EQ(Cell(1, 10), QStringLiteral("8"));
-    EXPECT_EQ(Cell(1, 11), QStringLiteral("On"));
-    EXPECT_EQ(Cell(1, 13), QStringLiteral("1000"));
+    // A schedule that reached the list some other way with a value outside the entry
+    // dialog's lists: its ready step sends nothing at all.
+    qrex::ScheduleEntry_t odd = Entry(now + 40, 60, "odd", 0, 0);
+    odd.agcSpeed = 5000;
+    dialog->SetEntries({Entry(now + 1200, 60, "fine", 0, 0), odd});
     ConfirmedStart();
     ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << LogLines().join('\n').toStdString();
     Mark();
     StepSeconds(11);
-    ASSERT_TRUE(BarsFixture::WaitUntil([&] { return LogLines().contains("[s2 : Recording ready completed]"); }))
-        << LogLines().join('\n').toStdString();
-    const auto sent = Since();
-    const std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> bounds = {
-        {qr::CMD_RECORD_AGC, {0, 1}},          {qr::CMD_RECORD_PREAMP, {0, 1}}, {qr::CMD_RECORD_BW, {0, 1}},
-        {qr::CMD_RECORD_AGC_SPEED, {10, 1000}}, {qr::CMD_RECORD_FREQ, {34'000'000, 1'000'000'000}}};
-    int checked = 0;
-    for (const auto& e : sent) {
-        if (auto b = bounds.find(e.cmd); b != bounds.end()) {
-            ++checked;
-            EXPECT_GE(PayloadU32(e), b->second.first) << e.cmd;
-            EXPECT_LE(PayloadU32(e), b->second.second) << e.cmd;
+    ASSERT_TRUE(BarsFixture::WaitUntil([&] {
+        return LogLines().contains("[s2 : Recording ready error]-[AGC Speed(ms) : 10 ~ 1000, in steps of 10]");
+    })) << LogLines().join('\n').toStdString();
+    EXPECT_FALSE(LogLines().contains("[s2 : Recording ready setting]"));
+    for (const auto& e : Since()) {
+        for (std::uint32_t cmd : {qr::CMD_RECORD_AGC, qr::CMD_RECORD_PREAMP, qr::CMD_RECORD_BW, qr::CMD_RECORD_AGC_SPEED,
+                                  qr::CMD_RECORD_FREQ, qr::CMD_RECORD_RANGE, qr::CMD_DISK_RESCAN}) {
+            EXPECT_NE(e.cmd, cmd);
         }
     }
-    EXPECT_GE(checked, 4) << "AGC, pre-amplifier, AGC speed and bandwidth went out";
-    EXPECT_EQ(Live().RecordBW, 0u);
-    EXPECT_EQ(Live().RecordAGCSpeed, 1000u);
 }
 
 TEST_F(ScheduleDialogTest, StartChecksThatChangeNothingRunBeforeAnyRemoval) {
