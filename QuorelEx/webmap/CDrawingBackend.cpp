@@ -63,10 +63,9 @@ CDrawingBackend::Choice CDrawingBackend::Apply() {
     const std::optional<QString> renderer = user.AnySet() ? std::nullopt : ProbeRenderer();
     const Choice choice = Decide(user, renderer);
     if (choice == Choice::Software) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    qCInfo(lcDrawing).noquote() << "drawing:" << Name(choice)
-                                << "(OpenGL renderer:"
-                                << (renderer ? *renderer : user.AnySet() ? QStringLiteral("not asked") : QStringLiteral("none"))
-                                << ")";
+    const QString asked = renderer ? *renderer : user.AnySet() ? QStringLiteral("not asked") : QStringLiteral("none");
+    qCInfo(lcDrawing).noquote() << QStringLiteral("drawing: %1 (OpenGL renderer: %2)")
+                                       .arg(QLatin1String(Name(choice)), asked);
     return choice;
 }
 
