@@ -2,6 +2,7 @@
 // they go in the reverse order, the link object last.
 #include <QApplication>
 
+#include "CDrawingBackend.h"
 #include "CQuorelExApp.h"
 #include "SubsystemInstall.h"
 #include "QuorelMFC/CQuorelMFC.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
         // The map views' web pages share the application's GL context.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         QApplication qtApp(argc, argv);
+        // Before the first window: without a real GPU the web views draw in software.
+        qrex::CDrawingBackend::Apply();
         QApplication::setApplicationName(QStringLiteral("QuorelEx"));
         QApplication::setOrganizationName(QStringLiteral("Dravinol"));
         {

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QDoubleSpinBox>
 
+#include "CDrawingBackend.h"
 #include "CQtPrompter.h"
 #include "TLogForm.h"
 #include "TMainForm.h"
@@ -25,6 +26,8 @@ constexpr const char* kLogoUrlKey = "LogoUrl";
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Before the first window: without a real GPU the map views draw in software.
+    qrex::CDrawingBackend::Apply();
     QCoreApplication::setOrganizationName(kOrganisation);
 
     // The logo's address is the user's to set; nothing opens while it is empty.
