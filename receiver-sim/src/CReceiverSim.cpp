@@ -374,6 +374,12 @@ void CReceiverSim::SetSilent(bool on) {
     m_Log.Event(on ? "silent: nothing more goes out" : "speaking again");
 }
 
+void CReceiverSim::HoldLoggedLines(bool on) {
+    m_HoldLog.store(on);
+    m_Log.Event(on ? "logged lines held" : "logged lines let go");
+    Wake();
+}
+
 void CReceiverSim::SendEchoRequest() { SendToHost(qr::CMD_ECHO, qr::RW_REQUEST, nullptr, 0); }
 
 void CReceiverSim::SendDeviceError(std::uint32_t code) { SendU32(qr::CMD_DEVICE_ERROR, qr::RW_REQUEST, code); }

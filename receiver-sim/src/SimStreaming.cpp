@@ -259,6 +259,7 @@ void CReceiverSim::SecondTick() {
 }
 
 void CReceiverSim::DrainOutbox() {
+    if (m_HoldLog.load()) return;
     // Pairs stay together: a GPS sentence belongs to the power line before it.
     for (std::size_t sent = 0; !m_Outbox.empty() && sent < kOutboxBatch; ++sent) {
         const SimOutPacket p = std::move(m_Outbox.front());

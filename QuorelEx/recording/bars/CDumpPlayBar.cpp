@@ -9,9 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "BarCommands.h"
 #include "BarIds.h"
@@ -159,6 +157,10 @@ void CDumpPlayBar::BuildControls() {
     m_pRateTimer = new QTimer(this);
     m_pRateTimer->setSingleShot(true);
     connect(m_pRateTimer, &QTimer::timeout, this, [this] { ApplyPlayRate(); });
+    m_pStepTimer = new QTimer(this);
+    m_pStepTimer->setSingleShot(true);
+    m_pStepTimer->setTimerType(Qt::PreciseTimer);  // the receiver is given its full wait
+    connect(m_pStepTimer, &QTimer::timeout, this, [this] { OnFileStepTimer(); });
 }
 
 CKbcButton* CDumpPlayBar::Button(int id) const {
@@ -232,6 +234,7 @@ void CDumpPlayBar::SendSeek(std::uint32_t seconds) {
 // ------------------------------------------------------------------ states
 
 void CDumpPlayBar::SetNoFileState() {
+    CancelFileStep();
     SetButtonDisabled(IDC_PLAY_OPEN, false);
     for (int id : {IDC_PLAY_PLAY, IDC_PLAY_STOP, IDC_PLAY_PREV, IDC_PLAY_NEXT}) SetButtonDisabled(id, true);
     m_strPlayRate = RateText(m_App.Link().CopyDevStatus().PlayIQRate);
@@ -254,11 +257,9 @@ void CDumpPlayBar::SetPlayFile() {
     SetTimeDigits(kWhichTotal, m_nTotalSec);
     m_nPositionSec = 0;
     SetTimeDigits(kWhichPosition, 0);
-    SetButtonDisabled(IDC_PLAY_PLAY, false);
-    SetButtonDisabled(IDC_PLAY_STOP, true);
-    const bool several = f.m_vecPlayList.size() >= 2;
-    SetButtonDisabled(IDC_PLAY_PREV, !several);
-    SetButtonDisabled(IDC_PLAY_NEXT, !several);
+    ShowPlayListButtons();
+    if (m_eStep == Step::Starting) m_bSteppedLoaded = true;
+    ShowFileLoadedButtons();
     m_pDlgTimeSet->ResetWheels();
     m_editFile->setText(m_strPlayFile);
     SetSlider(m_nTotalSec, 0);
@@ -280,6 +281,31 @@ void CDumpPlayBar::SetPlayFile() {
         for (int slot : {SLOT_PLAY_FREQ, SLOT_PLAY_GAIN, SLOT_PLAY_IQ_RATE, SLOT_PLAY_BW}) m_App.PersistSetting(slot);
     }
     UpdateData(false);
+    // The link may have had the file's log in before the file came up here: its start
+    // waited for it. Posted, as a button command would be.
+    if (m_eStep == Step::Starting && m_bAutoStartDue) QTimer::singleShot(0, this, [this] { StartSteppedFile(); });
+}
+
+void CDumpPlayBar::ShowFileLoadedButtons() {
+    if (m_eStep != Step::None) {
+        ShowStepButtons();
+        return;
+    }
+    SetButtonDisabled(IDC_PLAY_PLAY, false);
+    SetButtonDisabled(IDC_PLAY_STOP, true);
+}
+
+void CDumpPlayBar::ShowPlayListButtons() {
+    const bool several = m_pPlayFolderList && m_pPlayFolderList->m_vecPlayList.size() >= 2;
+    SetButtonDisabled(IDC_PLAY_PREV, !several);
+    SetButtonDisabled(IDC_PLAY_NEXT, !several);
+}
+
+void CDumpPlayBar::ShowStepButtons() {
+    // While the bar moves to another file only Stop is live: any other button would race
+    // the file change.
+    for (int id : {IDC_PLAY_OPEN, IDC_PLAY_PLAY, IDC_PLAY_PREV, IDC_PLAY_NEXT}) SetButtonDisabled(id, true);
+    SetButtonDisabled(IDC_PLAY_STOP, false);
 }
 
 void CDumpPlayBar::OnPlayStopped() {
@@ -287,13 +313,19 @@ void CDumpPlayBar::OnPlayStopped() {
     SetTimeDigits(kWhichPosition, 0);
     m_pSlider->SetPos(0);
     m_nPositionSec = 0;
-    SetButtonDisabled(IDC_PLAY_OPEN, false);
-    SetButtonDisabled(IDC_PLAY_STOP, true);
-    SetButtonDisabled(IDC_PLAY_PLAY, m_strPlayFile.isEmpty());
+    if (m_eStep != Step::None) {
+        // The stop of a step to another file: the step goes on, Stop stays live.
+        ShowStepButtons();
+    } else {
+        SetButtonDisabled(IDC_PLAY_OPEN, false);
+        SetButtonDisabled(IDC_PLAY_STOP, true);
+        SetButtonDisabled(IDC_PLAY_PLAY, m_strPlayFile.isEmpty());
+    }
     SendSeek(0);
 }
 
 void CDumpPlayBar::ResetAll() {
+    CancelFileStep();
     m_strPlayFile.clear();
     m_pSlider->SetPos(0);
     m_nPositionSec = 0;
@@ -341,6 +373,7 @@ void CDumpPlayBar::OnPlay() {
 }
 
 void CDumpPlayBar::OnStop() {
+    CancelFileStep();
     SetButtonDisabled(IDC_PLAY_OPEN, false);
     SetButtonDisabled(IDC_PLAY_STOP, true);
     SetButtonDisabled(IDC_PLAY_PLAY, false);
@@ -358,21 +391,72 @@ void CDumpPlayBar::OnPlayListFileEnd() {
         m_App.m_pCtrlCtx->PlayNextPending.store(0);
         return;
     }
+    // Next was clicked as the file ended: one step, not two.
+    if (m_eStep != Step::None) return;
     OnNext();
 }
 
 void CDumpPlayBar::StepFile(qrplat::UINT message) {
-    SetButtonDisabled(IDC_PLAY_OPEN, false);
-    SetButtonDisabled(IDC_PLAY_STOP, true);
-    SetButtonDisabled(IDC_PLAY_PLAY, false);
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const std::uint32_t run = m_App.Link().CopyDevStatus().RunState;
     if (run == kRunPlaying || run == kRunPaused) c.PlayNextPending.store(1);
     m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::RunState, kRunPlayStopped);
     SendEmpty(m_App, m_App.IsSecondGeneration() ? qr::CMD2_PLAY_STOP : qr::CMD_PLAY_STOP, Handle());
-    // The receiver closes the file before the next one is opened.
-    std::this_thread::sleep_for(std::chrono::milliseconds(kFileStepWaitMs));
-    qrplat::SendMessage(m_App.Link().GetMainWndHandle(), message, 0, 0);
+    // The receiver closes the file before the next one is opened. The wait runs on a
+    // timer, so that the bar stays live and a Stop meanwhile ends the step.
+    m_eStep = Step::Waiting;
+    m_nStepMessage = message;
+    m_bStepStarts = c.PlayNextPending.load() == 1;
+    m_bSteppedLoaded = m_bAutoStartDue = false;
+    ShowStepButtons();
+    m_pStepTimer->start(kFileStepWaitMs);
+}
+
+void CDumpPlayBar::OnFileStepTimer() {
+    if (m_eStep != Step::Waiting) return;
+    const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
+    // Nothing goes into a link that went or into another mode (their handlers end the
+    // step too).
+    if (c.LinkState.load() != qr::LINK_CONNECTED || c.RecordPlayMode.load() != qr::MODE_PLAY) {
+        CancelFileStep();
+        return;
+    }
+    if (m_bStepStarts) {
+        m_eStep = Step::Starting;
+    } else {
+        EndFileStep();  // stepped while stopped: the file is only loaded
+    }
+    qrplat::SendMessage(m_App.Link().GetMainWndHandle(), m_nStepMessage, 0, 0);
+}
+
+void CDumpPlayBar::OnPlayListAutoStart() {
+    // A start for a step that a Stop ended, or for no step, is dropped.
+    if (m_eStep != Step::Starting) return;
+    m_bAutoStartDue = true;
+    StartSteppedFile();  // now when the file is on the bar, else once it is
+}
+
+void CDumpPlayBar::StartSteppedFile() {
+    if (m_eStep != Step::Starting || !m_bSteppedLoaded || !m_bAutoStartDue) return;
+    EndFileStep();
+    OnPlay();
+}
+
+void CDumpPlayBar::EndFileStep() {
+    m_pStepTimer->stop();
+    m_eStep = Step::None;
+    m_bStepStarts = m_bSteppedLoaded = m_bAutoStartDue = false;
+    SetButtonDisabled(IDC_PLAY_OPEN, false);
+    SetButtonDisabled(IDC_PLAY_PLAY, false);
+    SetButtonDisabled(IDC_PLAY_STOP, true);
+    ShowPlayListButtons();
+}
+
+void CDumpPlayBar::CancelFileStep() {
+    if (m_eStep == Step::None) return;
+    // A file already asked for is not started by itself when its log comes in.
+    m_App.m_pCtrlCtx->PlayNextPending.store(0);
+    EndFileStep();
 }
 
 void CDumpPlayBar::OnPrev() { StepFile(WM_PLAY_PREV_FILE); }

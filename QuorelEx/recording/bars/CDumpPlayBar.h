@@ -67,8 +67,17 @@ public:
     void OnContinuous();
     void OnTimeSet();
     // The receiver ended a file while the play list goes on: Next, unless the user
-    // clicked Stop since the last Play (the end was already on its way then).
+    // clicked Stop since the last Play (the end was already on its way then) or the bar
+    // is already moving on.
     void OnPlayListFileEnd();
+    // The link has the stepped-to file's log in: that file starts once it is loaded,
+    // unless a Stop ended the step meanwhile.
+    void OnPlayListAutoStart();
+    // Ends a step to another file without opening or starting anything more (the link
+    // went, another mode, a reset).
+    void CancelFileStep();
+    // Play on and Stop off for a loaded file, unless a step still waits to start it.
+    void ShowFileLoadedButtons();
     // Apply of the play-time entry.
     void SeekTo(std::uint32_t seconds);
 
@@ -97,6 +106,8 @@ public:
     QLabel* DiskTotal() const { return m_pDiskTotal; }
     QLabel* DiskFree() const { return m_pDiskFree; }
     bool IsRateTimerRunning() const;
+    // A step to another file is under way (its stop sent, the file not yet started).
+    bool IsSteppingFile() const { return m_eStep != Step::None; }
 
     QString m_strImageFolder;
     QString m_strPlayFile;
@@ -119,6 +130,11 @@ private:
     void UpdateData(bool fromControls);
     void SetSlider(std::uint32_t maximum, std::uint32_t position);
     void StepFile(qrplat::UINT message);
+    void OnFileStepTimer();
+    void StartSteppedFile();
+    void EndFileStep();
+    void ShowStepButtons();
+    void ShowPlayListButtons();
     void SendSeek(std::uint32_t seconds);
     std::uint32_t ReadRate(bool clamp) const;
 
@@ -138,6 +154,17 @@ private:
     CDialogPlayTimeSet* m_pDlgTimeSet = nullptr;
     QImage m_bmpBackground;
     bool m_bStopClicked = false;  // Stop since the last Play: no file starts by itself
+
+    // A step to the previous or next file: the stop has gone out and the file change
+    // waits for its timer (Waiting); then, when the file played on, the new file is
+    // opened and waits to be started (Starting). Only Stop is live meanwhile.
+    enum class Step { None, Waiting, Starting };
+    Step m_eStep = Step::None;
+    qrplat::UINT m_nStepMessage = 0;
+    bool m_bStepStarts = false;      // the stepped-to file starts by itself
+    bool m_bSteppedLoaded = false;   // it is on the bar
+    bool m_bAutoStartDue = false;    // the link said its log is in
+    QTimer* m_pStepTimer = nullptr;  // a child: it goes with the bar
 };
 
 }  // namespace qrex

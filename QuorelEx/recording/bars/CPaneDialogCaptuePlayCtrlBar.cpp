@@ -16,7 +16,6 @@
 #include "CDialogPlayTimeSet.h"
 #include "CDumpPlayBar.h"
 #include "CDumpRecordBar.h"
-#include "CKbcButton.h"
 #include "CMainFrame.h"
 #include "CQuorelExApp.h"
 #include "MainFrameGraphSetup.h"
@@ -75,6 +74,8 @@ bool CPaneDialogCaptuePlayCtrlBar::IsConnected() const {
 }
 
 void CPaneDialogCaptuePlayCtrlBar::ShowRecordBar() {
+    // Another mode: a step to the next file must not go on into it.
+    m_dlgPlayBar.CancelFileStep();
     m_dlgRecordBar.show();
     m_dlgPlayBar.hide();
     m_dlgRecordBar.SetIdleState();
@@ -82,6 +83,7 @@ void CPaneDialogCaptuePlayCtrlBar::ShowRecordBar() {
 }
 
 void CPaneDialogCaptuePlayCtrlBar::ShowRecordBarDisabled() {
+    m_dlgPlayBar.CancelFileStep();
     m_dlgRecordBar.show();
     m_dlgPlayBar.hide();
     m_dlgRecordBar.SetIdleState();
@@ -154,7 +156,7 @@ void CPaneDialogCaptuePlayCtrlBar::PressNext() { m_dlgPlayBar.OnPlayListFileEnd(
 
 void CPaneDialogCaptuePlayCtrlBar::PressPlay() {
     // Posted, as a button command would be.
-    QTimer::singleShot(0, &m_dlgPlayBar, [bar = &m_dlgPlayBar] { bar->OnPlay(); });
+    QTimer::singleShot(0, &m_dlgPlayBar, [bar = &m_dlgPlayBar] { bar->OnPlayListAutoStart(); });
 }
 
 void CPaneDialogCaptuePlayCtrlBar::SetDiskSizes(std::uint32_t totalGB, std::uint32_t freeGB, bool playMode) {
@@ -179,10 +181,7 @@ void CPaneDialogCaptuePlayCtrlBar::PlayFileSelected() {
         return;
     }
     bar.SetPlayFile();
-    bar.Button(IDC_PLAY_PLAY)->m_bDisabled = false;
-    bar.Button(IDC_PLAY_PLAY)->update();
-    bar.Button(IDC_PLAY_STOP)->m_bDisabled = true;
-    bar.Button(IDC_PLAY_STOP)->update();
+    bar.ShowFileLoadedButtons();
     bar.FileEdit()->setText(bar.m_strPlayFile);
     bar.Slider()->m_nMin = 0;
     bar.Slider()->m_nMax = static_cast<int>(std::min<std::uint32_t>(bar.m_nTotalSec, INT32_MAX));

@@ -121,6 +121,9 @@ public:
     // receiver is switched off or its cable pulled; what arrives is still journalled.
     void SetSilent(bool on);
     bool IsSilent() const { return m_Silent.load(); }
+    // Held, an opened file's logged lines wait in the receiver, as on one that is slow
+    // to read its log; let go, they follow in their order.
+    void HoldLoggedLines(bool on);
     void SendEchoRequest();
     void SendDeviceError(std::uint32_t code);
     void SendRecordLimit(std::uint32_t subId);  // 152 or 153
@@ -274,6 +277,7 @@ private:
     std::atomic<int> m_EchoAnswers{0};
     std::atomic<bool> m_Malformed{false};
     std::atomic<bool> m_Silent{false};
+    std::atomic<bool> m_HoldLog{false};
     std::atomic<bool> m_GpsFix{true};
     std::atomic<SimRecordKind> m_RecordingKind{SimRecordKind::None};
     std::atomic<SimPlayState> m_PlayState{SimPlayState::Closed};

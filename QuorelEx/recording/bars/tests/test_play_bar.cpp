@@ -137,6 +137,7 @@ TEST_F(PlayBarTest, NextAndPrevStopWaitAndOpenTheNeighbour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.next ? "Next" : "Prev") << " from " << c.from);
         Folders().m_nPlayIndex = c.from;
+        Folders().m_nOpenPending = -1;
         Settle();
         Mark();
         link->SetDevStatusField(&qr::DeviceStatus_t::RunState, c.runState);
@@ -148,11 +149,15 @@ TEST_F(PlayBarTest, NextAndPrevStopWaitAndOpenTheNeighbour) {
         } else {
             PlayBar().OnPrev();
         }
+        // The wait runs with the bar live; only Stop can be clicked meanwhile.
+        EXPECT_TRUE(PlayBar().IsSteppingFile());
+        EXPECT_EQ(Buttons(), "DDEDDE");
+        EXPECT_EQ(Folders().m_nOpenPending, -1);
+        ASSERT_TRUE(WaitUntil([&] { return Folders().m_nOpenPending == 1; }));
         EXPECT_GE(t.elapsed(), CDumpPlayBar::kFileStepWaitMs);
         EXPECT_EQ(Ctx().PlayNextPending.load(), c.pending);
         EXPECT_EQ(Live().RunState, kRunPlayStopped);
         EXPECT_EQ(Folders().m_nPlayIndex, c.opened);
-        EXPECT_EQ(Folders().m_nOpenPending, 1);
         const auto sent = Since();
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.front().cmd, qr::CMD_PLAY_STOP);
@@ -161,8 +166,62 @@ TEST_F(PlayBarTest, NextAndPrevStopWaitAndOpenTheNeighbour) {
             if (e.cmd == qr::CMD_FILE_OPEN) opened.push_back(PayloadText(e));
         ASSERT_EQ(opened.size(), 1U);
         EXPECT_EQ(opened[0], QStringLiteral("D:\\QuorelData\\Record\\f%1.qpj").arg(c.opened));
-        EXPECT_EQ(Buttons().substr(0, 3), "EED");
+        // A file that played waits to be started, Stop still live; a stopped one is
+        // only loaded.
+        EXPECT_EQ(PlayBar().IsSteppingFile(), c.pending == 1);
+        EXPECT_EQ(Buttons().substr(0, 3), c.pending == 1 ? "DDE" : "EED");
     }
+}
+
+// A Stop while the bar moves to another file ends the move: nothing is opened, and a
+// start the link had already posted for the new file is dropped.
+TEST_F(PlayBarTest, AStopEndsAStepAndDropsItsStart) {
+    StartPlay();
+    ChooseFirst(3);
+    Settle();
+    Mark();
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, kRunPlaying);
+    QTest::mouseClick(PlayBar().Button(IDC_PLAY_NEXT), Qt::LeftButton);
+    ASSERT_TRUE(PlayBar().IsSteppingFile());
+    QTest::mouseClick(PlayBar().Button(IDC_PLAY_STOP), Qt::LeftButton);
+    EXPECT_FALSE(PlayBar().IsSteppingFile());
+    EXPECT_EQ(Buttons(), "EEDEEE");
+    EXPECT_EQ(Ctx().PlayNextPending.load(), 0);
+    // The link's start comes in as it would after the new file's log.
+    Pane().PressPlay();
+    Settle();
+    const auto sent = CommandsSince();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), qr::CMD_FILE_OPEN), 0);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), qr::CMD_PLAY_START), 0);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), qr::CMD_PLAY_STOP), 2);
+    EXPECT_EQ(Folders().m_nPlayIndex, 0);
+}
+
+// The start the link posts for a stepped-to file waits until that file is on the bar,
+// so that Stop is never left off while it plays.
+TEST_F(PlayBarTest, AStepStartsItsFileOnlyOnceItIsLoaded) {
+    StartPlay();
+    ChooseFirst(3);
+    Settle();
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, kRunPlaying);
+    PlayBar().OnNext();
+    ASSERT_TRUE(WaitUntil([&] { return Folders().m_nOpenPending == 1; }));
+    Settle();
+    Mark();
+    Pane().PressPlay();  // the log came in before the file's open was confirmed
+    Settle();
+    EXPECT_TRUE(CommandsSince().empty());
+    EXPECT_EQ(Buttons(), "DDEDDE");
+    // The open confirmed: the file is loaded and started, Stop live.
+    Folders().m_strChosenName = Folders().m_vecPlayList[1].strName;
+    Folders().m_nChosenDuration = Folders().m_vecPlayList[1].nDuration;
+    Pane().PlayFileSelected();
+    Settle();
+    const auto sent = CommandsSince();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), qr::CMD_PLAY_START);
+    EXPECT_FALSE(PlayBar().IsSteppingFile());
+    EXPECT_EQ(Buttons(), "DEEEEE");
 }
 
 TEST_F(PlayBarTest, RateIsClampedReadBackFromItsTextAndApplied) {
