@@ -283,6 +283,13 @@ private:
     // Full band left with the link (disconnect, loss, close): the remembered index
     // goes back to the context and the store without a command.
     void ReleaseFullBandResBW();
+    // The remembered index back in the context, the store and the link, without a
+    // command (0..3 only); the index kept in the store for it is dropped.
+    void GiveBackResBW(int saved);
+    void DropKeptResBW();
+    // At a connect, after the stored settings are loaded: an index kept in the store
+    // by a run that ended in full band without a handler is given back.
+    void TakeLeftOverResBW();
     void SetAverageFromContext();
     void HidePlayDialogs();
     // A receiver setting: its settings slot and the command that sends it.

@@ -74,6 +74,10 @@ bool CProfileStore::HasEntry(const QString& section, const QString& entry) {
     return m_Settings.contains(Key(section, entry));
 }
 
+void CProfileStore::RemoveEntry(const QString& section, const QString& entry) {
+    m_Settings.remove(Key(section, entry));
+}
+
 void CProfileStore::RemoveSection(const QString& section) {
     if (!section.isEmpty()) m_Settings.remove(section);
 }

@@ -27,6 +27,7 @@ public:
     bool WriteProfileDword(const QString& section, const QString& entry, std::uint32_t value);
     bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
     bool HasEntry(const QString& section, const QString& entry);
+    void RemoveEntry(const QString& section, const QString& entry);
     void RemoveSection(const QString& section);
     void Sync();
 

@@ -234,6 +234,7 @@ void CMainFrame::OnLinkConnected(bool secondGeneration) {
     } else {
         m_App.LoadSettings();
     }
+    TakeLeftOverResBW();
     for (qrplat::UINT id : kViewCommands) qrplat::PostMessage(Handle(), WM_COMMAND, id, 0);
     if (secondGeneration) m_wndToolBar->ResetModeCombo(true);
     UpdateToolbarUI();

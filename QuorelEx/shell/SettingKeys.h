@@ -85,6 +85,10 @@ inline constexpr const char* kSectionGraphColor = "QrGraphColor";
 // The stand-in for the class library's workspace branch, cleared at every start.
 inline constexpr const char* kSectionWorkspace = "Workspace";
 inline constexpr const char* kEntryApplicationLook = "ApplicationLook";
+// In a receiver's section while full band is on: the resolution-bandwidth index to give
+// back when it is left. Found at a connect, it tells that the last run ended in full
+// band without going through any handler (killed, crashed, power lost).
+inline constexpr const char* kEntrySavedResBW = "QrSavedResBW";
 
 // Window rectangles: 0 main, 1 spectrum, 2 power, 3 GPS, 4 IQ, 5 Google map, 6 Baidu map.
 inline constexpr int kWindowRectCount = 7;

@@ -64,7 +64,12 @@ void CMainFrame::RestoreResBW(int saved) {
 void CMainFrame::EnterFullBandResBW(int& saved) {
     // Entered again while on (a connect applying the stored mode, the menu twice): the
     // full-band index itself must not replace the one to restore.
-    if (m_pFullBandSavedResBW != &saved) saved = static_cast<int>(m_App.Link().CopyDevStatus().ViewerResBW);
+    if (m_pFullBandSavedResBW != &saved) {
+        saved = static_cast<int>(m_App.Link().CopyDevStatus().ViewerResBW);
+        // Kept in the store before the full-band index takes the user's slot, so that
+        // no end of this run can leave the store with the full-band index alone.
+        m_App.Profile().WriteProfileInt(m_App.ReceiverSection(), QString::fromLatin1(kEntrySavedResBW), saved);
+    }
     m_pFullBandSavedResBW = &saved;
     const qr::DeviceStatus_t s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, kFullBandResBW);
     StoreAndSend(SLOT_VIEWER_RES_BW, qr::CMD_RES_BW, s.ViewerResBW);
@@ -76,20 +81,40 @@ void CMainFrame::LeaveFullBandResBW() {
     const int saved = *m_pFullBandSavedResBW;
     m_pFullBandSavedResBW = nullptr;
     RestoreResBW(saved);
+    DropKeptResBW();
 }
 
 void CMainFrame::ReleaseFullBandResBW() {
     if (m_pFullBandSavedResBW == nullptr) return;
     const int saved = *m_pFullBandSavedResBW;
     m_pFullBandSavedResBW = nullptr;
-    if (saved == kNoSavedResBW) return;
     // The receiver is being left: nothing goes to it. The next connect, of this run or
     // the next, finds the user's index in the store and saves it again if full band
     // is still the stored mode.
-    m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, static_cast<std::uint32_t>(saved));
-    m_App.PersistSetting(SLOT_VIEWER_RES_BW);
-    m_App.Link().UI_MFC_ResBW(saved);
-    RefreshSettingPages();
+    GiveBackResBW(saved);
+}
+
+void CMainFrame::GiveBackResBW(int saved) {
+    if (saved >= 0 && saved < kNoSavedResBW) {
+        m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::ViewerResBW, static_cast<std::uint32_t>(saved));
+        m_App.PersistSetting(SLOT_VIEWER_RES_BW);
+        m_App.Link().UI_MFC_ResBW(saved);
+        RefreshSettingPages();
+    }
+    DropKeptResBW();
+}
+
+void CMainFrame::DropKeptResBW() {
+    m_App.Profile().RemoveEntry(m_App.ReceiverSection(), QString::fromLatin1(kEntrySavedResBW));
+}
+
+void CMainFrame::TakeLeftOverResBW() {
+    const QString section = m_App.ReceiverSection();
+    const QString entry = QString::fromLatin1(kEntrySavedResBW);
+    if (!m_App.Profile().HasEntry(section, entry)) return;
+    // The last run ended in full band without a handler: the store still holds the
+    // full-band index as the user's. It gets the user's back, as a clean end gives it.
+    GiveBackResBW(static_cast<int>(m_App.Profile().GetProfileInt(section, entry, kNoSavedResBW)));
 }
 
 void CMainFrame::SetAverageFromContext() {

@@ -140,7 +140,8 @@ void CDialogSetting_Viewer::ReloadPage() {
     m_AvrCount.Set(c.AvrCntReq.load());
     ShowAveragingCount();
     FillList(m_pUnit, kUnitTexts);
-    m_Unit.Set(static_cast<int>(link.GetPowerUnitdBType()));
+    // The unit asked for last, as for the averaging.
+    m_Unit.Set(static_cast<int>(c.Fft.UnitdBReq.load()));
     FillList(m_pMarker, kMarkerTexts);
     m_Marker.Set(link.GetMarkerCounts());
     FillList(m_pUpdateSpeed, kSpeedTexts);
@@ -194,7 +195,7 @@ void CDialogSetting_Viewer::ApplyPage() {
     qr::CQuorelMFC& link = m_App.Link();
     if (m_Unit.Changed()) {
         m_Unit.applied = m_Unit.pending;
-        link.SetPowerUnitdBType(static_cast<decltype(link.GetPowerUnitdBType())>(m_Unit.pending));
+        RequestUnit(m_Unit.pending);
     }
     if (m_ResBW.Changed()) {
         m_ResBW.applied = m_ResBW.pending;

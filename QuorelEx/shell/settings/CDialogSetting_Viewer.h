@@ -97,6 +97,8 @@ private:
     void SendAveraging();
     // Asks the link for this averaging and stores it.
     void RequestAveraging(int type, int count);
+    // Asks the link for this power unit and stores it.
+    void RequestUnit(int unit);
     void SendUpdateSpeed();
     void SendFullBand();
     void WriteControls();

@@ -77,6 +77,13 @@ void CDialogSetting_Viewer::RequestAveraging(int type, int count) {
     m_App.PersistSetting(SLOT_VIEWER_AVR_CNT);
 }
 
+void CDialogSetting_Viewer::RequestUnit(int unit) {
+    m_App.Link().SetPowerUnitdBType(static_cast<qr::Power_Unit_dB_e>(unit));
+    // Stored at once for the same reason as the averaging: the link's report that it
+    // changed the unit needs a frame.
+    m_App.PersistSetting(SLOT_VIEWER_UNIT_DB);
+}
+
 void CDialogSetting_Viewer::SendUpdateSpeed() {
     SetStatusField(&qr::DeviceStatus_t::UpdateSpeed, m_UpdateSpeed.applied);
     m_App.PersistSetting(SLOT_UPDATE_SPEED);

@@ -1,13 +1,17 @@
 // Every way out of full band gives the user's resolution bandwidth back: the Mode
-// menu, File > Disconnect, the receiver dropping the link, a receiver gone silent and
-// closing the program. Each road is followed by a connect of a new program against
-// the same settings store, whose capture entry must send the user's index, not the
-// full-band one. The whole program connects through its address combo, with its real
-// bars, to a receiver stand-in on loopback.
+// menu, File > Disconnect, the receiver dropping the link, a receiver gone silent,
+// closing the program, and the program killed without any handler running. Each road
+// is followed by a connect of a new program against the same settings store, whose
+// capture entry must send the user's index, not the full-band one. The whole program
+// connects through its address combo, with its real bars, to a receiver stand-in on
+// loopback.
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTest>
 
@@ -189,6 +193,87 @@ protected:
     Generation gen = kFirst;
     std::size_t mark = 0;
 };
+
+// The value of an entry of the stand-in's section as the settings file on disk holds
+// it (what a killed program leaves behind); empty when it holds none.
+QString OnDisk(const char* entry) {
+    QFile file(QSettings("Dravinol", "QuorelEx").fileName());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    const QString header = QStringLiteral("[%1]").arg(QString::fromLatin1(kName));
+    const QString prefix = QString::fromLatin1(entry) + QLatin1Char('=');
+    bool inSection = false;
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inSection = line == header;
+        } else if (inSection && line.startsWith(prefix)) {
+            return line.mid(prefix.size());
+        }
+    }
+    return {};
+}
+
+// QuorelEx itself on this test's settings folder, connecting to the stand-in by itself
+// as the demo run does, its information boxes closing by themselves.
+void StartProgram(QProcess& program) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUOREL_CONNECT_ON_START"), QString::fromLatin1(kAddress));
+    env.insert(QStringLiteral("QUOREL_PROMPT_AUTO_OK_MS"), QStringLiteral("100"));
+    env.insert(QStringLiteral("QUOREL_BROADCAST_ADDR"), QStringLiteral("127.255.255.255"));
+    env.insert(QStringLiteral("QUOREL_DISCOVERY_UNICAST"), QString::fromLatin1(kAddress));
+    env.insert(QStringLiteral("QUOREL_EVENT_UDP_ADDR"), QStringLiteral("127.0.0.1"));
+    env.insert(QStringLiteral("QUOREL_MAP_SITES"), QStringLiteral("http://127.0.0.1:9/,http://127.0.0.1:9/"));
+    program.setProcessEnvironment(env);
+    program.setProgram(QStringLiteral(QUOREL_TEST_APP));
+    // Any argument keeps the map views without their web pages: no browser here.
+    program.setArguments({QStringLiteral("--without-map-pages")});
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start();
+}
+
+// QuorelEx killed (SIGKILL) in full band, once the file on disk holds the full-band
+// index in the user's slot: no handler runs, yet the next program's capture must send
+// the user's index. The second generation applies a stored full band at its connect,
+// so the killed program needs no user; the first never starts in full band.
+TEST_F(FullBandRoadsTest, AProgramKilledInFullBandKeepsTheUsersResolutionBandwidthForTheNextRun) {
+    gen = kSecond;
+    StopTestUnless(StartStandIn(StandIn(kAddress, kName, gen.model), sim));
+    {
+        QSettings store("Dravinol", "QuorelEx");
+        store.clear();
+        store.setValue(QStringLiteral("%1/QrViewerResBW").arg(QString::fromLatin1(kName)), kUserResBW);
+        store.setValue(QStringLiteral("%1/Qr2SystemMode").arg(QString::fromLatin1(kName)), 5);
+        store.sync();
+        ASSERT_EQ(store.status(), QSettings::NoError);
+    }
+
+    QProcess program;
+    StartProgram(program);
+    ASSERT_TRUE(program.waitForStarted(5000)) << program.errorString().toStdString();
+    const bool inFullBand = WaitUntil(
+        [&] {
+            return Count(*sim, qr::CMD2_FULLBAND_STEP) > 0 &&
+                   OnDisk("QrViewerResBW") == QString::number(kFullBandResBW);
+        },
+        30000);
+    if (!inFullBand) program.kill();
+    ASSERT_TRUE(inFullBand) << "QuorelEx did not enter full band (state " << program.state() << ")";
+    ASSERT_FALSE(ResBWSent().empty());
+    EXPECT_EQ(ResBWSent().back(), kFullBandResBW);
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+
+    // The next run, on the same settings folder: the stored full band is entered again
+    // at the connect and left by the Mode menu.
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(ConnectThenCapture("after the kill"));
+    // And it stays the user's over a clean restart in capture.
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_NO_FATAL_FAILURE(ConnectThenCapture("after a restart"));
+}
 
 TEST_F(FullBandRoadsTest, EveryRoadOutOfFullBandKeepsTheUsersResolutionBandwidthOverAReconnectAndARestart) {
     const struct {

@@ -1,7 +1,7 @@
 // Mode switches against the receiver stand-in: what reaches it and in which order,
 // what is stored, the resolution bandwidth kept across full band, the stand-in's
-// stream following every menu mode of both generations, and an averaging chosen while
-// no frames come carried into capture.
+// stream following every menu mode of both generations, and an averaging and a power
+// unit chosen while no frames come carried into capture.
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -417,6 +417,57 @@ TEST_P(AveragingWithoutFramesTest, ChosenInPlayIsShownStoredAndAppliedInCapture)
     EXPECT_EQ(Stored("QrViewerAvrCnt"), 50);
     ExpectShown(OpenViewerPage(), "reopened in capture");
 }
+
+// The power unit goes the same way: asked of the link in play without a file, it is
+// still shown when the page is reopened, stored, and in force once capture brings a frame.
+class UnitWithoutFramesTest : public AveragingWithoutFramesTest {};
+
+TEST_P(UnitWithoutFramesTest, ChosenInPlayIsShownStoredAndAppliedInCapture) {
+    qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
+    s.RunState = 5;  // idle in preview
+    StartWithBars(GetParam().catalog, &s);
+    const qr::_QrCtrlCtx_t& c = *link->GetQrCCPtr();
+    int changed = 0;  // the link's reports that it took the requested unit
+    frame->MessageTarget()->On(qr::WM_UNIT_CHANGED, [&](qrplat::WPARAM, qrplat::LPARAM) -> qrplat::LRESULT {
+        ++changed;
+        frame->OnUnitChanged();
+        return 0;
+    });
+    sim->SetStreaming(true);
+    RunMenu(GetParam().play);
+    ASSERT_TRUE(WaitFor([&] { return sim->Stream() == qrsim::SimStream::Play; }));
+    SettleSends();
+    ASSERT_EQ(c.Fft.UnitdB.load(), qr::POWER_UNIT_DBM);
+
+    // Viewer, Unit dB "dBmV", Ok: by keys and clicks.
+    qrex::CDialogSetting_Viewer* page = OpenViewerPage();
+    ASSERT_EQ(page->UnitList()->currentText(), QStringLiteral("dBm"));
+    page->UnitList()->setFocus();
+    QTest::keyClick(page->UnitList(), Qt::Key_Down);
+    ASSERT_EQ(page->UnitList()->currentText(), QStringLiteral("dBmV"));
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    ProcessEvents();
+    // Nothing took it yet: play without a file brings no frames.
+    EXPECT_EQ(c.Fft.UnitdB.load(), qr::POWER_UNIT_DBM);
+    EXPECT_EQ(Stored("QrViewerUnitdB"), static_cast<int>(qr::POWER_UNIT_DBMV));
+    EXPECT_EQ(OpenViewerPage()->UnitList()->currentText(), QStringLiteral("dBmV")) << "reopened in play";
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+
+    changed = 0;
+    RunMenu(GetParam().capture);
+    ASSERT_TRUE(WaitFor([&] { return changed > 0; })) << "the link took no unit in capture";
+    EXPECT_EQ(c.Fft.UnitdB.load(), qr::POWER_UNIT_DBMV);
+    EXPECT_EQ(Stored("QrViewerUnitdB"), static_cast<int>(qr::POWER_UNIT_DBMV));
+    EXPECT_EQ(OpenViewerPage()->UnitList()->currentText(), QStringLiteral("dBmV")) << "reopened in capture";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothGenerations, UnitWithoutFramesTest,
+                         ::testing::Values(PlayCaptureMenus{"First", kFirstGeneration, ID_MODE_PLAY, ID_MODE_CAPTURE},
+                                           PlayCaptureMenus{"Second", kSecondGeneration, ID_MODE2_PLAY,
+                                                            ID_MODE2_HF_NORMAL}),
+                         [](const ::testing::TestParamInfo<PlayCaptureMenus>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, AveragingWithoutFramesTest,
                          ::testing::Values(PlayCaptureMenus{"First", kFirstGeneration, ID_MODE_PLAY, ID_MODE_CAPTURE},

@@ -234,9 +234,10 @@ TEST_F(ViewerPageTest, LinkSettingsAndWhatIsStoredOrSent) {
     ApplyAndSettle();
     EXPECT_EQ(sim->Status().ViewerResBW, 2u);
     EXPECT_EQ(Stored("QrViewerResBW"), 2u);
-    // The link takes the unit over at its next frame.
+    // The link takes the unit over at its next frame; the choice is stored at once.
     EXPECT_EQ(static_cast<int>(link->GetQrCCPtr()->Fft.UnitdBReq.load()), 1);
-    EXPECT_EQ(Stored("QrViewerUnitdB"), unitBefore);  // the frame stores it when the link took it
+    EXPECT_NE(unitBefore, 1u);
+    EXPECT_EQ(Stored("QrViewerUnitdB"), 1u);
     EXPECT_EQ(link->GetMarkerCounts(), 2);
     EXPECT_EQ(Stored("QrViewerMarker"), 2u);
     EXPECT_EQ(sim->Status().UpdateSpeed, 3u);
@@ -253,20 +254,26 @@ TEST_F(ViewerPageTest, LinkSettingsAndWhatIsStoredOrSent) {
     EXPECT_EQ(page->MarkerPair().applied, 3);
 }
 
-TEST_F(ViewerPageTest, UnitAndAveragingAreStoredOnceTheLinkTookThem) {
+TEST_F(ViewerPageTest, UnitAndAveragingAreStoredWhenAskedForAndStayOnceTheLinkTookThem) {
     Start(kSecondGeneration);
     Choose(page->UnitList(), 2);
     Choose(page->AvrTypeList(), Viewer::kAvrExponential);
     page->AvrCountEdit()->setText("20");
     dialog->OnApply();
-    EXPECT_NE(Stored("QrViewerUnitdB"), 2u);
-    // The link takes them over at its next frame and tells the frame, which stores them.
+    // Stored before any frame: without frames (play without a file) a reload of the
+    // stored settings would otherwise ask for the old ones again.
+    EXPECT_EQ(Stored("QrViewerUnitdB"), 2u);
+    EXPECT_EQ(Stored("QrViewerAvrCnt"), 20u);
+    EXPECT_NE(link->GetPowerUnitdBType(), qr::POWER_UNIT_DBUV);
+    // The link takes them over at its next frame and tells the frame, which stores them again.
     link->SetDevStatusField(&qr::DeviceStatus_t::RunState, sim->Status().RunState);  // previewing
     sim->SetStreaming(true);
+    const qr::_QrCtrlCtx_t& c = *link->GetQrCCPtr();
     QElapsedTimer clock;
     clock.start();
-    while ((Stored("QrViewerUnitdB") != 2u || Stored("QrViewerAvrCnt") != 20u) && clock.elapsed() < 5000) Pump(10ms);
+    while ((c.Fft.UnitdB.load() != qr::POWER_UNIT_DBUV || c.AvrCnt.load() != 20) && clock.elapsed() < 5000) Pump(10ms);
     sim->SetStreaming(false);
+    EXPECT_EQ(link->GetPowerUnitdBType(), qr::POWER_UNIT_DBUV);
     EXPECT_EQ(Stored("QrViewerUnitdB"), 2u);
     EXPECT_EQ(Stored("QrViewerAvrType"), 1u);
     EXPECT_EQ(Stored("QrViewerAvrCnt"), 20u);
