@@ -59,6 +59,21 @@ bool MaskFitsPointCount(const qr::CQuorelMFC& link, std::int32_t points, std::ui
     return std::abs(MaskSpanBins(link) - expected) <= 2.0;
 }
 
+// The band-power area, counted in displayed bins, as wide as the band-power width and
+// centred on the displayed bins, with `points` bins over `spanHz` of which `excluded`
+// are not displayed.
+::testing::AssertionResult AreaFitsPointCount(std::int32_t first, std::int32_t last, std::int32_t widthHz,
+                                              std::int32_t points, std::int32_t excluded, std::uint32_t spanHz) {
+    const double expectedBins = static_cast<double>(widthHz) * points / spanHz;
+    const double centre = (points - excluded) / 2.0;
+    if (std::abs(last - first + 1 - expectedBins) <= 2.0 && std::abs((first + last) / 2.0 - centre) <= 2.0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "bins " << first << ".." << last << " for " << points << " points ("
+                                         << excluded << " not shown): " << expectedBins << " wide around "
+                                         << centre << " expected";
+}
+
 class InfiniteRecordDialogTest : public EventDialogFixture {
 protected:
     void Deliver(CDialogInfiniteRecord& d, qrplat::UINT msg, qrplat::WPARAM w = 0) {
@@ -378,6 +393,48 @@ TEST_F(InfiniteRecordDialogTest, MaskFollowsAReplanThatComesAfterIt) {
     EXPECT_TRUE(WaitUntil([&] { return MaskFitsPointCount(*link, planned, span); }))
         << MaskSpanBins(*link) << " bins for " << planned << " points";
     EXPECT_EQ(link->GetRFTriggerMaskEnb(), 1);
+    d.close();
+}
+
+// The band-power area is given back by timer 3 on the point count of the plan before
+// the trigger's; once frames flow and the 4 kHz plan comes, the area the link measures
+// and the graph shows is worked out again for the new count.
+TEST_F(InfiniteRecordDialogTest, BandPowerAreaFollowsAReplanThatComesAfterIt) {
+    StartWithDialogs(kSecondGeneration, 10);
+    link->SetRFTriggerBWPowerEnb(1);
+    link->SetRFTriggerBandPowerBW(4'000'000);
+    CDialogInfiniteRecord d(*app, frame);
+    d.InitTriggerDialog();
+    d.show();
+    auto* power = static_cast<QCheckBox*>(d.Control(CDialogInfiniteRecord::IDC_BW_POWER));
+    ASSERT_TRUE(WaitUntil([&] { return power->isChecked(); }));
+    ASSERT_EQ(app->m_bGraphCreated[0], 1);
+    const std::uint32_t span = Live().IQRate;
+    const std::int32_t width = link->GetRFTriggerBandPowerBW();
+    const std::int32_t planned = qr::CFft::FourKHzPointCount(span);
+    ASSERT_NE(Ctx().Fft.PointCnt.load(), planned);
+
+    // What the link holds and what the graph measures the band power over.
+    struct Area {
+        std::int32_t first = 0, last = 0, shownFirst = -1, shownLast = -1;
+    };
+    auto area = [&] {
+        Area a;
+        link->GetRFTriggerBandPowerPosition(a.first, a.last);
+        app->Graph().GetBandPowerArea(0, &a.shownFirst, &a.shownLast);
+        return a;
+    };
+    sim->SetStreaming(true);
+    ASSERT_TRUE(WaitUntil([&] { return Ctx().Fft.PointCnt.load() == planned; }));
+    const bool fits = WaitUntil([&] {
+        const Area a = area();
+        return AreaFitsPointCount(a.first, a.last, width, planned, link->GetExcludeCnt(), span);
+    });
+    const Area a = area();
+    EXPECT_TRUE(fits) << AreaFitsPointCount(a.first, a.last, width, planned, link->GetExcludeCnt(), span).message();
+    EXPECT_EQ(a.shownFirst, a.first);
+    EXPECT_EQ(a.shownLast, a.last);
+    EXPECT_EQ(link->GetRFTriggerBWPowerEnb(), 1);
     d.close();
 }
 
