@@ -396,9 +396,9 @@ TEST_F(InfiniteRecordDialogTest, MaskFollowsAReplanThatComesAfterIt) {
     d.close();
 }
 
-// The band-power area is given back by timer 3 on the point count of the plan before
-// the trigger's; once frames flow and the 4 kHz plan comes, the area the link measures
-// and the graph shows is worked out again for the new count.
+// The band-power area is given back by timer 3 while the plan before the trigger's
+// holds; once frames flow and the 4 kHz plan comes, other bins are left out at each
+// edge, and the area the link holds and the graph measures over is worked out again.
 TEST_F(InfiniteRecordDialogTest, BandPowerAreaFollowsAReplanThatComesAfterIt) {
     StartWithDialogs(kSecondGeneration, 10);
     link->SetRFTriggerBWPowerEnb(1);
@@ -413,27 +413,20 @@ TEST_F(InfiniteRecordDialogTest, BandPowerAreaFollowsAReplanThatComesAfterIt) {
     const std::int32_t width = link->GetRFTriggerBandPowerBW();
     const std::int32_t planned = qr::CFft::FourKHzPointCount(span);
     ASSERT_NE(Ctx().Fft.PointCnt.load(), planned);
+    ASSERT_NE(link->GetRFTriggerMaskPointCount(), planned);
 
-    // What the link holds and what the graph measures the band power over.
-    struct Area {
-        std::int32_t first = 0, last = 0, shownFirst = -1, shownLast = -1;
-    };
-    auto area = [&] {
-        Area a;
-        link->GetRFTriggerBandPowerPosition(a.first, a.last);
-        app->Graph().GetBandPowerArea(0, &a.shownFirst, &a.shownLast);
-        return a;
-    };
     sim->SetStreaming(true);
     ASSERT_TRUE(WaitUntil([&] { return Ctx().Fft.PointCnt.load() == planned; }));
-    const bool fits = WaitUntil([&] {
-        const Area a = area();
-        return AreaFitsPointCount(a.first, a.last, width, planned, link->GetExcludeCnt(), span);
-    });
-    const Area a = area();
-    EXPECT_TRUE(fits) << AreaFitsPointCount(a.first, a.last, width, planned, link->GetExcludeCnt(), span).message();
-    EXPECT_EQ(a.shownFirst, a.first);
-    EXPECT_EQ(a.shownLast, a.last);
+    // The dialog has taken the new plan once its mask is built for the new count; the
+    // displayed bins then leave out as many as the new count's bin width makes.
+    ASSERT_TRUE(WaitUntil([&] { return link->GetRFTriggerMaskPointCount() == planned; }));
+    // The area the link holds, and the one the graph measures the band power over.
+    std::int32_t first = 0, last = 0, shownFirst = -1, shownLast = -1;
+    link->GetRFTriggerBandPowerPosition(first, last);
+    app->Graph().GetBandPowerArea(0, &shownFirst, &shownLast);
+    EXPECT_TRUE(AreaFitsPointCount(first, last, width, planned, link->GetExcludeCnt(), span));
+    EXPECT_EQ(shownFirst, first);
+    EXPECT_EQ(shownLast, last);
     EXPECT_EQ(link->GetRFTriggerBWPowerEnb(), 1);
     d.close();
 }
