@@ -2,14 +2,18 @@
 #
 # A report is ours when the top frame of the current access's stack or of the previous
 # access's stack lies in our source tree (`root`, a path ending in "/"). The top frame
-# is the first one outside the sanitizer's own interceptors and outside the C and C++
-# standard libraries and their headers: a memcpy or a vector index that races was
-# called by the frame below it, and that frame is the code that raced.
+# is the first one that is neither the sanitizer's own (its interceptor of memcpy,
+# new, pthread_create and the like stands for the call its caller made) nor a system
+# header's template compiled into our code (the vector index of ours that raced).
+# A frame in a system library, the C++ one included, is not ours: the sanitizer only
+# sees the calls of instrumented code, so a library's frame with ours below it may
+# have been reached through Qt or the web engine without their frames showing.
 #
 # Prints one line per report, "ours<TAB>frame" or "rest<TAB>frame" (the frame that
 # decided, or the current access's top frame), then "total<TAB>ours<TAB>rest".
 #
-# Run: awk -v root=/path/to/tree/ -f tsan-reports.awk build-tsan/tsan/report.*
+# Run: awk -v root=/path/to/tree/ -v build=/path/to/tree/build-tsan/ -f tsan-reports.awk \
+#        build-tsan/tsan/report.*
 
 function frame_text(line) {
     sub(/^ *#[0-9]+ /, "", line)
@@ -17,25 +21,38 @@ function frame_text(line) {
     return line
 }
 
-# Source path of a frame ("func /path/file.cpp:12:3 (module+0x1)"), or "".
-function frame_path(line,   text, n, parts, i) {
+# Source path of a frame ("func path/file.cpp:12:3 (module+0x1)"), made absolute (a
+# relative one is taken from `build`, where the compiler ran) and without "..", or "".
+function frame_path(line,   text, path, n, parts, out, i, k) {
     text = frame_text(line)
-    n = split(text, parts, " ")
-    for (i = n; i >= 1; --i) {
-        if (parts[i] ~ /^\//) return parts[i]
+    if (!match(text, / [^ ]+:[0-9]+(:[0-9]+)? \([^()]*\)$/)) return ""
+    path = substr(text, RSTART + 1, RLENGTH - 1)
+    sub(/:[0-9]+(:[0-9]+)? \(.*$/, "", path)
+    if (path !~ /^\//) path = build path
+    n = split(path, parts, "/")
+    k = 0
+    for (i = 1; i <= n; ++i) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == "..") {
+            if (k > 0) --k
+            continue
+        }
+        out[++k] = parts[i]
     }
-    return ""
+    path = ""
+    for (i = 1; i <= k; ++i) path = path "/" out[i]
+    return path
 }
 
 function runtime_frame(line,   path) {
-    if (line ~ /[(\/](libtsan|libstdc\+\+|libc|libm|libgcc_s)\.so[.0-9]*\+/) return 1
+    if (line ~ /[(\/]libtsan\.so[.0-9]*\+/) return 1
     path = frame_path(line)
-    return path ~ /^\/usr\/(include|lib\/gcc)\// || path ~ /\/libsanitizer\// || path ~ /sanitizer_common/
+    return path ~ /^\/usr\/(include|lib\/gcc)\// || path ~ /\/libsanitizer\//
 }
 
 function ours_frame(line,   path) {
     path = frame_path(line)
-    return path != "" && index(path, root) == 1
+    return path != "" && index(path "/", root) == 1
 }
 
 function finish(   decided, mine) {
