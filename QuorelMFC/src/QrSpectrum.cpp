@@ -269,6 +269,9 @@ std::int32_t CQuorelMFC::CalcuExcludeCnt(std::uint32_t spanHz, std::uint32_t exc
 
 unsigned CQuorelMFC::InitAverageData(std::int32_t type) {
     if (type == AVR_EXPONENTIAL) {
+        // The UI thread restarts the average too (UI_MFC_Average) while the processing
+        // thread averages into it: both hold the spectrum lock.
+        std::lock_guard lock(m_SpectrumMutex);
         const std::int32_t n = std::clamp(m_QrCC.Fft.PointCnt.load(), 0, kQrMaxPoints);
         std::copy_n(m_QrUC.SpectrumDBm.begin(), n, m_QrUC.SpectrumAvg.begin());
     }

@@ -77,8 +77,9 @@ public:
     void ShowMask(bool show);
     void ShowBandPower(bool show);
     void ShiftMask(int delta);
-    // After a new FFT plan: a mask built for another point count is built again, and a
-    // shown mask layer is set for the new count.
+    // After a new FFT plan: a mask built for another point count is built again, the
+    // band-power area is worked out for the new count, and a shown mask layer and a
+    // shown band-power area are set for it.
     void OnFftReplanned();
     void ApplyBandPowerBW();
     void OnStandardSelected(int index);

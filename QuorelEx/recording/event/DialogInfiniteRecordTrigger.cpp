@@ -213,6 +213,14 @@ void CDialogInfiniteRecord::OnFftReplanned() {
     qr::CQuorelMFC& link = m_App.Link();
     if (link.GetRFTriggerMaskPointCount() != m_App.m_pCtrlCtx->Fft.PointCnt.load()) link.SetMaskGraphDVBT8MHz();
     if (m_chkMask->isChecked()) SetMaskLayer();
+    // The band-power bins lie on the grid of the plan's bins, counted up to its point
+    // count: the area set before the plan changed is worked out again for the new one.
+    link.SetBandPowerArea();
+    if (m_chkBWPower->isChecked() && m_App.m_bGraphCreated[kSpectrumGraph] == 1) {
+        std::int32_t first = 0, last = 0;
+        link.GetRFTriggerBandPowerPosition(first, last);
+        m_App.Graph().SetBandPowerArea(kSpectrumGraph, first, last);
+    }
 }
 
 std::int32_t CDialogInfiniteRecord::WidthCapHz(bool useIqRate) const {

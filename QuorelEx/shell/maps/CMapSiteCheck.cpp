@@ -12,9 +12,7 @@ void CMapSiteCheck::Start(IDesktopServices& desktop, const QString& first, const
                             answer = std::move(answer)] {
         const bool firstReached = desktop.CheckConnection(a);
         const bool secondReached = desktop.CheckConnection(b);
-        QMetaObject::invokeMethod(
-            &m_Receiver, [answer, firstReached, secondReached] { answer(firstReached, secondReached); },
-            Qt::QueuedConnection);
+        m_Target.Enqueue([answer, firstReached, secondReached] { answer(firstReached, secondReached); });
     });
 }
 

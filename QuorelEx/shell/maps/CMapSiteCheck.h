@@ -3,11 +3,12 @@
 // on the GUI thread; a check still running when the object goes is waited for.
 #pragma once
 
-#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <thread>
+
+#include "CQtMessageTarget.h"
 
 namespace qrex {
 
@@ -28,7 +29,10 @@ public:
     void Wait();
 
 private:
-    QObject m_Receiver;  // the answer is delivered through its event queue
+    // The answer reaches the GUI thread as a job of this target: its hand-off is ordered
+    // where the thread sanitizer sees it. The target outlives the worker, which is
+    // joined first; an answer still queued when the object goes is dropped.
+    CQtMessageTarget m_Target;
     std::thread m_Thread;
 };
 

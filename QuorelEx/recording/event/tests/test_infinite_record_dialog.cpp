@@ -59,6 +59,21 @@ bool MaskFitsPointCount(const qr::CQuorelMFC& link, std::int32_t points, std::ui
     return std::abs(MaskSpanBins(link) - expected) <= 2.0;
 }
 
+// The band-power area, counted in displayed bins, as wide as the band-power width and
+// centred on the displayed bins, with `points` bins over `spanHz` of which `excluded`
+// are not displayed.
+::testing::AssertionResult AreaFitsPointCount(std::int32_t first, std::int32_t last, std::int32_t widthHz,
+                                              std::int32_t points, std::int32_t excluded, std::uint32_t spanHz) {
+    const double expectedBins = static_cast<double>(widthHz) * points / spanHz;
+    const double centre = (points - excluded) / 2.0;
+    if (std::abs(last - first + 1 - expectedBins) <= 2.0 && std::abs((first + last) / 2.0 - centre) <= 2.0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "bins " << first << ".." << last << " for " << points << " points ("
+                                         << excluded << " not shown): " << expectedBins << " wide around "
+                                         << centre << " expected";
+}
+
 class InfiniteRecordDialogTest : public EventDialogFixture {
 protected:
     void Deliver(CDialogInfiniteRecord& d, qrplat::UINT msg, qrplat::WPARAM w = 0) {
@@ -378,6 +393,41 @@ TEST_F(InfiniteRecordDialogTest, MaskFollowsAReplanThatComesAfterIt) {
     EXPECT_TRUE(WaitUntil([&] { return MaskFitsPointCount(*link, planned, span); }))
         << MaskSpanBins(*link) << " bins for " << planned << " points";
     EXPECT_EQ(link->GetRFTriggerMaskEnb(), 1);
+    d.close();
+}
+
+// The band-power area is given back by timer 3 while the plan before the trigger's
+// holds; once frames flow and the 4 kHz plan comes, other bins are left out at each
+// edge, and the area the link holds and the graph measures over is worked out again.
+TEST_F(InfiniteRecordDialogTest, BandPowerAreaFollowsAReplanThatComesAfterIt) {
+    StartWithDialogs(kSecondGeneration, 10);
+    link->SetRFTriggerBWPowerEnb(1);
+    link->SetRFTriggerBandPowerBW(4'000'000);
+    CDialogInfiniteRecord d(*app, frame);
+    d.InitTriggerDialog();
+    d.show();
+    auto* power = static_cast<QCheckBox*>(d.Control(CDialogInfiniteRecord::IDC_BW_POWER));
+    ASSERT_TRUE(WaitUntil([&] { return power->isChecked(); }));
+    ASSERT_EQ(app->m_bGraphCreated[0], 1);
+    const std::uint32_t span = Live().IQRate;
+    const std::int32_t width = link->GetRFTriggerBandPowerBW();
+    const std::int32_t planned = qr::CFft::FourKHzPointCount(span);
+    ASSERT_NE(Ctx().Fft.PointCnt.load(), planned);
+    ASSERT_NE(link->GetRFTriggerMaskPointCount(), planned);
+
+    sim->SetStreaming(true);
+    ASSERT_TRUE(WaitUntil([&] { return Ctx().Fft.PointCnt.load() == planned; }));
+    // The dialog has taken the new plan once its mask is built for the new count; the
+    // displayed bins then leave out as many as the new count's bin width makes.
+    ASSERT_TRUE(WaitUntil([&] { return link->GetRFTriggerMaskPointCount() == planned; }));
+    // The area the link holds, and the one the graph measures the band power over.
+    std::int32_t first = 0, last = 0, shownFirst = -1, shownLast = -1;
+    link->GetRFTriggerBandPowerPosition(first, last);
+    app->Graph().GetBandPowerArea(0, &shownFirst, &shownLast);
+    EXPECT_TRUE(AreaFitsPointCount(first, last, width, planned, link->GetExcludeCnt(), span));
+    EXPECT_EQ(shownFirst, first);
+    EXPECT_EQ(shownLast, last);
+    EXPECT_EQ(link->GetRFTriggerBWPowerEnb(), 1);
     d.close();
 }
 
