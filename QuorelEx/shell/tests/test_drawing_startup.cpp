@@ -19,10 +19,10 @@
 #include <string>
 
 #include "CDrawingBackend.h"
-#include "XvfbServer.h"
+#include "XvfbEnvironment.h"
 
 using qrex::CDrawingBackend;
-using qrtest::XvfbServer;
+using qrtest::XvfbEnvironment;
 
 namespace {
 
@@ -32,20 +32,13 @@ const char* const kUserDrawingVariables[] = {"QT_QUICK_BACKEND", "QMLSCENE_DEVIC
 
 // An X server of the program's own, started before the Qt application exists; the
 // user's drawing settings are cleared so that the machine alone decides.
-class XServerEnvironment : public ::testing::Environment {
+class XServerEnvironment : public XvfbEnvironment {
 public:
     void SetUp() override {
-        std::string why;
-        ASSERT_TRUE(m_Server.Start(&why)) << why;
-        ::setenv("DISPLAY", m_Server.DisplayName().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        XvfbEnvironment::SetUp();
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
         for (const char* name : kUserDrawingVariables) ::unsetenv(name);
     }
-    void TearDown() override { m_Server.Stop(); }
-
-private:
-    XvfbServer m_Server;
 };
 
 [[maybe_unused]] const auto* const kXServer = ::testing::AddGlobalTestEnvironment(new XServerEnvironment);

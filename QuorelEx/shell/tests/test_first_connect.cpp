@@ -15,7 +15,7 @@
 #include "QuorelMFC/QrBytes.h"
 #include "ShellIds.h"
 #include "ShellTestSupport.h"
-#include "XvfbServer.h"
+#include "XvfbEnvironment.h"
 #include "maps/CMapHView.h"
 #include "maps/CWebMapPage.h"
 #include "receiversim/CReceiverSim.h"
@@ -25,23 +25,7 @@ using namespace qrtest;
 
 namespace {
 
-// Every test of this program runs on an X server of its own, started before the Qt
-// application exists and stopped after it has gone.
-class XServerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string why;
-        ASSERT_TRUE(m_Server.Start(&why)) << why;
-        ::setenv("DISPLAY", m_Server.DisplayName().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-    void TearDown() override { m_Server.Stop(); }
-
-private:
-    XvfbServer m_Server;
-};
-
-[[maybe_unused]] const auto* const kXServer = ::testing::AddGlobalTestEnvironment(new XServerEnvironment);
+[[maybe_unused]] const auto* const kXServer = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 constexpr int kFirstConnectTimeoutMs = 60000;  // the browser starts within it
 
