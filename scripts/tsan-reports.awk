@@ -5,9 +5,12 @@
 # is the first one that is neither the sanitizer's own (its interceptor of memcpy,
 # new, pthread_create and the like stands for the call its caller made) nor a system
 # header's template compiled into our code (the vector index of ours that raced).
-# A frame in a system library, the C++ one included, is not ours: the sanitizer only
-# sees the calls of instrumented code, so a library's frame with ours below it may
-# have been reached through Qt or the web engine without their frames showing.
+# A frame in a system library, the C++ one included, is not ours on one side alone:
+# the sanitizer only sees the calls of instrumented code, so a library's frame with
+# ours below it may have been reached through Qt or the web engine without their
+# frames showing. When both accesses are in a system library called directly by our
+# code (two of our threads assigning one std::string: memcpy under the library's
+# _M_assign under ours, on both sides), the race is ours all the same.
 #
 # Prints one line per report, "ours<TAB>frame" or "rest<TAB>frame" (the frame that
 # decided, or the current access's top frame), then "total<TAB>ours<TAB>rest".
@@ -55,12 +58,26 @@ function ours_frame(line,   path) {
     return path != "" && index(path "/", root) == 1
 }
 
+# A frame of a shared library outside our tree ("... (libstdc++.so.6+0x1)").
+function library_frame(line) {
+    return !ours_frame(line) && frame_text(line) ~ /\((\/[^()]*\/)?lib[^\/()]*\.so[.0-9]*\+0x[0-9a-f]+\)$/
+}
+
+# Our frame directly under a library's top frame on this access's stack.
+function ours_under_library(s) {
+    return top[s] != "" && under[s] != "" && library_frame(top[s]) && ours_frame(under[s])
+}
+
 function finish(   decided, mine) {
     if (!open) return
     open = 0
     mine = (top[1] != "" && ours_frame(top[1])) || (top[2] != "" && ours_frame(top[2]))
     if (mine) {
         decided = ours_frame(top[1]) ? top[1] : top[2]
+        ++ours
+    } else if (ours_under_library(1) && ours_under_library(2)) {
+        mine = 1
+        decided = under[1]
         ++ours
     } else {
         decided = top[1] != "" ? top[1] : top[2]
@@ -74,7 +91,7 @@ BEGIN { ours = 0; rest = 0; open = 0 }
 /WARNING: ThreadSanitizer:/ {
     finish()
     open = 1
-    stack = 0; next_stack = 1; top[1] = ""; top[2] = ""
+    stack = 0; next_stack = 1; top[1] = ""; top[2] = ""; under[1] = ""; under[2] = ""
     next
 }
 
@@ -85,7 +102,10 @@ open && /^ *#[0-9]+ / {
         stack = next_stack
         next_stack = 3  # stacks other than the two accesses' are not looked at
     }
-    if ((stack == 1 || stack == 2) && top[stack] == "" && !runtime_frame($0)) top[stack] = $0
+    if ((stack == 1 || stack == 2) && !runtime_frame($0)) {
+        if (top[stack] == "") top[stack] = $0
+        else if (under[stack] == "") under[stack] = $0
+    }
     next
 }
 
