@@ -23,7 +23,9 @@ CScheduleRecordings::CScheduleRecordings(const std::vector<ScheduleEntry_t>& ent
 
 bool CScheduleRecordings::EveryDay(std::size_t k) const { return entries_[k].dayMode == SCHEDULE_EVERY_DAY; }
 
-std::int64_t CScheduleRecordings::Duration(std::size_t k) const { return std::max<std::int64_t>(entries_[k].duration, 0); }
+std::int64_t CScheduleRecordings::Duration(std::size_t k) const {
+    return std::max<std::int64_t>(entries_[k].duration, 0);
+}
 
 bool CScheduleRecordings::StartsWhileRecording(std::size_t i, std::size_t j) {
     const std::int64_t span = Duration(j);
@@ -32,7 +34,8 @@ bool CScheduleRecordings::StartsWhileRecording(std::size_t i, std::size_t j) {
 
 bool CScheduleRecordings::EndsLessBeforeStart(std::size_t i, std::size_t j, std::int64_t gap) {
     const std::int64_t span = Duration(i);
-    return AnyMeeting(i, j, span + gap, [span, gap](std::time_t a, std::time_t b) { return a < b && b - (a + span) < gap; });
+    return AnyMeeting(i, j, span + gap,
+                      [span, gap](std::time_t a, std::time_t b) { return a < b && b - (a + span) < gap; });
 }
 
 template <typename Meet>

@@ -33,7 +33,7 @@ public:
     // included).
     bool StartsWhileRecording(std::size_t i, std::size_t j);
     // A recording of entry i starts before one of entry j and ends less than `gap`
-    // seconds before that one starts.
+    // seconds (under a day) before that one starts.
     bool EndsLessBeforeStart(std::size_t i, std::size_t j, std::int64_t gap);
 
 private:

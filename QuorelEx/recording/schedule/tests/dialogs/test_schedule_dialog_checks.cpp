@@ -133,7 +133,9 @@ struct DailyCase {
 
 std::ostream& operator<<(std::ostream& os, const DailyCase& c) { return os << c.what; }
 
-std::time_t June2026(int day, int hour, int minute, int second) { return Local(2026, 6, 1 + day, hour, minute, second); }
+std::time_t June2026(int day, int hour, int minute, int second) {
+    return Local(2026, 6, 1 + day, hour, minute, second);
+}
 
 class ScheduleStartEveryDay : public ScheduleDialogFixture, public ::testing::WithParamInterface<DailyCase> {
 protected:
@@ -146,8 +148,7 @@ TEST_P(ScheduleStartEveryDay, PairsThatMeetOnAnyDayFailStartWhereverInTheDayItIs
     std::vector<ScheduleEntry_t> entries;
     for (const Planned& p : c.entries) {
         const std::string name = "s" + std::to_string(entries.size() + 1);
-        entries.push_back(
-            Entry(June2026(p.day, p.hour, p.minute, p.second), p.seconds, name, p.dayMode, 0));
+        entries.push_back(Entry(June2026(p.day, p.hour, p.minute, p.second), p.seconds, name, p.dayMode, 0));
     }
     dialog->SetEntries(entries);
 
@@ -180,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         DailyCase{"30 s apart, after both", {Daily(11, 41, 0, 30), Daily(11, 42, 0, 30)}, {0, 12, 0, 0}, kGap12},
         DailyCase{"30 s apart, later listed first, between", {Daily(11, 42, 0, 30), Daily(11, 41, 0, 30)},
                   {0, 11, 41, 45}, kGap21},
-        DailyCase{"61 s apart, before both", {Daily(11, 41, 0, 30), Daily(11, 42, 31, 30)}, {0, 11, 30, 0}, std::nullopt},
+        DailyCase{"61 s apart, before both", {Daily(11, 41, 0, 30), Daily(11, 42, 31, 30)}, {0, 11, 30, 0},
+                  std::nullopt},
         DailyCase{"61 s apart, between", {Daily(11, 41, 0, 30), Daily(11, 42, 31, 30)}, {0, 11, 41, 45}, std::nullopt},
         DailyCase{"61 s apart, after both", {Daily(11, 41, 0, 30), Daily(11, 42, 31, 30)}, {0, 12, 0, 0}, std::nullopt},
         DailyCase{"overlapping, before both", {Daily(11, 41, 0, 600), Daily(11, 45, 0, 60)}, {0, 11, 30, 0}, kTouch21},
@@ -207,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
         DailyCase{"across midnight, after both", {Daily(23, 59, 0, 30), Daily(0, 0, 0, 30)}, {1, 0, 1, 0}, kGap12},
         DailyCase{"across midnight, 61 s", {Daily(23, 59, 0, 30), Daily(0, 0, 31, 30)}, {0, 23, 59, 45}, std::nullopt},
         // The every-day entry begins the day after the one-day entry's: they never meet.
-        DailyCase{"every day from the day after a one-day entry", {Once(1, 11, 41, 0, 600), DailyFrom(2, 11, 45, 0, 60)},
-                  {0, 12, 0, 0}, std::nullopt},
+        DailyCase{"every day from the day after a one-day entry",
+                  {Once(1, 11, 41, 0, 600), DailyFrom(2, 11, 45, 0, 60)}, {0, 12, 0, 0}, std::nullopt},
         DailyCase{"every day from the one-day entry's day", {Once(1, 11, 41, 0, 600), DailyFrom(1, 11, 45, 0, 60)},
                   {0, 12, 0, 0}, kTouch21}));
 

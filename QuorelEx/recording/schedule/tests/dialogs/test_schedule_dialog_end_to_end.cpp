@@ -135,16 +135,19 @@ TEST_F(ScheduleDialogEndToEnd, EveryDayPairStartedBetweenItsTimesRecordsEachWith
     ConfirmedStart();
     EXPECT_EQ(dialog->State(), qrex::SCHEDULE_IDLE);
     ASSERT_FALSE(LogLines().isEmpty());
-    EXPECT_EQ(LogLines().last(),
-              QStringLiteral("[s1 and s2 is overlap]-[s1 and s2 minimum gap : 1min(60sec)]-[Schedule Stop]"));
+    EXPECT_EQ(LogLines().last().toStdString(),
+              "[s1 and s2 is overlap]-[s1 and s2 minimum gap : 1min(60sec)]-[Schedule Stop]");
 
     dialog->SetEntries({alpha, daily(64, "beta", 22'000'000, 2'500'000, -120)});
     Mark();
     ConfirmedStart();
     ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << LogLines().join('\n').toStdString();
-    QStringList log = LogLines();
-    EXPECT_TRUE(log.contains(QStringLiteral("[s1 : Add timer]-[12:00:00 2/6/2026]"))) << log.join('\n').toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("[s2 : Add timer]-[12:01:04 1/6/2026]"))) << log.join('\n').toStdString();
+    // The schedule thread arms the timers on its own: alpha's for tomorrow, beta's today.
+    ASSERT_TRUE(clock->Settle());
+    EXPECT_TRUE(WaitUntil([&] { return LogLines().contains(QStringLiteral("[s2 : Add timer]-[12:01:04 1/6/2026]")); }))
+        << LogLines().join('\n').toStdString();
+    EXPECT_TRUE(LogLines().contains(QStringLiteral("[s1 : Add timer]-[12:00:00 2/6/2026]")))
+        << LogLines().join('\n').toStdString();
 
     // Second by second while something is due; the recordings take real time on the
     // stand-in, with the clock held.
@@ -153,7 +156,8 @@ TEST_F(ScheduleDialogEndToEnd, EveryDayPairStartedBetweenItsTimesRecordsEachWith
             ASSERT_NO_FATAL_FAILURE(StepSeconds(1));
             if (dialog->State() == qrex::SCHEDULE_STARTING || dialog->State() == qrex::SCHEDULE_RECORDING) {
                 ASSERT_TRUE(WaitUntil([&] { return dialog->State() == qrex::SCHEDULE_MONITORING; }))
-                    << "no recording ended at " << qrex::FormatScheduleTime(qrex::CScheduleTimers::Seconds(clock->Now())) << "\n"
+                    << "no recording ended at "
+                    << qrex::FormatScheduleTime(qrex::CScheduleTimers::Seconds(clock->Now())) << "\n"
                     << LogLines().join('\n').toStdString();
             }
         }
@@ -167,7 +171,7 @@ TEST_F(ScheduleDialogEndToEnd, EveryDayPairStartedBetweenItsTimesRecordsEachWith
         ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << LogLines().join('\n').toStdString();
     }
     ASSERT_NO_FATAL_FAILURE(recordThrough(150));  // 11:59:00 to 12:01:30 of the second day
-    log = LogLines();
+    const QStringList log = LogLines();
     ASSERT_TRUE(dialog->OnClose());
 
     EXPECT_TRUE(log.filter(QStringLiteral("ready error")).isEmpty()) << log.join('\n').toStdString();
