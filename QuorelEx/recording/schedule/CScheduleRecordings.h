@@ -37,8 +37,8 @@ public:
     bool EndsLessBeforeStart(std::size_t i, std::size_t j, std::int64_t gap);
 
 private:
-    // The first pair (a start of i, a start of j) within `reach` seconds of each other
-    // for which `meet(a, b)` holds.
+    // Whether `meet(a, b)` holds for some start a of i and b of j within `reach`
+    // seconds of each other.
     template <typename Meet>
     bool AnyMeeting(std::size_t i, std::size_t j, std::int64_t reach, Meet meet);
     // Entry k's starts from `from` to `to` (both included), as its timers come.
@@ -49,7 +49,7 @@ private:
     std::int64_t Duration(std::size_t k) const;
     bool EveryDay(std::size_t k) const;
 
-    const std::vector<ScheduleEntry_t>& entries_;
+    const std::vector<ScheduleEntry_t>& entries_;  // outlives this, a check's own
     std::time_t now_;
     std::vector<std::time_t> next_;  // each entry's next start
     std::int64_t margin_ = 0;        // room either side of a year of starts
