@@ -1,5 +1,6 @@
 #include "schedule/ScheduleChecks.h"
 
+#include "schedule/CScheduleRecordings.h"
 #include "schedule/ScheduleText.h"
 #include "schedule/ScheduleTime.h"
 
@@ -18,19 +19,18 @@ bool ValidDayMode(const ScheduleEntry_t& e) {
     return e.dayMode == SCHEDULE_ONE_DAY || e.dayMode == SCHEDULE_EVERY_DAY;
 }
 
-// Runs `test(i, Ti, j, Tj)` over every ordered pair of entries that takes part: invalid
-// day modes fail at once, one-day entries in the past are left out.
+// Runs `test(i, j)` over every ordered pair of entries that takes part: invalid day
+// modes fail at once, one-day entries in the past are left out.
 template <typename Test>
 ScheduleCheck ForEachPair(const std::vector<ScheduleEntry_t>& entries, std::time_t now, Test test) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!ValidDayMode(entries[i])) return kInvalidType;
         if (IsPastOneDay(entries[i], now)) continue;
-        const std::time_t ti = NextStartTime(entries[i], now);
         for (std::size_t j = 0; j < entries.size(); ++j) {
             if (j == i) continue;
             if (!ValidDayMode(entries[j])) return kInvalidType;
             if (IsPastOneDay(entries[j], now)) continue;
-            if (ScheduleCheck fail = test(i, ti, j, NextStartTime(entries[j], now))) return fail;
+            if (ScheduleCheck fail = test(i, j)) return fail;
         }
     }
     return std::nullopt;
@@ -76,9 +76,13 @@ ScheduleCheck CheckSameName(const std::vector<ScheduleEntry_t>& entries) {
     return std::nullopt;
 }
 
+// Both checks compare the recordings themselves, on every day both entries record, not
+// only each entry's next start: two every-day entries that Start finds on different
+// days (one still to come today, the other's time already gone) meet from tomorrow on.
 ScheduleCheck CheckOverlap(const std::vector<ScheduleEntry_t>& entries, std::time_t now) {
-    return ForEachPair(entries, now, [&](std::size_t i, std::time_t ti, std::size_t j, std::time_t tj) -> ScheduleCheck {
-        if (tj <= ti && ti <= tj + entries[j].duration) {
+    CScheduleRecordings recordings(entries, now);
+    return ForEachPair(entries, now, [&](std::size_t i, std::size_t j) -> ScheduleCheck {
+        if (recordings.StartsWhileRecording(i, j)) {
             return FormatText("[s%d and s%d is overlap]-[Schedule Stop]", No(i), No(j));
         }
         return std::nullopt;
@@ -86,11 +90,11 @@ ScheduleCheck CheckOverlap(const std::vector<ScheduleEntry_t>& entries, std::tim
 }
 
 ScheduleCheck CheckGap(const std::vector<ScheduleEntry_t>& entries, std::time_t now) {
-    return ForEachPair(entries, now, [&](std::size_t i, std::time_t ti, std::size_t j, std::time_t tj) -> ScheduleCheck {
+    CScheduleRecordings recordings(entries, now);
+    return ForEachPair(entries, now, [&](std::size_t i, std::size_t j) -> ScheduleCheck {
         // j starts after i: the time from i's end to j's start is the gap, whatever
         // either lasts. Overlaps and touching ends have failed the overlap check already.
-        const std::int64_t endI = ti + entries[i].duration;
-        if (ti < tj && tj - endI < kMinimumGapSeconds) {
+        if (recordings.EndsLessBeforeStart(i, j, kMinimumGapSeconds)) {
             return FormatText("[s%d and s%d is overlap]-[s%d and s%d minimum gap : 1min(60sec)]-[Schedule Stop]", No(i),
                               No(j), No(i), No(j));
         }

@@ -31,11 +31,11 @@ std::string ScheduleStartConfirmText(const std::vector<ScheduleEntry_t>& entries
 ScheduleCheck CheckPlainNames(const std::vector<ScheduleEntry_t>& entries);
 // Exact, case-sensitive equality of two names.
 ScheduleCheck CheckSameName(const std::vector<ScheduleEntry_t>& entries);
-// A start inside another schedule's span (ends included); one-day entries in the past
-// are left out.
+// On some day both record, a recording starts inside another schedule's recording (ends
+// included); one-day entries in the past are left out.
 ScheduleCheck CheckOverlap(const std::vector<ScheduleEntry_t>& entries, std::time_t now);
-// Less than a minute between one schedule's end and the next one's start (a minute
-// exactly passes).
+// On some day both record, less than a minute between one schedule's end and the next
+// one's start (a minute exactly passes).
 ScheduleCheck CheckGap(const std::vector<ScheduleEntry_t>& entries, std::time_t now);
 // Sends the removal of every schedule's files (logging each), then compares the summed
 // sizes, rounded up to whole gigabytes plus one, with the free space.

@@ -103,6 +103,40 @@ TEST(ScheduleChecks, StartChecksTable) {
     }
 }
 
+// Every-day entries repeat at their local time of day. On the night the clocks go
+// forward (28 March 2027 in this zone) what lies either side of 02:00 comes an hour
+// closer: a pair that is an hour apart on every other day meets on that one night.
+TEST(ScheduleChecks, EveryDayPairsThatMeetOnlyOnTheNightTheClocksGoForward) {
+    ScopedTimeZone tz(schedtest::kDaylightSavingZone);
+    const auto daily = [](int hour, int minute, int second, std::int64_t seconds, const char* name) {
+        return Entry(Local(2026, 1, 10, hour, minute, second), seconds, name, SCHEDULE_EVERY_DAY);
+    };
+    const struct Case {
+        const char* what;
+        std::time_t now;
+        std::vector<ScheduleEntry_t> entries;
+        std::optional<std::string> fail;
+    } cases[] = {
+        {"01:59:30 to 03:00:00 is 30 s that night", Local(2026, 6, 1, 12, 0, 0),
+         {daily(1, 59, 0, 30, "a"), daily(3, 0, 0, 30, "b")},
+         "[s1 and s2 is overlap]-[s1 and s2 minimum gap : 1min(60sec)]-[Schedule Stop]"},
+        {"and 61 s to 03:00:31", Local(2026, 6, 1, 12, 0, 0), {daily(1, 59, 0, 30, "a"), daily(3, 0, 31, 30, "b")},
+         std::nullopt},
+        {"Start just after this year's change: next year's is 363 days on", Local(2026, 3, 29, 12, 0, 0),
+         {daily(1, 59, 0, 30, "a"), daily(3, 0, 0, 30, "b")},
+         "[s1 and s2 is overlap]-[s1 and s2 minimum gap : 1min(60sec)]-[Schedule Stop]"},
+        {"four hours from 23:00 end at 04:00 that night", Local(2026, 6, 1, 12, 0, 0),
+         {daily(23, 0, 0, 4 * 3600, "a"), daily(3, 1, 0, 60, "b")}, "[s2 and s1 is overlap]-[Schedule Stop]"},
+        {"three hours from 23:00 end a minute before 03:01 that night", Local(2026, 6, 1, 12, 0, 0),
+         {daily(23, 0, 0, 3 * 3600, "a"), daily(3, 1, 0, 60, "b")}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> fail = CheckOverlap(c.entries, c.now);
+        if (!fail) fail = CheckGap(c.entries, c.now);
+        EXPECT_EQ(fail, c.fail) << c.what;
+    }
+}
+
 TEST(ScheduleChecks, SpaceIsCheckedInWholeGigabytesAfterTheRemovals) {
     ScopedTimeZone tz("UTC");
     const std::time_t t = Local(2026, 6, 1, 13, 0, 0);

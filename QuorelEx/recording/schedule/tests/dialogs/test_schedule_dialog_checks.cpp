@@ -1,6 +1,7 @@
 // The scheduler dialog's gatekeeping, driven by its buttons with the prompter answering:
-// the Start button's minimum gap between schedules, whatever either lasts, and the Load
-// button refusing a schedule file that holds a value the entry dialog could not write.
+// the Start button's minimum gap between schedules, whatever either lasts, on any day
+// every-day schedules meet, and the Load button refusing a schedule file that holds a
+// value the entry dialog could not write.
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CComboListCtrl.h"
 #include "CDialogSchedule.h"
@@ -97,6 +99,120 @@ INSTANTIATE_TEST_SUITE_P(
                       GapCase{600, 59, false, kGap12}, GapCase{600, 60, false, std::nullopt},
                       GapCase{600, 61, false, std::nullopt}, GapCase{30, 30, true, kGap21},
                       GapCase{30, 0, true, kTouch12}, GapCase{30, 60, true, std::nullopt}));
+
+// ------------------------------------------------------------------ Start: every-day entries
+
+// One list row, dated from 1 June 2026 (day 0).
+struct Planned {
+    std::uint32_t dayMode;
+    int day;  // an every-day entry's first day; made days ago unless said
+    int hour, minute, second;
+    std::int64_t seconds;
+};
+
+constexpr Planned Daily(int hour, int minute, int second, std::int64_t seconds) {
+    return {qrex::SCHEDULE_EVERY_DAY, -10, hour, minute, second, seconds};
+}
+constexpr Planned DailyFrom(int day, int hour, int minute, int second, std::int64_t seconds) {
+    return {qrex::SCHEDULE_EVERY_DAY, day, hour, minute, second, seconds};
+}
+constexpr Planned Once(int day, int hour, int minute, int second, std::int64_t seconds) {
+    return {qrex::SCHEDULE_ONE_DAY, day, hour, minute, second, seconds};
+}
+
+struct Click {
+    int day, hour, minute, second;
+};
+
+struct DailyCase {
+    const char* what;
+    std::vector<Planned> entries;
+    Click start;
+    std::optional<std::string> refusal;  // the Start log line; nothing: monitoring starts
+};
+
+std::ostream& operator<<(std::ostream& os, const DailyCase& c) { return os << c.what; }
+
+std::time_t June2026(int day, int hour, int minute, int second) {
+    return Local(2026, 6, 1 + day, hour, minute, second);
+}
+
+class ScheduleStartEveryDay : public ScheduleDialogFixture, public ::testing::WithParamInterface<DailyCase> {
+protected:
+    schedtest::ScopedTimeZone tz{"UTC"};
+};
+
+TEST_P(ScheduleStartEveryDay, PairsThatMeetOnAnyDayFailStartWhereverInTheDayItIsClicked) {
+    const DailyCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenScheduler(June2026(c.start.day, c.start.hour, c.start.minute, c.start.second)));
+    std::vector<ScheduleEntry_t> entries;
+    for (const Planned& p : c.entries) {
+        const std::string name = "s" + std::to_string(entries.size() + 1);
+        entries.push_back(Entry(June2026(p.day, p.hour, p.minute, p.second), p.seconds, name, p.dayMode, 0));
+    }
+    dialog->SetEntries(entries);
+
+    prompter.answers = {IPrompter::IDYES, IPrompter::IDYES};
+    QTest::mouseClick(dialog->Button(qrex::CDialogSchedule::IDC_START_STOP), Qt::LeftButton);
+    ProcessEvents();
+
+    const QStringList log = LogLines();
+    if (c.refusal) {
+        EXPECT_EQ(dialog->State(), qrex::SCHEDULE_IDLE);
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.last().toStdString(), *c.refusal) << log.join('\n').toStdString();
+        EXPECT_FALSE(dialog->TimerThreadRunning());
+    } else {
+        EXPECT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << log.join('\n').toStdString();
+        EXPECT_TRUE(log.filter(QStringLiteral("Schedule Stop")).isEmpty()) << log.join('\n').toStdString();
+        QTest::mouseClick(dialog->Button(qrex::CDialogSchedule::IDC_START_STOP), Qt::LeftButton);
+        EXPECT_EQ(dialog->State(), qrex::SCHEDULE_IDLE);
+    }
+}
+
+// Start before both times of day finds both today; between them, the earlier one
+// tomorrow and the later one today; after both, both tomorrow. The verdict is the same:
+// from the second day on every every-day pair records on the same days.
+INSTANTIATE_TEST_SUITE_P(
+    DailyTable, ScheduleStartEveryDay,
+    ::testing::Values(
+        DailyCase{"30 s apart, before both", {Daily(11, 41, 0, 30), Daily(11, 42, 0, 30)}, {0, 11, 30, 0}, kGap12},
+        DailyCase{"30 s apart, between", {Daily(11, 41, 0, 30), Daily(11, 42, 0, 30)}, {0, 11, 41, 45}, kGap12},
+        DailyCase{"30 s apart, after both", {Daily(11, 41, 0, 30), Daily(11, 42, 0, 30)}, {0, 12, 0, 0}, kGap12},
+        DailyCase{"30 s apart, later listed first, between", {Daily(11, 42, 0, 30), Daily(11, 41, 0, 30)},
+                  {0, 11, 41, 45}, kGap21},
+        DailyCase{"61 s apart, before both", {Daily(11, 41, 0, 30), Daily(11, 42, 31, 30)}, {0, 11, 30, 0},
+                  std::nullopt},
+        DailyCase{"61 s apart, between", {Daily(11, 41, 0, 30), Daily(11, 42, 31, 30)}, {0, 11, 41, 45}, std::nullopt},
+        DailyCase{"61 s apart, after both", {Daily(11, 41, 0, 30), Daily(11, 42, 31, 30)}, {0, 12, 0, 0}, std::nullopt},
+        DailyCase{"overlapping, before both", {Daily(11, 41, 0, 600), Daily(11, 45, 0, 60)}, {0, 11, 30, 0}, kTouch21},
+        DailyCase{"overlapping, between", {Daily(11, 41, 0, 600), Daily(11, 45, 0, 60)}, {0, 11, 43, 0}, kTouch21},
+        DailyCase{"overlapping, after both", {Daily(11, 41, 0, 600), Daily(11, 45, 0, 60)}, {0, 12, 0, 0}, kTouch21},
+        // The one-day entry two days on: the daily one's next start is today or tomorrow.
+        DailyCase{"one day 30 s after the daily end, before", {Daily(11, 41, 0, 30), Once(2, 11, 42, 0, 60)},
+                  {0, 11, 30, 0}, kGap12},
+        DailyCase{"one day 30 s after the daily end, between", {Daily(11, 41, 0, 30), Once(2, 11, 42, 0, 60)},
+                  {0, 11, 41, 45}, kGap12},
+        DailyCase{"one day 30 s after the daily end, after", {Daily(11, 41, 0, 30), Once(2, 11, 42, 0, 60)},
+                  {0, 12, 0, 0}, kGap12},
+        DailyCase{"one day 61 s after the daily end, before", {Daily(11, 41, 0, 30), Once(2, 11, 42, 31, 60)},
+                  {0, 11, 30, 0}, std::nullopt},
+        DailyCase{"one day 61 s after the daily end, between", {Daily(11, 41, 0, 30), Once(2, 11, 42, 31, 60)},
+                  {0, 11, 41, 45}, std::nullopt},
+        DailyCase{"one day 61 s after the daily end, after", {Daily(11, 41, 0, 30), Once(2, 11, 42, 31, 60)},
+                  {0, 12, 0, 0}, std::nullopt},
+        DailyCase{"one day tomorrow over the daily start", {Daily(11, 41, 0, 30), Once(1, 11, 40, 10, 60)},
+                  {0, 11, 30, 0}, kTouch12},
+        // 23:59:30 to 00:00:00 is half a minute.
+        DailyCase{"across midnight, before both", {Daily(23, 59, 0, 30), Daily(0, 0, 0, 30)}, {0, 23, 50, 0}, kGap12},
+        DailyCase{"across midnight, between", {Daily(23, 59, 0, 30), Daily(0, 0, 0, 30)}, {0, 23, 59, 45}, kGap12},
+        DailyCase{"across midnight, after both", {Daily(23, 59, 0, 30), Daily(0, 0, 0, 30)}, {1, 0, 1, 0}, kGap12},
+        DailyCase{"across midnight, 61 s", {Daily(23, 59, 0, 30), Daily(0, 0, 31, 30)}, {0, 23, 59, 45}, std::nullopt},
+        // The every-day entry begins the day after the one-day entry's: they never meet.
+        DailyCase{"every day from the day after a one-day entry",
+                  {Once(1, 11, 41, 0, 600), DailyFrom(2, 11, 45, 0, 60)}, {0, 12, 0, 0}, std::nullopt},
+        DailyCase{"every day from the one-day entry's day", {Once(1, 11, 41, 0, 600), DailyFrom(1, 11, 45, 0, 60)},
+                  {0, 12, 0, 0}, kTouch21}));
 
 // ------------------------------------------------------------------ Load: field checks
 
