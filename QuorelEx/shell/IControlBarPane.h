@@ -57,6 +57,9 @@ public:
     virtual void PlayFileSelected() = 0;
     virtual void PlayPrevFile() = 0;
     virtual void PlayNextFile() = 0;
+    // A receiver's error report (the frame shows it): it may be the refusal of a play
+    // file the play-folder dialog asked for.
+    virtual void DeviceError(std::uint32_t /*code*/) {}
 
     // The play-folder dialog in its backup role; false without one.
     virtual bool ShowBackupFolders() { return false; }

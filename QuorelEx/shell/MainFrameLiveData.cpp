@@ -256,7 +256,10 @@ void CMainFrame::OnRecordBwChanged() {
     UpdatePowerGraphTitle(m_App, mode, s.PlayIQRate);
 }
 
-void CMainFrame::OnDeviceError(qrplat::WPARAM code) { SetStatusPane(0, static_cast<int>(code)); }
+void CMainFrame::OnDeviceError(qrplat::WPARAM code) {
+    SetStatusPane(0, static_cast<int>(code));
+    if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->DeviceError(static_cast<std::uint32_t>(code));
+}
 
 void CMainFrame::OnDataRate(qrplat::WPARAM rate) {
     SetStatusPane(7, static_cast<int>(static_cast<std::uint32_t>(rate)));

@@ -46,6 +46,27 @@ void CQuorelMFC::FreePlayPowerGPSLogBuffer() {
     m_QrUC.PowerLog = {};
 }
 
+PlayLogs_t CQuorelMFC::TakePlayPowerGPSLog() {
+    std::lock_guard lock(m_LogMutex);
+    PlayLogs_t logs;
+    logs.Gps.swap(m_QrUC.GpsLog);
+    logs.Power.swap(m_QrUC.PowerLog);
+    return logs;
+}
+
+void CQuorelMFC::RestorePlayPowerGPSLog(PlayLogs_t logs) {
+    std::lock_guard lock(m_LogMutex);
+    QrUpdateCtx_t& u = m_QrUC;
+    for (std::size_t i = 0; i < std::min(u.GpsLog.size(), logs.Gps.size()); ++i) {
+        if (u.GpsLog[i].Index != 0) logs.Gps[i] = u.GpsLog[i];
+    }
+    for (std::size_t i = 0; i < std::min(u.PowerLog.size(), logs.Power.size()); ++i) {
+        if (u.PowerLog[i].Index != 0) logs.Power[i] = u.PowerLog[i];
+    }
+    u.GpsLog = std::move(logs.Gps);
+    u.PowerLog = std::move(logs.Power);
+}
+
 std::vector<PowerLogEntry_t> CQuorelMFC::CopyPowerLog() const {
     std::lock_guard lock(m_LogMutex);
     return m_QrUC.PowerLog;

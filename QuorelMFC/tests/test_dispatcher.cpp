@@ -241,6 +241,42 @@ TEST_F(DispatcherTest, LoggedPowerAndGpsAreStoredOnlyInsideTheBuffer) {
     EXPECT_TRUE(Got(main).empty());
 }
 
+// The logs of a loaded file, handed out while another file's open waits and handed
+// back when it came to nothing, keep the lines of that file that came in meanwhile.
+TEST_F(DispatcherTest, PlayLogsHandedBackKeepTheLinesThatCameInMeanwhile) {
+    cc->RecordPlayMode = MODE_PLAY;
+    auto line = [&](int index) {
+        Dispatch(Packet(CMD_POWER_LOG, 140, Text("$GAIN,0,POWER,-50.5,X,0,TIME," + std::to_string(index))));
+        Dispatch(Packet(CMD_GPS_LOG, 144, Text("$GPRMC,010203,A,4807.0380,N,01131.0000,E,1.0,0,010124")));
+    };
+    link->EditDevStatus([&](DeviceStatus_t& s) { s.PlayRepeat[0] = 4; });
+    ASSERT_EQ(link->AllocPlayPowerGPSLogBuffer(4), kQrDone);  // 14 entries
+    line(1);
+    PlayLogs_t kept = link->TakePlayPowerGPSLog();
+    EXPECT_TRUE(link->CopyPowerLog().empty());
+    EXPECT_TRUE(link->CopyGpsLog().empty());
+    ASSERT_EQ(kept.Power.size(), 14u);
+    EXPECT_EQ(kept.Power[0].Index, 1);
+
+    // Another file of 2 s asked for; a late line of the loaded one arrives.
+    link->EditDevStatus([&](DeviceStatus_t& s) { s.PlayRepeat[0] = 2; });
+    ASSERT_EQ(link->AllocPlayPowerGPSLogBuffer(2), kQrDone);
+    line(2);
+    link->EditDevStatus([&](DeviceStatus_t& s) { s.PlayRepeat[0] = 4; });
+    link->RestorePlayPowerGPSLog(std::move(kept));
+    const auto power = link->CopyPowerLog();
+    const auto gps = link->CopyGpsLog();
+    ASSERT_EQ(power.size(), 14u);
+    ASSERT_EQ(gps.size(), 14u);
+    EXPECT_EQ(power[0].Index, 1);
+    EXPECT_EQ(power[1].Index, 2);
+    EXPECT_FLOAT_EQ(power[1].Power, -50.5f);
+    EXPECT_EQ(gps[1].Index, 2);
+    EXPECT_EQ(power[2].Index, 0);
+    line(3);  // the loaded file's log goes on into its own buffer
+    EXPECT_EQ(link->CopyPowerLog()[2].Index, 3);
+}
+
 TEST_F(DispatcherTest, PlayGainLimitRule) {
     struct Case {
         std::int16_t v, min, max;

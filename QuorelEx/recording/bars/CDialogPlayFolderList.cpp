@@ -148,16 +148,13 @@ void CDialogPlayFolderList::ClearPlayList() {
 }
 
 void CDialogPlayFolderList::SetPlayList(std::vector<PlayListEntry_t> entries) {
-    m_nOpenPending = -1;
-    ClearPlayList();
-    m_vecPlayList = std::move(entries);
-    m_nPlayCount = static_cast<int>(m_vecPlayList.size());
-    m_App.m_pCtrlCtx->PlayListCount = m_nPlayCount;
-    if (m_vecPlayList.empty()) {
+    if (entries.empty()) {
+        AbandonOpen();
+        ClearPlayList();
         ChooseNone();
-    } else {
-        OpenPlayListEntry(0);
+        return;
     }
+    BeginOpen(std::move(entries), 0);
 }
 
 void CDialogPlayFolderList::ChooseNone() {
@@ -176,18 +173,60 @@ void CDialogPlayFolderList::ChooseNone() {
     qrplat::PostMessage(m_App.MainWndHandle(), WM_PLAY_FILE_SELECTED, 0, 0);
 }
 
-void CDialogPlayFolderList::OpenPlayListEntry(int index) {
-    // Only an entry that exists is opened; nothing half-chosen is left behind.
-    if (index < 0 || index >= static_cast<int>(m_vecPlayList.size())) return;
-    m_nPlayIndex = index;
-    m_nOpenPending = 1;
-    const PlayListEntry_t entry = m_vecPlayList[static_cast<std::size_t>(index)];
-    const bool second = m_App.IsSecondGeneration();
+void CDialogPlayFolderList::OpenPlayListEntry(int index) { BeginOpen(m_vecPlayList, index); }
 
-    m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::PlayGain, 0);
+void CDialogPlayFolderList::BeginOpen(std::vector<PlayListEntry_t> list, int index) {
+    // Only an entry that exists is opened; nothing half-chosen is left behind.
+    if (index < 0 || index >= static_cast<int>(list.size())) return;
+    const PlayListEntry_t entry = list[static_cast<std::size_t>(index)];
+    qr::CQuorelMFC& link = m_App.Link();
+    // Until the receiver confirms, the file loaded before stays chosen. What has to
+    // change before the open goes out is kept as that file had it (a second open while
+    // one waits keeps what the first kept).
+    if (!m_Pending) {
+        PendingOpen before;
+        const qr::DeviceStatus_t s = link.CopyDevStatus();
+        before.playGain = s.PlayGain;
+        std::copy(std::begin(s.PlayRepeat), std::end(s.PlayRepeat), std::begin(before.playRepeat));
+        before.logs = link.TakePlayPowerGPSLog();
+        m_Pending = std::move(before);
+    }
+    m_Pending->list = std::move(list);
+    m_Pending->index = index;
+    m_nOpenPending = 1;
+
+    link.SetDevStatusField(&qr::DeviceStatus_t::PlayGain, 0);
+    SendPlayGain(0);
+    // The receiver sends the file's logged lines right behind its confirmation, and the
+    // link stores them on its own thread: their bound and their room are there first.
+    link.EditDevStatus([&entry](qr::DeviceStatus_t& s) {
+        s.PlayRepeat[0] = entry.nDuration;
+        s.PlayRepeat[1] = 0;
+        s.PlayRepeat[2] = entry.nDuration;
+    });
+    link.AllocPlayPowerGPSLogBuffer(entry.nDuration);
+    const QByteArray path = Utf16Bytes(entry.strPath);
+    m_App.SendCmdAndPersist(m_App.IsSecondGeneration() ? qr::CMD2_FILE_OPEN : qr::CMD_FILE_OPEN, qr::RW_REQUEST,
+                            static_cast<std::size_t>(path.size()), path.constData(), Handle());
+}
+
+void CDialogPlayFolderList::SendPlayGain(std::int16_t tenths) {
     std::uint8_t gain[2];
-    qr::PutLE16(gain, 0);
-    m_App.SendCmdAndPersist(second ? qr::CMD2_PLAY_GAIN : qr::CMD_PLAY_GAIN, qr::RW_REQUEST, sizeof gain, gain, Handle());
+    qr::PutLE16(gain, static_cast<std::uint16_t>(tenths));
+    m_App.SendCmdAndPersist(m_App.IsSecondGeneration() ? qr::CMD2_PLAY_GAIN : qr::CMD_PLAY_GAIN, qr::RW_REQUEST,
+                            sizeof gain, gain, Handle());
+}
+
+void CDialogPlayFolderList::CommitOpen() {
+    m_nOpenPending = -1;
+    if (!m_Pending) return;
+    PendingOpen opened = std::move(*m_Pending);
+    m_Pending.reset();
+    const PlayListEntry_t entry = opened.list[static_cast<std::size_t>(opened.index)];
+    m_vecPlayList = std::move(opened.list);
+    m_nPlayCount = static_cast<int>(m_vecPlayList.size());
+    m_App.m_pCtrlCtx->PlayListCount = m_nPlayCount;
+    m_nPlayIndex = opened.index;
 
     m_strChosenName = entry.strName;
     m_strChosenPath = entry.strPath;
@@ -201,9 +240,6 @@ void CDialogPlayFolderList::OpenPlayListEntry(int index) {
         s.PlayFreq = entry.nFreq;
         s.PlayIQRate = entry.nIQRate;
         s.PlayBW = entry.nBWType;
-        s.PlayRepeat[0] = entry.nDuration;
-        s.PlayRepeat[1] = 0;
-        s.PlayRepeat[2] = entry.nDuration;
     });
     if (CMainFrame* frame = m_App.MainFrame(); frame != nullptr && frame->SettingPages() != nullptr) {
         frame->SettingPages()->ReloadPlayValues();
@@ -213,10 +249,38 @@ void CDialogPlayFolderList::OpenPlayListEntry(int index) {
         if (auto* spectrum = qobject_cast<CSpectrumView*>(view))
             spectrum->Panel().m_DevStatus = m_App.Link().CopyDevStatus();
     }
-    m_App.Link().AllocPlayPowerGPSLogBuffer(entry.nDuration);
-    const QByteArray path = Utf16Bytes(entry.strPath);
-    m_App.SendCmdAndPersist(second ? qr::CMD2_FILE_OPEN : qr::CMD_FILE_OPEN, qr::RW_REQUEST,
-                            static_cast<std::size_t>(path.size()), path.constData(), Handle());
+}
+
+void CDialogPlayFolderList::AbandonOpen() {
+    const bool waited = m_nOpenPending != -1 || m_Pending.has_value();
+    m_nOpenPending = -1;
+    if (m_Pending) {
+        PendingOpen before = std::move(*m_Pending);
+        m_Pending.reset();
+        qr::CQuorelMFC& link = m_App.Link();
+        link.EditDevStatus([&before](qr::DeviceStatus_t& s) {
+            std::copy(std::begin(before.playRepeat), std::end(before.playRepeat), std::begin(s.PlayRepeat));
+        });
+        link.RestorePlayPowerGPSLog(std::move(before.logs));
+        // The receiver plays the file it kept at the gain it had.
+        if (before.playGain != 0) {
+            link.SetDevStatusField(&qr::DeviceStatus_t::PlayGain, before.playGain);
+            SendPlayGain(before.playGain);
+        }
+    }
+    if (waited) emit OpenNotConfirmed();
+}
+
+bool CDialogPlayFolderList::IsOpenRefusal(std::uint32_t code) {
+    // The receiver's reports for a play file it cannot open: the file (missing or
+    // unreadable), its mode (a recording runs), an external file or drive it lacks.
+    constexpr std::uint32_t kErrPlayFile = 6912, kErrMode = 6920, kErrPlayNotExtFile = 6921, kErrNoExtDrive = 6923;
+    return code == kErrPlayFile || code == kErrMode || code == kErrPlayNotExtFile || code == kErrNoExtDrive;
+}
+
+void CDialogPlayFolderList::OnDeviceError(std::uint32_t code) {
+    if (m_nOpenPending == -1 || !IsOpenRefusal(code)) return;
+    AbandonOpen();
 }
 
 void CDialogPlayFolderList::PlayNextFile() {
@@ -231,8 +295,14 @@ void CDialogPlayFolderList::PlayPrevFile() {
 }
 
 void CDialogPlayFolderList::OnFileOpened(qrplat::WPARAM reply) {
-    if (reply != kOpenConfirmed || m_nOpenPending == -1) return;
-    m_nOpenPending = -1;
+    if (m_nOpenPending == -1) return;
+    // Anything but a confirmation: the receiver did not open the file, and nothing of it
+    // is taken (the dialog stays as it is).
+    if (reply != kOpenConfirmed) {
+        AbandonOpen();
+        return;
+    }
+    CommitOpen();
     qrplat::PostMessage(m_App.MainWndHandle(), WM_PLAY_FILE_SELECTED, 0, 0);
     accept();  // hidden, as OK would
 }
@@ -285,7 +355,7 @@ void CDialogPlayFolderList::ForgetFolders() {
     m_pTree->blockSignals(false);
     m_Items.clear();
     m_bRootRequested = 0;
-    m_nOpenPending = -1;
+    AbandonOpen();
     m_nCheckedCount = 0;
     ClearPlayList();
     SetTotal(0);
@@ -434,7 +504,7 @@ QStringList CDialogPlayFolderList::CheckedNames() const {
 void CDialogPlayFolderList::OnFileListDone() {
     m_pList->blockSignals(true);
     m_pList->clear();
-    m_nOpenPending = -1;
+    AbandonOpen();
     m_nCheckedCount = 0;
     DisableFileButtons();
     ClearPlayList();
@@ -513,7 +583,7 @@ void CDialogPlayFolderList::OnOpenFiles() {
 }
 
 void CDialogPlayFolderList::OnDelete() {
-    m_nOpenPending = -1;
+    AbandonOpen();
     const int count = static_cast<int>(CheckedNames().size());
     const QString ask = count == 1 ? QStringLiteral("Delete File?") : QStringLiteral("Delete Files?");
     if (m_App.Prompter().MessageBox(ask, IPrompter::Icon::Question, IPrompter::Buttons::YesNo, this) !=
@@ -544,7 +614,7 @@ void CDialogPlayFolderList::OnDelete() {
 void CDialogPlayFolderList::ForgetDeletedChoice() {
     // The receiver closes a file it deletes: the play bar must not offer to play it,
     // step to it or report it, and its logged curve and track go with it.
-    m_nOpenPending = -1;
+    AbandonOpen();
     ClearPlayList();
     ChooseNone();
 }

@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "QuorelMFC/QrLogTypes.h"
 #include "platform/WindowMessages.h"
 
 class QLabel;
@@ -59,10 +61,18 @@ public:
     static std::uint32_t BWTypeOf(std::uint32_t iqRate);
 
     void ClearPlayList();
-    // Sets the list (as Open Files does) without the file list behind it.
+    // Sets the list (as Open Files does) without the file list behind it; the list
+    // takes over once the receiver has opened its first entry.
     void SetPlayList(std::vector<PlayListEntry_t> entries);
-    // Chooses entry `index` and asks the receiver to open it; out of the list: nothing.
+    // Asks the receiver to open entry `index`; out of the list: nothing. The entry
+    // becomes the chosen file once the receiver confirms the open.
     void OpenPlayListEntry(int index);
+    // The entry of the open that waits for the receiver, -1 with none.
+    int PendingIndex() const { return m_Pending ? m_Pending->index : -1; }
+    // A receiver's error report: while an open waits, one that says the file could not
+    // be opened ends it as a refusal.
+    void OnDeviceError(std::uint32_t code);
+    static bool IsOpenRefusal(std::uint32_t code);
     // The entry after the one opened last, or the first after the last.
     void PlayNextFile();
     // The entry before the one opened last, or the last before the first.
@@ -141,13 +151,33 @@ public:
     int m_nPlayIndex = 0;
     int m_nPlayCount = 0;
 
+signals:
+    // An open came to nothing (refused, or no longer waited for): the file loaded
+    // before stays chosen, with its play list, values and logs.
+    void OpenNotConfirmed();
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // An open on its way: the entry asked for and the list it is in, and what had to be
+    // changed before the open went out, as it was for the file loaded before.
+    struct PendingOpen {
+        std::vector<PlayListEntry_t> list;
+        int index = 0;
+        std::int16_t playGain = 0;
+        std::uint32_t playRepeat[3] = {};
+        qr::PlayLogs_t logs;
+    };
+
     void OnFileOpened(qrplat::WPARAM reply);
+    void BeginOpen(std::vector<PlayListEntry_t> list, int index);
+    void CommitOpen();
+    // The open is given up: what it changed is put back and the bar told.
+    void AbandonOpen();
+    void SendPlayGain(std::int16_t tenths);
     void Layout();
     void SetFileButtons(bool enabled);
     void SetTotal(std::uint64_t megabytes);
@@ -160,6 +190,7 @@ private:
     // The file deleted was the chosen one: nothing is chosen or listed to play any more.
     void ForgetDeletedChoice();
 
+    std::optional<PendingOpen> m_Pending;
     QHash<std::uint32_t, QTreeWidgetItem*> m_Items;
     std::uint32_t m_nNextItemId = 1;
     int m_nSplitShift = 0;  // how far the splitter was moved

@@ -91,6 +91,14 @@ CDumpPlayBar::~CDumpPlayBar() = default;
 
 qrplat::WndHandle CDumpPlayBar::Handle() const { return m_pTarget->Handle(); }
 
+void CDumpPlayBar::SetPlayFolderList(CDialogPlayFolderList* dialog) {
+    if (m_pPlayFolderList) disconnect(m_pPlayFolderList, nullptr, this, nullptr);
+    m_pPlayFolderList = dialog;
+    if (dialog != nullptr) {
+        connect(dialog, &CDialogPlayFolderList::OpenNotConfirmed, this, &CDumpPlayBar::OnFileOpenNotConfirmed);
+    }
+}
+
 void CDumpPlayBar::BuildControls() {
     for (std::size_t i = 0; i < m_Buttons.size(); ++i) {
         auto* button = new CKbcButton(this);
@@ -447,7 +455,7 @@ void CDumpPlayBar::EndFileStep() {
     m_eStep = Step::None;
     m_bStepStarts = m_bSteppedLoaded = m_bAutoStartDue = false;
     SetButtonDisabled(IDC_PLAY_OPEN, false);
-    SetButtonDisabled(IDC_PLAY_PLAY, false);
+    SetButtonDisabled(IDC_PLAY_PLAY, m_strPlayFile.isEmpty());
     SetButtonDisabled(IDC_PLAY_STOP, true);
     ShowPlayListButtons();
 }
@@ -457,6 +465,12 @@ void CDumpPlayBar::CancelFileStep() {
     // A file already asked for is not started by itself when its log comes in.
     m_App.m_pCtrlCtx->PlayNextPending.store(0);
     EndFileStep();
+}
+
+void CDumpPlayBar::OnFileOpenNotConfirmed() {
+    // Only a step whose file was asked for waits on the receiver's answer; one still
+    // waiting to ask goes on.
+    if (m_eStep == Step::Starting) CancelFileStep();
 }
 
 void CDumpPlayBar::OnPrev() { StepFile(WM_PLAY_PREV_FILE); }

@@ -46,7 +46,7 @@ public:
     ~CDumpPlayBar() override;
 
     qrplat::WndHandle Handle() const;
-    void SetPlayFolderList(CDialogPlayFolderList* dialog) { m_pPlayFolderList = dialog; }
+    void SetPlayFolderList(CDialogPlayFolderList* dialog);
 
     void LoadButtonImages();
     void SetNoFileState();
@@ -76,6 +76,9 @@ public:
     // Ends a step to another file without opening or starting anything more (the link
     // went, another mode, a reset).
     void CancelFileStep();
+    // The receiver did not open the file asked for: a step to it ends at once, and the
+    // bar goes on with the file it holds.
+    void OnFileOpenNotConfirmed();
     // Play on and Stop off for a loaded file, unless a step still waits to start it.
     void ShowFileLoadedButtons();
     // Apply of the play-time entry.

@@ -197,6 +197,10 @@ void CPaneDialogCaptuePlayCtrlBar::PlayNextFile() {
     if (m_pPlayFolderList) m_pPlayFolderList->PlayNextFile();
 }
 
+void CPaneDialogCaptuePlayCtrlBar::DeviceError(std::uint32_t code) {
+    if (m_pPlayFolderList) m_pPlayFolderList->OnDeviceError(code);
+}
+
 qrplat::WndHandle CPaneDialogCaptuePlayCtrlBar::PlayBarHandle() { return m_dlgPlayBar.Handle(); }
 
 std::uint32_t CPaneDialogCaptuePlayCtrlBar::PlayTotalSeconds() { return m_dlgPlayBar.m_nTotalSec; }

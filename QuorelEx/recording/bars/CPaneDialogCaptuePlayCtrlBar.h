@@ -55,6 +55,7 @@ public:
     void PlayFileSelected() override;
     void PlayPrevFile() override;
     void PlayNextFile() override;
+    void DeviceError(std::uint32_t code) override;
     bool ShowBackupFolders() override;
     bool StartReport() override;
     CReportRun& Report() { return *m_pReport; }

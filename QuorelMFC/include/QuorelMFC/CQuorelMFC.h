@@ -129,6 +129,12 @@ public:
     bool DispatchDatagram(std::span<const std::uint8_t> datagram, std::uint32_t source);
     unsigned AllocPlayPowerGPSLogBuffer(std::uint32_t seconds);
     void FreePlayPowerGPSLogBuffer();
+    // The logs of the file loaded so far, handed out (the link is left with none) while
+    // another file's open waits for the receiver's answer, and handed back when that
+    // open came to nothing. Entries the processing thread stored in the meantime are
+    // the loaded file's lines (a file that did not open sends none): they stay.
+    PlayLogs_t TakePlayPowerGPSLog();
+    void RestorePlayPowerGPSLog(PlayLogs_t logs);
     void SetFreeSizeGBIncrease(std::uint32_t gigabytes);
     // Copies taken under the lock that guards what the processing thread replaces.
     std::vector<std::array<std::uint8_t, kFolderRecordSize>> CopyFolderList() const;

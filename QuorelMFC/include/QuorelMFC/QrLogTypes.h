@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace qr {
 
@@ -39,6 +40,12 @@ struct GpsLogEntry_t {
 struct PowerLogEntry_t {
     float Power;  // dBm
     std::int32_t Index;
+};
+
+// Both logs of one play file, as the link hands them out and takes them back.
+struct PlayLogs_t {
+    std::vector<GpsLogEntry_t> Gps;
+    std::vector<PowerLogEntry_t> Power;
 };
 
 }  // namespace qr

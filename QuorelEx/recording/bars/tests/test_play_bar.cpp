@@ -18,6 +18,7 @@
 #include "CMainFrame.h"
 #include "CPaneDialogCaptuePlayCtrlBar.h"
 #include "CQrStatusBar.h"
+#include "QuorelMFC/QrMessages.h"
 #include "toolbar/CIPComboBox.h"
 #include "toolbar/CToolBarMain.h"
 
@@ -69,6 +70,17 @@ protected:
         for (int id : {IDC_PLAY_OPEN, IDC_PLAY_PLAY, IDC_PLAY_STOP, IDC_PLAY_PREV, IDC_PLAY_NEXT, IDC_PLAY_TIMESET})
             s += PlayBar().IsButtonEnabled(id) ? 'E' : 'D';
         return s;
+    }
+    // What the stand-in received since the mark (optionally of one command), without
+    // the frame's status requests and the markers; read while it answers nothing.
+    std::vector<qrsim::SimJournalEntry> JournalSince(std::uint32_t cmd = 0) {
+        std::vector<qrsim::SimJournalEntry> out;
+        const auto j = sim->Journal();
+        for (std::size_t i = mark; i < j.size(); ++i) {
+            if (j[i].cmd == qr::CMD_STATUS || j[i].cmd == qr::CMD_ECHO) continue;
+            if (cmd == 0 || j[i].cmd == cmd) out.push_back(j[i]);
+        }
+        return out;
     }
     std::array<int, 6> Wheels(bool total) {
         std::array<int, 6> d{};
@@ -142,6 +154,8 @@ TEST_F(PlayBarTest, NextAndPrevStopWaitAndOpenTheNeighbour) {
         Mark();
         link->SetDevStatusField(&qr::DeviceStatus_t::RunState, c.runState);
         Ctx().PlayNextPending = 0;
+        // The receiver holds its answers back: what the bar does until it confirms.
+        sim->SetSilent(true);
         QElapsedTimer t;
         t.start();
         if (c.next) {
@@ -157,19 +171,25 @@ TEST_F(PlayBarTest, NextAndPrevStopWaitAndOpenTheNeighbour) {
         EXPECT_GE(t.elapsed(), CDumpPlayBar::kFileStepWaitMs);
         EXPECT_EQ(Ctx().PlayNextPending.load(), c.pending);
         EXPECT_EQ(Live().RunState, kRunPlayStopped);
-        EXPECT_EQ(Folders().m_nPlayIndex, c.opened);
-        const auto sent = Since();
+        // Asked for, not yet chosen.
+        EXPECT_EQ(Folders().PendingIndex(), c.opened);
+        EXPECT_EQ(Folders().m_nPlayIndex, c.from);
+        ASSERT_TRUE(WaitUntil([&] { return !JournalSince(qr::CMD_FILE_OPEN).empty(); }));
+        const auto sent = JournalSince();
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.front().cmd, qr::CMD_PLAY_STOP);
-        std::vector<QString> opened;
-        for (const auto& e : sent)
-            if (e.cmd == qr::CMD_FILE_OPEN) opened.push_back(PayloadText(e));
-        ASSERT_EQ(opened.size(), 1U);
-        EXPECT_EQ(opened[0], QStringLiteral("D:\\QuorelData\\Record\\f%1.qpj").arg(c.opened));
-        // A file that played waits to be started, Stop still live; a stopped one is
-        // only loaded.
+        const auto opens = JournalSince(qr::CMD_FILE_OPEN);
+        ASSERT_EQ(opens.size(), 1U);
+        const QString name = QStringLiteral("f%1.qpj").arg(c.opened);
+        EXPECT_EQ(PayloadText(opens[0]), QStringLiteral("D:\\QuorelData\\Record\\") + name);
+        // The receiver confirms: the entry is chosen and on the bar. A file that played
+        // waits to be started, Stop still live; a stopped one is only loaded.
+        qrplat::PostMessage(Folders().Handle(), qr::WM_FILE_OPENED, qrex::CDialogPlayFolderList::kOpenConfirmed, 0);
+        ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == name; }));
+        EXPECT_EQ(Folders().m_nPlayIndex, c.opened);
         EXPECT_EQ(PlayBar().IsSteppingFile(), c.pending == 1);
         EXPECT_EQ(Buttons().substr(0, 3), c.pending == 1 ? "DDE" : "EED");
+        sim->SetSilent(false);
     }
 }
 
@@ -203,25 +223,28 @@ TEST_F(PlayBarTest, AStepStartsItsFileOnlyOnceItIsLoaded) {
     StartPlay();
     ChooseFirst(3);
     Settle();
-    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, kRunPlaying);
-    PlayBar().OnNext();
-    ASSERT_TRUE(WaitUntil([&] { return Folders().m_nOpenPending == 1; }));
-    Settle();
     Mark();
+    link->SetDevStatusField(&qr::DeviceStatus_t::RunState, kRunPlaying);
+    // The receiver holds its answers back, so that the start comes first.
+    sim->SetSilent(true);
+    PlayBar().OnNext();
+    ASSERT_TRUE(WaitUntil([&] { return !JournalSince(qr::CMD_FILE_OPEN).empty(); }));
+    const std::size_t opened = JournalSince().size();
     Pane().PressPlay();  // the log came in before the file's open was confirmed
-    Settle();
-    EXPECT_TRUE(CommandsSince().empty());
+    ProcessEvents();
+    std::size_t ignored = 0;
+    ASSERT_TRUE(AwaitSentSoFar(*app, *sim, ignored, kStandInSettleMs, true));
+    EXPECT_EQ(JournalSince().size(), opened);
     EXPECT_EQ(Buttons(), "DDEDDE");
     // The open confirmed: the file is loaded and started, Stop live.
-    Folders().m_strChosenName = Folders().m_vecPlayList[1].strName;
-    Folders().m_nChosenDuration = Folders().m_vecPlayList[1].nDuration;
-    Pane().PlayFileSelected();
-    Settle();
-    const auto sent = CommandsSince();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back(), qr::CMD_PLAY_START);
+    qrplat::PostMessage(Folders().Handle(), qr::WM_FILE_OPENED, qrex::CDialogPlayFolderList::kOpenConfirmed, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !JournalSince(qr::CMD_PLAY_START).empty(); }));
+    const auto sent = JournalSince();
+    EXPECT_EQ(sent.back().cmd, qr::CMD_PLAY_START);
+    EXPECT_EQ(PlayBar().m_strPlayFile, QStringLiteral("f1.qpj"));
     EXPECT_FALSE(PlayBar().IsSteppingFile());
     EXPECT_EQ(Buttons(), "DEEEEE");
+    sim->SetSilent(false);
 }
 
 TEST_F(PlayBarTest, RateIsClampedReadBackFromItsTextAndApplied) {

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "BarIds.h"
@@ -38,6 +39,7 @@
 #include "PlayFolderRecords.h"
 #include "QrTestKit/QrTestProject.h"
 #include "QuorelMFC/CQuorelMFC.h"
+#include "QuorelMFC/QrMessages.h"
 #include "QuorelMFC/QrProtocol.h"
 
 namespace {
@@ -187,6 +189,72 @@ TEST_F(PlayFolderEndToEnd, BrowseOpenStepDeleteAndRename) {
 
     const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("play_folder_list.png"));
     EXPECT_TRUE(f.grab().save(shot));
+}
+
+// An open the receiver does not confirm (it refuses it, or answers anything but a
+// confirmation) leaves the file opened before chosen with its play list, and puts back
+// what went out before the open: the play gain on the receiver and in the status, the
+// file's length and its logs in the link.
+TEST_F(PlayFolderEndToEnd, AnUnconfirmedOpenPutsBackWhatItChanged) {
+    SeedAndConnect(3);
+    CDialogPlayFolderList& f = Folders();
+    OpenRecordFolder();
+    Ctx().RecordPlayMode = qr::MODE_PLAY;  // the link takes logged lines in play mode only
+    Check({"rec_a.qpj", "rec_b.qpj"});
+    f.OnOpenFiles();
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("rec_a.qpj"); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto log = link->CopyPowerLog();
+        return log.size() >= 3 && log[2].Index == 3 && link->GetQrUCPtr()->LogIndex == 0;
+    }));
+    const std::int16_t gain = -50;  // the user's play gain for rec_a
+    link->SetDevStatusField(&qr::DeviceStatus_t::PlayGain, gain);
+    const auto logBefore = link->CopyPowerLog();
+
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "answered but not confirmed");
+        f.show();
+        Check({"rec_c.qpj", "rec_d.qpj"});
+        sim->InjectFailure(qr::CMD_FILE_OPEN);
+        Mark();
+        if (!refused) sim->SetSilent(true);  // its refusal does not arrive
+        f.OnOpenFiles();
+        if (!refused) {
+            ASSERT_TRUE(WaitUntil([&] {
+                const auto j = sim->Journal();
+                return std::any_of(j.begin() + static_cast<std::ptrdiff_t>(mark), j.end(),
+                                   [](const auto& e) { return e.cmd == qr::CMD_FILE_OPEN; });
+            }));
+            EXPECT_EQ(f.m_nOpenPending, 1);
+            qrplat::PostMessage(f.Handle(), qr::WM_FILE_OPENED, 3, 0);
+            ASSERT_TRUE(WaitUntil([&] { return f.m_nOpenPending == -1; }));
+            sim->SetSilent(false);
+        }
+        std::vector<std::pair<std::uint32_t, QString>> wire;
+        for (const auto& e : Since()) {
+            if (e.cmd == qr::CMD_PLAY_GAIN) wire.emplace_back(e.cmd, QString::number(qrtest::PayloadU16(e)));
+            if (e.cmd == qr::CMD_FILE_OPEN) wire.emplace_back(e.cmd, qrtest::PayloadText(e));
+        }
+        const std::vector<std::pair<std::uint32_t, QString>> expected = {
+            {qr::CMD_PLAY_GAIN, QStringLiteral("0")},
+            {qr::CMD_FILE_OPEN, QStringLiteral("D:\\QuorelData\\Record\\rec_c.qpj")},
+            {qr::CMD_PLAY_GAIN, QString::number(static_cast<std::uint16_t>(gain))}};
+        EXPECT_EQ(wire, expected);
+        EXPECT_EQ(f.m_nOpenPending, -1);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(Live().PlayGain, gain);
+        EXPECT_EQ(Live().PlayRepeat[0], 3u);
+        const auto log = link->CopyPowerLog();
+        ASSERT_EQ(log.size(), logBefore.size());
+        for (std::size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].Index, logBefore[i].Index) << i;
+        EXPECT_EQ(f.m_strChosenName, QStringLiteral("rec_a.qpj"));
+        EXPECT_EQ(f.m_nChosenDuration, 3u);
+        EXPECT_EQ(f.m_nPlayIndex, 0);
+        ASSERT_EQ(f.m_vecPlayList.size(), 2u);
+        EXPECT_EQ(f.m_vecPlayList[1].strName, QStringLiteral("rec_b.qpj"));
+        EXPECT_EQ(Ctx().PlayListCount, 2);
+        EXPECT_EQ(PlayBar().m_strPlayFile, QStringLiteral("rec_a.qpj"));
+    }
 }
 
 TEST_F(PlayFolderEndToEnd, CopyToAnotherDriveShowsProgressAndCancelLeavesNothing) {
