@@ -38,6 +38,8 @@ constexpr const char* kName = "SIM-FB";
 constexpr std::uint32_t kUserResBW = 2;  // "10KHz", not the default index
 constexpr const char* kUserResBWText = "10KHz";
 constexpr std::uint32_t kFullBandResBW = 3;
+// Only while the stand-in is made silent: on a busy machine the stand-in itself may go
+// unheard for longer than this, and every other road needs a link that stays up.
 constexpr auto kSilenceLimit = std::chrono::milliseconds(1500);
 
 enum class Road { Menu, Disconnect, Drop, Silence, Quit };
@@ -60,7 +62,6 @@ protected:
     // A program start: a new link and application on the settings store as it is.
     void Launch() {
         link = std::make_unique<qr::CQuorelMFC>(LoopbackConfig());
-        link->SetSilenceLimit(kSilenceLimit);
         g_nSavedResBW = 4;
         g_nSavedResBW2 = 4;
         beforeInit = [](CQuorelExApp& a) { a.m_fnCreateControlBar = CPaneDialogCaptuePlayCtrlBar::Factory(a); };
@@ -95,7 +96,7 @@ protected:
     }
 
     void WaitDisconnected() {
-        ASSERT_TRUE(WaitUntil([&] { return prompter.texts.contains(QStringLiteral("Disconnected!")); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return prompter.texts.contains(QStringLiteral("Disconnected!")); }));
         ASSERT_TRUE(WaitUntil([&] { return link->GetQrCCPtr()->LinkState.load() == qr::LINK_OFF; }));
         ProcessEvents();
     }
@@ -315,11 +316,15 @@ TEST_F(FullBandRoadsTest, EveryRoadOutOfFullBandKeepsTheUsersResolutionBandwidth
                 sim->DropLink(qr::CMD_LINK_CLOSED);
                 ASSERT_NO_FATAL_FAILURE(WaitDisconnected());
                 break;
-            case Road::Silence:
+            case Road::Silence: {
+                const auto usual = link->SilenceLimit();
+                link->SetSilenceLimit(kSilenceLimit);
                 sim->SetSilent(true);
                 ASSERT_NO_FATAL_FAILURE(WaitDisconnected());
                 sim->SetSilent(false);
+                link->SetSilenceLimit(usual);
                 break;
+            }
             case Road::Quit:
                 break;
         }
