@@ -3,8 +3,12 @@
 #pragma once
 
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "BarsTestSupport.h"
 #include "CDialogSchedule.h"
@@ -62,6 +66,26 @@ protected:
         prompter.answers = {qrex::IPrompter::IDYES, qrex::IPrompter::IDYES};
         dialog->OnStartStop();
         ProcessEvents();
+    }
+
+    // Start clicked and confirmed twice: refused with `refusal` as the last log line and
+    // no timer thread, or monitoring (then stopped again).
+    void ExpectStartVerdict(const std::optional<std::string>& refusal) {
+        prompter.answers = {qrex::IPrompter::IDYES, qrex::IPrompter::IDYES};
+        QTest::mouseClick(dialog->Button(qrex::CDialogSchedule::IDC_START_STOP), Qt::LeftButton);
+        ProcessEvents();
+        const QStringList log = LogLines();
+        if (refusal) {
+            EXPECT_EQ(dialog->State(), qrex::SCHEDULE_IDLE);
+            ASSERT_FALSE(log.isEmpty());
+            EXPECT_EQ(log.last().toStdString(), *refusal) << log.join('\n').toStdString();
+            EXPECT_FALSE(dialog->TimerThreadRunning());
+        } else {
+            EXPECT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << log.join('\n').toStdString();
+            EXPECT_TRUE(log.filter(QStringLiteral("Schedule Stop")).isEmpty()) << log.join('\n').toStdString();
+            QTest::mouseClick(dialog->Button(qrex::CDialogSchedule::IDC_START_STOP), Qt::LeftButton);
+            EXPECT_EQ(dialog->State(), qrex::SCHEDULE_IDLE);
+        }
     }
 
     QStringList LogLines() const {

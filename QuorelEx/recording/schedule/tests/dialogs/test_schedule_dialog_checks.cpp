@@ -71,22 +71,7 @@ TEST_P(ScheduleStartGap, LessThanAMinuteBetweenEndAndNextStartFailsStart) {
     dialog->SetEntries(c.laterListedFirst ? std::vector<ScheduleEntry_t>{later, earlier}
                                           : std::vector<ScheduleEntry_t>{earlier, later});
 
-    prompter.answers = {IPrompter::IDYES, IPrompter::IDYES};
-    QTest::mouseClick(dialog->Button(qrex::CDialogSchedule::IDC_START_STOP), Qt::LeftButton);
-    ProcessEvents();
-
-    const QStringList log = LogLines();
-    if (c.refusal) {
-        EXPECT_EQ(dialog->State(), qrex::SCHEDULE_IDLE);
-        ASSERT_FALSE(log.isEmpty());
-        EXPECT_EQ(log.last().toStdString(), *c.refusal) << log.join('\n').toStdString();
-        EXPECT_FALSE(dialog->TimerThreadRunning());
-    } else {
-        EXPECT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << log.join('\n').toStdString();
-        EXPECT_TRUE(log.filter(QStringLiteral("Schedule Stop")).isEmpty()) << log.join('\n').toStdString();
-        QTest::mouseClick(dialog->Button(qrex::CDialogSchedule::IDC_START_STOP), Qt::LeftButton);
-        EXPECT_EQ(dialog->State(), qrex::SCHEDULE_IDLE);
-    }
+    ExpectStartVerdict(c.refusal);
 }
 
 // Touching ends keep the overlap check's text; below a minute the gap text; a minute
@@ -152,22 +137,7 @@ TEST_P(ScheduleStartEveryDay, PairsThatMeetOnAnyDayFailStartWhereverInTheDayItIs
     }
     dialog->SetEntries(entries);
 
-    prompter.answers = {IPrompter::IDYES, IPrompter::IDYES};
-    QTest::mouseClick(dialog->Button(qrex::CDialogSchedule::IDC_START_STOP), Qt::LeftButton);
-    ProcessEvents();
-
-    const QStringList log = LogLines();
-    if (c.refusal) {
-        EXPECT_EQ(dialog->State(), qrex::SCHEDULE_IDLE);
-        ASSERT_FALSE(log.isEmpty());
-        EXPECT_EQ(log.last().toStdString(), *c.refusal) << log.join('\n').toStdString();
-        EXPECT_FALSE(dialog->TimerThreadRunning());
-    } else {
-        EXPECT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << log.join('\n').toStdString();
-        EXPECT_TRUE(log.filter(QStringLiteral("Schedule Stop")).isEmpty()) << log.join('\n').toStdString();
-        QTest::mouseClick(dialog->Button(qrex::CDialogSchedule::IDC_START_STOP), Qt::LeftButton);
-        EXPECT_EQ(dialog->State(), qrex::SCHEDULE_IDLE);
-    }
+    ExpectStartVerdict(c.refusal);
 }
 
 // Start before both times of day finds both today; between them, the earlier one
