@@ -44,6 +44,29 @@ protected:
         frame->UpdateCommandUI(a);
         return a->isChecked();
     }
+    // The stand-in of a menu walk, connected in preview, streaming, and without receiver
+    // seconds. The link hands every power and GPS line to the frame and waits until the
+    // frame has drawn it before it goes on with what came after. On a starved machine
+    // the frame draws two lines a second slower than they come, and the full-band steps
+    // the walk waits for queue behind lines it never looks at.
+    void StartWalk(std::uint32_t catalog) {
+        adjustSim = [](qrsim::SimOptions& o) { o.secondMs = 3'600'000; };
+        qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
+        s.RunState = 5;  // idle in preview: spectra are taken
+        StartWithBars(catalog, &s);
+        sim->SetStreaming(true);
+    }
+    // Three more frames, each within the usual bound: in full band every next one waits
+    // for the host's word, which comes once the frame has drawn the sweep so far.
+    void ExpectFramesAfter(UINT id) {
+        const auto from = sim->FramesSent();
+        for (std::uint64_t more = 1; more <= 3; ++more) {
+            if (!WaitFor([&] { return sim->FramesSent() >= from + more; })) {
+                ADD_FAILURE() << "no frames after " << id;
+                return;
+            }
+        }
+    }
 };
 
 std::vector<std::uint32_t> Ids(const std::vector<qrsim::SimJournalEntry>& sent) {
@@ -264,10 +287,7 @@ struct MenuStep {
 };
 
 TEST_F(ModesTest, EveryMenuModeOfTheFirstGenerationReachesTheStandIn) {
-    qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
-    s.RunState = 5;  // idle in preview: spectra are taken
-    StartWithBars(kFirstGeneration, &s);
-    sim->SetStreaming(true);
+    StartWalk(kFirstGeneration);
     const MenuStep steps[] = {{ID_MODE_FULL_BAND, qrsim::SimStream::FullBand, qr::MODE_FULLBAND},
                               {ID_MODE_PLAY, qrsim::SimStream::Play, qr::MODE_PLAY},
                               {ID_MODE_CAPTURE, qrsim::SimStream::Capture, qr::MODE_CAPTURE},
@@ -281,19 +301,13 @@ TEST_F(ModesTest, EveryMenuModeOfTheFirstGenerationReachesTheStandIn) {
         EXPECT_TRUE(WaitFor([&] { return sim->Stream() == step.stream; })) << step.id;
         EXPECT_EQ(link->GetQrCCPtr()->RecordPlayMode.load(), step.mode);
         EXPECT_TRUE(Checked(step.id));
-        if (step.stream != qrsim::SimStream::Play) {
-            const auto frames = sim->FramesSent();
-            EXPECT_TRUE(WaitFor([&] { return sim->FramesSent() > frames + 2; })) << "no frames after " << step.id;
-        }
+        if (step.stream != qrsim::SimStream::Play) ExpectFramesAfter(step.id);
         if (step.stream == qrsim::SimStream::FullBand) ExpectSweepGoesOn();
     }
 }
 
 TEST_F(ModesTest, EveryMenuModeOfTheSecondGenerationReachesTheStandIn) {
-    qr::DeviceStatus_t s = qr::DeviceStatusDefaults();
-    s.RunState = 5;  // idle in preview: spectra are taken
-    StartWithBars(kSecondGeneration, &s);
-    sim->SetStreaming(true);
+    StartWalk(kSecondGeneration);
     const MenuStep steps[] = {
         {ID_MODE2_HF_LOW_NOISE, qrsim::SimStream::Capture, qr::MODE_CAPTURE},
         {ID_MODE2_LF_NORMAL, qrsim::SimStream::Capture, qr::MODE_CAPTURE},
@@ -311,10 +325,7 @@ TEST_F(ModesTest, EveryMenuModeOfTheSecondGenerationReachesTheStandIn) {
         EXPECT_TRUE(WaitFor([&] { return sim->Status().SystemMode == Status().SystemMode; })) << step.id;
         EXPECT_EQ(link->GetQrCCPtr()->RecordPlayMode.load(), step.mode);
         EXPECT_TRUE(Checked(step.id));
-        if (step.stream != qrsim::SimStream::Play) {
-            const auto frames = sim->FramesSent();
-            EXPECT_TRUE(WaitFor([&] { return sim->FramesSent() > frames + 2; })) << "no frames after " << step.id;
-        }
+        if (step.stream != qrsim::SimStream::Play) ExpectFramesAfter(step.id);
         if (step.stream == qrsim::SimStream::FullBand) ExpectSweepGoesOn();
     }
     EXPECT_EQ(Status().SystemMode, 1u);
