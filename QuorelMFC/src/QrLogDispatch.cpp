@@ -1,6 +1,7 @@
 // Power lines, GPS sentences, play positions and the play logs they fill.
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrBytes.h"
@@ -17,6 +18,14 @@ constexpr std::int16_t kPlayGainFloorBase = -900;
 
 std::string PayloadText(const _QrPacket_t& p) {
     return QrUtf16LeToUtf8({p.Payload.data(), p.Length});
+}
+
+// Lines stored in `now` (a set index) replace the same entries of `kept`.
+template <typename Entry>
+void KeepStoredLines(std::vector<Entry>& kept, const std::vector<Entry>& now) {
+    for (std::size_t i = 0; i < std::min(kept.size(), now.size()); ++i) {
+        if (now[i].Index != 0) kept[i] = now[i];
+    }
 }
 
 }  // namespace
@@ -57,12 +66,8 @@ PlayLogs_t CQuorelMFC::TakePlayPowerGPSLog() {
 void CQuorelMFC::RestorePlayPowerGPSLog(PlayLogs_t logs) {
     std::lock_guard lock(m_LogMutex);
     QrUpdateCtx_t& u = m_QrUC;
-    for (std::size_t i = 0; i < std::min(u.GpsLog.size(), logs.Gps.size()); ++i) {
-        if (u.GpsLog[i].Index != 0) logs.Gps[i] = u.GpsLog[i];
-    }
-    for (std::size_t i = 0; i < std::min(u.PowerLog.size(), logs.Power.size()); ++i) {
-        if (u.PowerLog[i].Index != 0) logs.Power[i] = u.PowerLog[i];
-    }
+    KeepStoredLines(logs.Gps, u.GpsLog);
+    KeepStoredLines(logs.Power, u.PowerLog);
     u.GpsLog = std::move(logs.Gps);
     u.PowerLog = std::move(logs.Power);
 }
