@@ -12,12 +12,14 @@
 
 namespace qrtest {
 
+// The stand-in's product catalogs of the two generations.
+inline constexpr std::uint32_t kFirstGeneration = 0;
+inline constexpr std::uint32_t kSecondGeneration = 9;
+
 class ContinuousPlayFixture : public PlaybackFixture {
 protected:
     static constexpr double kSecondMs = 300;
     static constexpr int kSeconds = 3;
-    static constexpr std::uint32_t kFirstGeneration = 0;
-    static constexpr std::uint32_t kSecondGeneration = 9;
 
     // rec_a, rec_b and rec_c as the play list, rec_a on the play bar.
     void StartWithPlayList(std::uint32_t catalog = kFirstGeneration);

@@ -108,23 +108,21 @@ TEST_P(StopWhileMovingOn, EndsStoppedAndNothingMoreIsOpenedOrStarted) {
     ExpectStoppedOn(stoppedOn);
 }
 
-constexpr std::uint32_t kGen1 = 0, kGen2 = 9;
-
 INSTANTIATE_TEST_SUITE_P(
     Moments, StopWhileMovingOn,
-    ::testing::Values(StopRow{"EndBeforeTheReport", Road::FileEnd, Moment::BeforeTheEndReport, kGen1},
-                      StopRow{"EndDuringTheWait", Road::FileEnd, Moment::DuringTheWait, kGen1},
-                      StopRow{"EndNextFileOpened", Road::FileEnd, Moment::NextFileOpened, kGen1},
-                      StopRow{"EndAutoStartOnItsWay", Road::FileEnd, Moment::AutoStartOnItsWay, kGen1},
-                      StopRow{"EndAfterTheStart", Road::FileEnd, Moment::AfterTheStart, kGen1},
-                      StopRow{"Gen2EndBeforeTheReport", Road::FileEnd, Moment::BeforeTheEndReport, kGen2},
-                      StopRow{"Gen2EndDuringTheWait", Road::FileEnd, Moment::DuringTheWait, kGen2},
-                      StopRow{"Gen2EndNextFileOpened", Road::FileEnd, Moment::NextFileOpened, kGen2},
-                      StopRow{"Gen2EndAutoStartOnItsWay", Road::FileEnd, Moment::AutoStartOnItsWay, kGen2},
-                      StopRow{"Gen2EndAfterTheStart", Road::FileEnd, Moment::AfterTheStart, kGen2},
-                      StopRow{"NextDuringTheWait", Road::Next, Moment::DuringTheWait, kGen1},
-                      StopRow{"NextNextFileOpened", Road::Next, Moment::NextFileOpened, kGen1},
-                      StopRow{"NextAfterTheStart", Road::Next, Moment::AfterTheStart, kGen1}),
+    ::testing::Values(StopRow{"EndBeforeTheReport", Road::FileEnd, Moment::BeforeTheEndReport, kFirstGeneration},
+                      StopRow{"EndDuringTheWait", Road::FileEnd, Moment::DuringTheWait, kFirstGeneration},
+                      StopRow{"EndNextFileOpened", Road::FileEnd, Moment::NextFileOpened, kFirstGeneration},
+                      StopRow{"EndAutoStartOnItsWay", Road::FileEnd, Moment::AutoStartOnItsWay, kFirstGeneration},
+                      StopRow{"EndAfterTheStart", Road::FileEnd, Moment::AfterTheStart, kFirstGeneration},
+                      StopRow{"Gen2EndBeforeTheReport", Road::FileEnd, Moment::BeforeTheEndReport, kSecondGeneration},
+                      StopRow{"Gen2EndDuringTheWait", Road::FileEnd, Moment::DuringTheWait, kSecondGeneration},
+                      StopRow{"Gen2EndNextFileOpened", Road::FileEnd, Moment::NextFileOpened, kSecondGeneration},
+                      StopRow{"Gen2EndAutoStartOnItsWay", Road::FileEnd, Moment::AutoStartOnItsWay, kSecondGeneration},
+                      StopRow{"Gen2EndAfterTheStart", Road::FileEnd, Moment::AfterTheStart, kSecondGeneration},
+                      StopRow{"NextDuringTheWait", Road::Next, Moment::DuringTheWait, kFirstGeneration},
+                      StopRow{"NextNextFileOpened", Road::Next, Moment::NextFileOpened, kFirstGeneration},
+                      StopRow{"NextAfterTheStart", Road::Next, Moment::AfterTheStart, kFirstGeneration}),
     [](const ::testing::TestParamInfo<StopRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

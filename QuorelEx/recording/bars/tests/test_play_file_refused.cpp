@@ -213,19 +213,17 @@ TEST_P(RefusedOpen, ChangesNothingAndEndsTheStep) {
     }
 }
 
-constexpr std::uint32_t kGen1 = 0, kGen2 = 9;
-
 INSTANTIATE_TEST_SUITE_P(
     Roads, RefusedOpen,
-    ::testing::Values(RefusalRow{"FileEndArmed", Road::FileEnd, Why::Armed, kGen1},
-                      RefusalRow{"Gen2FileEndArmed", Road::FileEnd, Why::Armed, kGen2},
-                      RefusalRow{"FileEndDeleted", Road::FileEnd, Why::Deleted, kGen1},
-                      RefusalRow{"NextArmed", Road::Next, Why::Armed, kGen1},
-                      RefusalRow{"Gen2NextArmed", Road::Next, Why::Armed, kGen2},
-                      RefusalRow{"Gen2NextDeleted", Road::Next, Why::Deleted, kGen2},
-                      RefusalRow{"OpenFilesArmed", Road::OpenFiles, Why::Armed, kGen1},
-                      RefusalRow{"Gen2OpenFilesArmed", Road::OpenFiles, Why::Armed, kGen2},
-                      RefusalRow{"OpenFilesDeleted", Road::OpenFiles, Why::Deleted, kGen1}),
+    ::testing::Values(RefusalRow{"FileEndArmed", Road::FileEnd, Why::Armed, kFirstGeneration},
+                      RefusalRow{"Gen2FileEndArmed", Road::FileEnd, Why::Armed, kSecondGeneration},
+                      RefusalRow{"FileEndDeleted", Road::FileEnd, Why::Deleted, kFirstGeneration},
+                      RefusalRow{"NextArmed", Road::Next, Why::Armed, kFirstGeneration},
+                      RefusalRow{"Gen2NextArmed", Road::Next, Why::Armed, kSecondGeneration},
+                      RefusalRow{"Gen2NextDeleted", Road::Next, Why::Deleted, kSecondGeneration},
+                      RefusalRow{"OpenFilesArmed", Road::OpenFiles, Why::Armed, kFirstGeneration},
+                      RefusalRow{"Gen2OpenFilesArmed", Road::OpenFiles, Why::Armed, kSecondGeneration},
+                      RefusalRow{"OpenFilesDeleted", Road::OpenFiles, Why::Deleted, kFirstGeneration}),
     [](const ::testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
