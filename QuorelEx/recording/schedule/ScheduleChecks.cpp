@@ -80,7 +80,11 @@ ScheduleCheck CheckSameName(const std::vector<ScheduleEntry_t>& entries) {
 // only each entry's next start: two every-day entries that Start finds on different
 // days (one still to come today, the other's time already gone) meet from tomorrow on.
 ScheduleCheck CheckOverlap(const std::vector<ScheduleEntry_t>& entries, std::time_t now) {
-    CScheduleRecordings recordings(entries, now);
+    return CheckOverlap(entries, now, CScheduleRecordings(entries, now, kMinimumGapSeconds));
+}
+
+ScheduleCheck CheckOverlap(const std::vector<ScheduleEntry_t>& entries, std::time_t now,
+                           const CScheduleRecordings& recordings) {
     return ForEachPair(entries, now, [&](std::size_t i, std::size_t j) -> ScheduleCheck {
         if (recordings.StartsWhileRecording(i, j)) {
             return FormatText("[s%d and s%d is overlap]-[Schedule Stop]", No(i), No(j));
@@ -90,11 +94,15 @@ ScheduleCheck CheckOverlap(const std::vector<ScheduleEntry_t>& entries, std::tim
 }
 
 ScheduleCheck CheckGap(const std::vector<ScheduleEntry_t>& entries, std::time_t now) {
-    CScheduleRecordings recordings(entries, now);
+    return CheckGap(entries, now, CScheduleRecordings(entries, now, kMinimumGapSeconds));
+}
+
+ScheduleCheck CheckGap(const std::vector<ScheduleEntry_t>& entries, std::time_t now,
+                       const CScheduleRecordings& recordings) {
     return ForEachPair(entries, now, [&](std::size_t i, std::size_t j) -> ScheduleCheck {
         // j starts after i: the time from i's end to j's start is the gap, whatever
         // either lasts. Overlaps and touching ends have failed the overlap check already.
-        if (recordings.EndsLessBeforeStart(i, j, kMinimumGapSeconds)) {
+        if (recordings.EndsLessBeforeStart(i, j)) {
             return FormatText("[s%d and s%d is overlap]-[s%d and s%d minimum gap : 1min(60sec)]-[Schedule Stop]", No(i),
                               No(j), No(i), No(j));
         }
@@ -122,8 +130,12 @@ bool RunScheduleStartChecks(const std::vector<ScheduleEntry_t>& entries, std::ti
                             std::uint32_t diskFreeGB, const ScheduleRemoveSink& remove, const ScheduleLogSink& log) {
     ScheduleCheck fail = CheckPlainNames(entries);
     if (!fail) fail = CheckSameName(entries);
-    if (!fail) fail = CheckOverlap(entries, now);
-    if (!fail) fail = CheckGap(entries, now);
+    if (!fail) {
+        // Listed once for both checks.
+        const CScheduleRecordings recordings(entries, now, kMinimumGapSeconds);
+        fail = CheckOverlap(entries, now, recordings);
+        if (!fail) fail = CheckGap(entries, now, recordings);
+    }
     if (!fail) fail = CheckRemoveAndSpace(entries, driveLetter, diskFreeGB, remove, log);
     if (fail && log) log(*fail);
     return !fail;

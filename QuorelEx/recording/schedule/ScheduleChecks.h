@@ -14,6 +14,8 @@
 
 namespace qrex {
 
+class CScheduleRecordings;
+
 using ScheduleCheck = std::optional<std::string>;
 using ScheduleLogSink = std::function<void(const std::string&)>;
 using ScheduleRemoveSink = std::function<void(const std::string& pattern)>;
@@ -34,9 +36,16 @@ ScheduleCheck CheckSameName(const std::vector<ScheduleEntry_t>& entries);
 // On some day both record, a recording starts inside another schedule's recording (ends
 // included); one-day entries in the past are left out.
 ScheduleCheck CheckOverlap(const std::vector<ScheduleEntry_t>& entries, std::time_t now);
+// The same over recordings listed once for both checks (of the same entries and `now`,
+// with a minute's gap).
+ScheduleCheck CheckOverlap(const std::vector<ScheduleEntry_t>& entries, std::time_t now,
+                           const CScheduleRecordings& recordings);
 // On some day both record, less than a minute between one schedule's end and the next
 // one's start (a minute exactly passes).
 ScheduleCheck CheckGap(const std::vector<ScheduleEntry_t>& entries, std::time_t now);
+// The same over recordings listed once for both checks.
+ScheduleCheck CheckGap(const std::vector<ScheduleEntry_t>& entries, std::time_t now,
+                       const CScheduleRecordings& recordings);
 // Sends the removal of every schedule's files (logging each), then compares the summed
 // sizes, rounded up to whole gigabytes plus one, with the free space.
 ScheduleCheck CheckRemoveAndSpace(const std::vector<ScheduleEntry_t>& entries, char driveLetter,

@@ -6,6 +6,7 @@
 
 #include "ScheduleTestEntries.h"
 #include "ScopedTimeZone.h"
+#include "schedule/CScheduleRecordings.h"
 #include "schedule/ScheduleChecks.h"
 #include "schedule/ScheduleText.h"
 #include "schedule/ScheduleTime.h"
@@ -45,6 +46,92 @@ TEST(ScheduleTime, EveryDayKeepsItsHourAcrossDaylightSavingChanges) {
     // And back on 25 October: 25 h.
     const std::time_t before = Local(2026, 10, 24, 8, 0, 0);
     EXPECT_EQ(NextStartTime(daily, before + 1) - before, 25 * 3600);
+}
+
+namespace {
+
+// The schedule timers' own walk: the next start, then NextStartTime a second after each.
+std::vector<std::time_t> TimersWalk(const ScheduleEntry_t& e, std::time_t from, std::time_t to) {
+    std::vector<std::time_t> starts;
+    for (std::time_t t = NextStartTime(e, from); t != -1 && t <= to;) {
+        starts.push_back(t);
+        const std::time_t after = NextStartTime(e, t + 1);
+        if (after <= t) break;
+        t = after;
+    }
+    return starts;
+}
+
+}  // namespace
+
+// The checks list an every-day entry's starts without asking mktime on the days where
+// the zone's offset holds; across every change of the clocks they are the timers' own.
+TEST(ScheduleRecordings, ListedStartsAreTheTimersOwnAcrossClockChanges) {
+    const struct Zone {
+        const char* what;
+        const char* tz;
+    } zones[] = {
+        {"central Europe", schedtest::kDaylightSavingZone},
+        {"southern, back at 03:00", "AEST-10AEDT,M10.1.0,M4.1.0/3"},
+        {"half an hour's change", "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0"},
+        {"no changes", "UTC"},
+    };
+    const struct TimeOfDay {
+        int hour, minute, second;
+    } times[] = {{0, 0, 0}, {1, 59, 30}, {2, 0, 0}, {2, 15, 0}, {2, 30, 0}, {2, 59, 59},
+                 {3, 0, 0}, {3, 30, 0}, {12, 0, 0}, {23, 59, 59}};
+    for (const Zone& zone : zones) {
+        ScopedTimeZone tz(zone.tz);
+        const std::time_t now = Local(2026, 2, 1, 12, 0, 0);
+        const std::time_t to = now + 800 * 86'400;  // two changes of each kind
+        // Made in winter and in summer: the stored start decides how mktime reads an
+        // hour that comes twice.
+        for (const auto& [month, day] : {std::pair{1, 10}, std::pair{7, 10}}) {
+            for (const TimeOfDay& at : times) {
+                const ScheduleEntry_t daily =
+                    Entry(Local(2026, month, day, at.hour, at.minute, at.second), 30, "d", SCHEDULE_EVERY_DAY);
+                // From now, and from the day before the spring change in the south and
+                // the autumn change in the north.
+                for (const std::time_t from : {now, Local(2026, 10, 3, 12, 0, 0), Local(2026, 10, 24, 12, 0, 0)}) {
+                    EXPECT_EQ(CScheduleRecordings::StartsBetween(daily, now, from, to), TimersWalk(daily, from, to))
+                        << zone.what << ", " << FormatScheduleTime(ScheduleStartTime(daily)) << ", from "
+                        << FormatScheduleTime(from);
+                }
+            }
+        }
+    }
+}
+
+// A one-day entry years ahead against every-day entries: their recordings around it
+// count, however far it lies beyond the first year the every-day ones share.
+TEST(ScheduleChecks, OneDayEntryYearsAheadMeetsEveryDayEntries) {
+    ScopedTimeZone tz("UTC");
+    const std::time_t now = Local(2026, 6, 1, 12, 0, 0);
+    const auto daily = [&](int hour, int minute, const char* name) {
+        return Entry(Local(2026, 5, 1, hour, minute, 0), 600, name, SCHEDULE_EVERY_DAY);
+    };
+    const std::time_t later = Local(2029, 3, 14, 0, 0, 0);  // a day in three years
+    const struct Case {
+        const char* what;
+        std::vector<ScheduleEntry_t> entries;
+        std::optional<std::string> fail;
+    } cases[] = {
+        {"30 s after an every-day end", {daily(8, 0, "a"), daily(20, 0, "b"), Entry(later + 20 * 3600 + 630, 60, "o")},
+         "[s2 and s3 is overlap]-[s2 and s3 minimum gap : 1min(60sec)]-[Schedule Stop]"},
+        {"61 s after it", {daily(8, 0, "a"), daily(20, 0, "b"), Entry(later + 20 * 3600 + 661, 60, "o")},
+         std::nullopt},
+        {"ending 30 s before an every-day start", {daily(8, 0, "a"), Entry(later + 8 * 3600 - 90, 60, "o")},
+         "[s2 and s1 is overlap]-[s2 and s1 minimum gap : 1min(60sec)]-[Schedule Stop]"},
+        {"two days long, over both", {daily(8, 0, "a"), daily(20, 0, "b"), Entry(later, 2 * 86'400, "o")},
+         "[s1 and s3 is overlap]-[Schedule Stop]"},
+        {"starting inside an every-day recording", {daily(8, 0, "a"), Entry(later + 8 * 3600 + 599, 60, "o")},
+         "[s2 and s1 is overlap]-[Schedule Stop]"},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> fail = CheckOverlap(c.entries, now);
+        if (!fail) fail = CheckGap(c.entries, now);
+        EXPECT_EQ(fail, c.fail) << c.what;
+    }
 }
 
 namespace {

@@ -122,6 +122,20 @@ std::time_t June2026(int day, int hour, int minute, int second) {
     return Local(2026, 6, 1 + day, hour, minute, second);
 }
 
+// Fifty every-day schedules of 10 s, each first recording on its own day (s1 tomorrow,
+// s50 in 50 days), 25 minutes apart in the day; but s50 comes 30 s after s3 ends and s44
+// 30 s before s10 starts, each pair meeting only from the later one's first day on.
+std::vector<Planned> FiftyOnTheirOwnDays() {
+    constexpr int kApartMinutes = 25;
+    std::vector<Planned> plan;
+    for (int k = 0; k < 50; ++k) {
+        plan.push_back(DailyFrom(k + 1, k * kApartMinutes / 60, k * kApartMinutes % 60, 0, 10));
+    }
+    plan[49] = DailyFrom(50, 0, 50, 40, 10);
+    plan[43] = DailyFrom(44, 3, 44, 20, 10);
+    return plan;
+}
+
 class ScheduleStartEveryDay : public ScheduleDialogFixture, public ::testing::WithParamInterface<DailyCase> {
 protected:
     schedtest::ScopedTimeZone tz{"UTC"};
@@ -182,7 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
         DailyCase{"every day from the day after a one-day entry",
                   {Once(1, 11, 41, 0, 600), DailyFrom(2, 11, 45, 0, 60)}, {0, 12, 0, 0}, std::nullopt},
         DailyCase{"every day from the one-day entry's day", {Once(1, 11, 41, 0, 600), DailyFrom(1, 11, 45, 0, 60)},
-                  {0, 12, 0, 0}, kTouch21}));
+                  {0, 12, 0, 0}, kTouch21},
+        // Of the two pairs, the one whose first schedule comes first in the list is named.
+        DailyCase{"fifty on their own days", FiftyOnTheirOwnDays(), {0, 12, 0, 0},
+                  "[s3 and s50 is overlap]-[s3 and s50 minimum gap : 1min(60sec)]-[Schedule Stop]"}));
 
 // ------------------------------------------------------------------ Load: field checks
 
