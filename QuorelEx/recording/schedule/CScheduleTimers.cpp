@@ -8,8 +8,15 @@
 namespace qrex {
 
 namespace {
+using TimePoint = qrplat::IQrClock::TimePoint;
 constexpr std::chrono::milliseconds kClockPeriod{1000};
 constexpr std::chrono::milliseconds kOneShot{0};
+// The whole seconds a time point holds: its nanoseconds in 64 bits reach from
+// September 1677 to April 2262.
+constexpr std::time_t kFirstSecond = std::chrono::ceil<std::chrono::seconds>(TimePoint::min().time_since_epoch()).count();
+constexpr std::time_t kLastSecond = std::chrono::floor<std::chrono::seconds>(TimePoint::max().time_since_epoch()).count();
+
+std::string TimeOutText(int index) { return FormatText("[s%d : Time out]-[no monitoring]", index + 1); }
 }  // namespace
 
 CScheduleTimers::CScheduleTimers(qrplat::IQrClock& clock, IScheduleEventSink& sink) : wallClock_(clock), sink_(sink) {}
@@ -24,8 +31,15 @@ std::time_t CScheduleTimers::Seconds(qrplat::IQrClock::TimePoint at) {
 }
 
 qrplat::IQrClock::TimePoint CScheduleTimers::At(std::time_t seconds) {
-    return qrplat::IQrClock::TimePoint{} + std::chrono::seconds(seconds);
+    // Past the clock's reach a moment would wrap round to one long gone, due at once.
+    if (seconds > kLastSecond) return TimePoint::max();
+    if (seconds < kFirstSecond) return TimePoint::min();
+    return TimePoint{} + std::chrono::seconds(seconds);
 }
+
+bool CScheduleTimers::Holds(std::time_t seconds) { return seconds >= kFirstSecond && seconds <= kLastSecond; }
+
+bool CScheduleTimers::ArmsAfter(std::time_t due, std::time_t from) { return due > from && Holds(due); }
 
 void CScheduleTimers::Post(ScheduleTimerEvent_t::Kind kind, int index, std::uint32_t runId, std::time_t at,
                            std::string text) {
@@ -73,12 +87,12 @@ void CScheduleTimers::ArmAll(const std::shared_ptr<Run>& run) {
     for (std::size_t i = 0; i < run->entries.size(); ++i) {
         const ScheduleEntry_t& e = run->entries[i];
         const int n = static_cast<int>(i + 1);
-        if (IsPastOneDay(e, now)) {
-            Post(ScheduleTimerEvent_t::Log, static_cast<int>(i), run->id, now,
-                 FormatText("[s%d : Time out]-[no monitoring]", n));
+        const std::time_t start = NextStartTime(e, now);
+        // A start the calendar puts before now, or the clock cannot reach, would be due at once.
+        if (IsPastOneDay(e, now) || start < now || !Holds(start)) {
+            Post(ScheduleTimerEvent_t::Log, static_cast<int>(i), run->id, now, TimeOutText(static_cast<int>(i)));
             continue;
         }
-        const std::time_t start = NextStartTime(e, now);
         Post(ScheduleTimerEvent_t::Log, static_cast<int>(i), run->id, now,
              FormatText("[s%d : Add timer]-[%s]", n, FormatScheduleTime(start).c_str()));
         ArmStart(run, static_cast<int>(i), start);
@@ -93,7 +107,15 @@ void CScheduleTimers::ArmStart(const std::shared_ptr<Run>& run, int index, std::
         const std::time_t fired = Seconds(at);
         Post(ScheduleTimerEvent_t::Start, index, run->id, fired);
         const ScheduleEntry_t& e = run->entries[static_cast<std::size_t>(index)];
-        if (e.dayMode == SCHEDULE_EVERY_DAY) ArmStart(run, index, NextStartTime(e, fired + 1));
+        if (e.dayMode != SCHEDULE_EVERY_DAY) return;
+        // A next start that does not come after this one would fire again at once, and
+        // again: the schedule ends here instead.
+        const std::time_t next = NextStartTime(e, fired + 1);
+        if (ArmsAfter(next, fired)) {
+            ArmStart(run, index, next);
+        } else {
+            Post(ScheduleTimerEvent_t::Log, index, run->id, fired, TimeOutText(index));
+        }
     });
 }
 
@@ -102,9 +124,10 @@ void CScheduleTimers::ArmReady(const std::shared_ptr<Run>& run, int index, std::
         const std::time_t fired = Seconds(at);
         Post(ScheduleTimerEvent_t::Ready, index, run->id, fired);
         const ScheduleEntry_t& e = run->entries[static_cast<std::size_t>(index)];
-        if (e.dayMode == SCHEDULE_EVERY_DAY) {
-            ArmReady(run, index, NextStartTime(e, fired + kReadyLeadSeconds + 1) - kReadyLeadSeconds);
-        }
+        if (e.dayMode != SCHEDULE_EVERY_DAY) return;
+        // As the start timer's; that one logs the end.
+        const std::time_t next = NextStartTime(e, fired + kReadyLeadSeconds + 1) - kReadyLeadSeconds;
+        if (ArmsAfter(next, fired)) ArmReady(run, index, next);
     });
 }
 

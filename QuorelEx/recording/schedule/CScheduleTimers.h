@@ -4,6 +4,8 @@
 //
 // Every-day timers are armed again from the next start in local time after they fire,
 // rather than a fixed 24 h later, so a change of daylight-saving time keeps the hour.
+// A start the clock cannot reach, or one that would not come after the moment it is
+// armed from, is not armed: the schedule is logged as timed out rather than fired at once.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +43,11 @@ public:
     std::uint32_t RunId() const { return runId_; }
 
     static std::time_t Seconds(qrplat::IQrClock::TimePoint at);
+    // A moment past the clock's reach (before 1677, after April 2262) becomes its
+    // first or last time point rather than wrapping round.
     static qrplat::IQrClock::TimePoint At(std::time_t seconds);
+    // The clock holds the moment.
+    static bool Holds(std::time_t seconds);
 
 private:
     // What the schedule thread's callbacks share; it outlives no join.
@@ -54,6 +60,8 @@ private:
     void ArmAll(const std::shared_ptr<Run>& run);
     void ArmStart(const std::shared_ptr<Run>& run, int index, std::time_t due);
     void ArmReady(const std::shared_ptr<Run>& run, int index, std::time_t due);
+    // A timer is armed only for a moment the clock holds that comes after `from`.
+    static bool ArmsAfter(std::time_t due, std::time_t from);
     void Post(ScheduleTimerEvent_t::Kind kind, int index, std::uint32_t runId, std::time_t at, std::string text = {});
 
     qrplat::IQrClock& wallClock_;

@@ -113,6 +113,9 @@ std::optional<std::string> CheckScheduleForm(ScheduleEntryForm_t& f, qr::CQuorel
     const std::time_t span = f.timeEnd - f.timeStart;
     if (span <= 0) return std::string("Invalid Date!!");
     if (span >= kOneDay && f.dayMode == SCHEDULE_EVERY_DAY) return std::string("Every day, 24Hour Over Error!!");
+    // The date editors go to 9999; the timers would fire a date past their reach at once.
+    if (!IsScheduleYear(f.timeStart)) return "Start : " + ScheduleDateRangeText();
+    if (!IsScheduleYear(f.timeEnd)) return "End : " + ScheduleDateRangeText();
 
     const bool second = f.catalog >= 2;
     qr::_Qr2Spec_t spec{};

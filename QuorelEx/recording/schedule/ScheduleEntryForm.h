@@ -39,7 +39,8 @@ struct ScheduleEntryForm_t {
 // OK's checks. Nothing when the values make an entry; else the message-box text. On
 // success the name is trimmed and, for a second-generation entry with AGC on, the
 // range text becomes the mode's highest range. The limits of a second-generation mode
-// come from the link's out-parameter form, so the live limits stay as they are.
+// come from the link's out-parameter form, so the live limits stay as they are. Start
+// and end must lie in the years the timers hold (kScheduleFirstYear to kScheduleLastYear).
 std::optional<std::string> CheckScheduleForm(ScheduleEntryForm_t& form, qr::CQuorelMFC& link);
 
 // An entry that did not come through the dialog (one read from a file) must be one the

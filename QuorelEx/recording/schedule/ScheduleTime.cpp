@@ -1,14 +1,21 @@
 #include "schedule/ScheduleTime.h"
 
+#include <climits>
+
+#include "schedule/ScheduleText.h"
+
 namespace qrex {
 
 namespace {
 
 constexpr int kTmYearBase = 1900;
 
-std::time_t LocalMoment(int year, int month, int day, int hour, int minute, int second) {
+std::time_t LocalMoment(std::int32_t year, int month, int day, int hour, int minute, int second) {
+    // A year from a file may lie where its distance from 1900 leaves an int.
+    const std::int64_t tmYear = std::int64_t{year} - kTmYearBase;
+    if (tmYear < INT_MIN) return -1;
     std::tm t{};
-    t.tm_year = year - kTmYearBase;
+    t.tm_year = static_cast<int>(tmYear);
     t.tm_mon = month - 1;
     t.tm_mday = day;
     t.tm_hour = hour;
@@ -42,15 +49,28 @@ void Fields(std::time_t when, std::int32_t& year, std::int32_t& month, std::int3
     second = t.tm_sec;
 }
 
+// A failed mktime gives -1, whose fields differ from the ones it failed on; a date whose
+// moment is -1 itself (a second before 1970 in UTC) has them as stored.
 bool SameFields(std::time_t when, std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
                 std::int32_t minute, std::int32_t second) {
-    if (when == -1) return false;
     std::int32_t y, mo, d, h, mi, s;
     Fields(when, y, mo, d, h, mi, s);
     return y == year && mo == month && d == day && h == hour && mi == minute && s == second;
 }
 
 }  // namespace
+
+bool IsScheduleYear(std::time_t when) {
+    std::tm t{};
+    if (localtime_r(&when, &t) == nullptr) return false;
+    const std::int64_t year = std::int64_t{t.tm_year} + kTmYearBase;
+    return year >= kScheduleFirstYear && year <= kScheduleLastYear;
+}
+
+std::string ScheduleDateRangeText() {
+    return FormatScheduleDate(kScheduleFirstYear, 1, 1, 0, 0, 0) + " ~ " +
+           FormatScheduleDate(kScheduleLastYear, 12, 31, 23, 59, 59);
+}
 
 bool ScheduleStartIsDate(const ScheduleEntry_t& e) {
     return SameFields(ScheduleStartTime(e), e.startYear, e.startMonth, e.startDay, e.startHour, e.startMinute,

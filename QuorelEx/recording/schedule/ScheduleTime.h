@@ -2,10 +2,23 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include "schedule/ScheduleEntry.h"
 
 namespace qrex {
+
+// The years a schedule's start and end may lie in, local time. The schedule timers
+// count nanoseconds in 64 bits, which carries them to April 2262 and no further; from
+// 1970 on a moment's count of seconds is never negative, where the C library's -1
+// would double as its failure.
+inline constexpr int kScheduleFirstYear = 1970;
+inline constexpr int kScheduleLastYear = 2261;
+
+// The local date of `when` lies within those years.
+bool IsScheduleYear(std::time_t when);
+// "00:00:00 1/1/1970 ~ 23:59:59 31/12/2261", in the list's date form.
+std::string ScheduleDateRangeText();
 
 // The entry's stored start and end as moments (local time; -1 when the calendar cannot
 // represent them).

@@ -98,6 +98,79 @@ TEST(ScheduleTimers, EveryDayTimersKeepTheLocalHourOverADaylightSavingChange) {
     EXPECT_EQ(Describe(queue.Drain()), (Lines{"ready s1 @ 07:59:30 29/3/2026", "start s1 @ 08:00:00 29/3/2026"}));
 }
 
+namespace {
+
+// An every-day entry at `start` whose hour is written 48 hours short of a day two days
+// on: the same moment for the calendar, but that time of day on any later day lies two
+// days before it, so the next start after one never comes after it.
+ScheduleEntry_t HourTwoDaysBack(std::time_t start) {
+    ScheduleEntry_t e = Entry(start, 10, "odd", SCHEDULE_EVERY_DAY);
+    e.startDay += 2;
+    e.startHour -= 48;
+    return e;
+}
+
+struct TimingCase {
+    const char* what;
+    std::time_t now;
+    ScheduleEntry_t entry;
+    Lines armed;  // what the arming logs
+    Lines fired;  // what the next 90 s bring; the two minutes after bring nothing
+};
+
+// One schedule on a clock of its own. A timer that fires again at once, and again,
+// never lets the clock settle.
+void ExpectTimers(const TimingCase& c) {
+    SCOPED_TRACE(c.what);
+    qrplat::CQrTestClock clock(At(c.now));
+    CScheduleEventQueue queue;
+    CScheduleTimers timers(clock, queue);
+    timers.StartSchedule({c.entry});
+    ASSERT_TRUE(clock.Settle());
+    EXPECT_EQ(Describe(queue.Drain()), c.armed);
+    ASSERT_TRUE(clock.Step(90));
+    EXPECT_EQ(Describe(queue.Drain()), c.fired);
+    ASSERT_TRUE(clock.Step(120));
+    EXPECT_TRUE(queue.Drain().empty());
+}
+
+const Lines kTimedOut = {"started", "[s1 : Time out]-[no monitoring]"};
+
+}  // namespace
+
+// Starts handed over unchecked that no timer can be armed for: dates past the clock's
+// reach, and a time of day the calendar puts before now. Nothing fires at once; the
+// schedule times out.
+TEST(ScheduleTimers, AStartTheClockCannotReachOrThatHasPassedIsNotArmed) {
+    ScopedTimeZone tz("UTC");
+    const std::time_t now = Local(2026, 5, 10, 9, 0, 0);
+    const TimingCase cases[] = {
+        {"one day in 2300", now, Entry(Local(2300, 12, 13, 10, 0, 0), 10, "far"), kTimedOut, {}},
+        {"every day from 2300", now, Entry(Local(2300, 1, 1, 10, 0, 0), 10, "far", SCHEDULE_EVERY_DAY), kTimedOut, {}},
+        {"next start behind now", now, HourTwoDaysBack(Local(2026, 5, 1, 9, 1, 0)), kTimedOut, {}},
+    };
+    for (const TimingCase& c : cases) ExpectTimers(c);
+}
+
+// An every-day timer that fired is armed again only for a moment after the one it
+// fired at; where the calendar or the clock gives none, the schedule times out there
+// instead of firing on and on.
+TEST(ScheduleTimers, ARearmThatWouldNotComeLaterEndsTheScheduleInsteadOfLooping) {
+    ScopedTimeZone tz("UTC");
+    const std::time_t may10 = Local(2026, 5, 10, 9, 0, 0);
+    const TimingCase cases[] = {
+        {"next start behind the first", may10, HourTwoDaysBack(may10 + 60),
+         {"started", "[s1 : Add timer]-[09:01:00 10/5/2026]", "[s1 : Add ready timer]-[09:00:30 10/5/2026]"},
+         {"ready s1 @ 09:00:30 10/5/2026", "start s1 @ 09:01:00 10/5/2026", "[s1 : Time out]-[no monitoring]"}},
+        // The next day lies past the clock's reach (11/4/2262 23:47:16 UTC).
+        {"the clock's last day", Local(2262, 4, 11, 9, 0, 0),
+         Entry(Local(2262, 4, 1, 9, 1, 0), 10, "late", SCHEDULE_EVERY_DAY),
+         {"started", "[s1 : Add timer]-[09:01:00 11/4/2262]", "[s1 : Add ready timer]-[09:00:30 11/4/2262]"},
+         {"ready s1 @ 09:00:30 11/4/2262", "start s1 @ 09:01:00 11/4/2262", "[s1 : Time out]-[no monitoring]"}},
+    };
+    for (const TimingCase& c : cases) ExpectTimers(c);
+}
+
 TEST(ScheduleRun, ClockJumpsAndDriveChangesAbortWhileNotIdle) {
     ScopedTimeZone tz("UTC");
     const std::time_t now = Local(2026, 5, 10, 9, 0, 0);

@@ -1,10 +1,18 @@
 // The scheduler dialog's gatekeeping, driven by its buttons with the prompter answering:
 // the Start button's minimum gap between schedules, whatever either lasts, on any day
-// every-day schedules meet, and the Load button refusing a schedule file that holds a
-// value the entry dialog could not write.
+// every-day schedules meet; the Load button refusing a schedule file that holds a
+// value the entry dialog could not write; and dates, through OK and through Load,
+// either refused by their field or armed for their very moment.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -13,6 +21,7 @@
 
 #include "CComboListCtrl.h"
 #include "CDialogSchedule.h"
+#include "CDialogScheduleDetail.h"
 #include "ScheduleDialogFixture.h"
 #include "ScheduleTestEntries.h"
 #include "ScopedTimeZone.h"
@@ -279,6 +288,129 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"size off its estimate", 0, [](E& e) { e.size += 1; },
                  "s2 : Size : " + std::to_string(qrex::ScheduleSizeMB(0, 60, 1, 0)) + " MB"},
         LoadCase{"31 June", 0, [](E& e) { e.startDay = 31, e.startMonth = 6; }, "s2 : Start : Invalid Date!!"}));
+
+// ------------------------------------------------------------------ dates the timers hold
+
+// A schedule of ten seconds from a local date and time, entered through the entry
+// dialog's OK or loaded from a file, on a first-generation receiver. Each date is
+// either refused, naming its field, or armed for its very moment once Start is
+// clicked; in no row does a timer fire early or anything but Start's removals reach
+// the receiver.
+struct FarDate {
+    const char* what;
+    int year, month, day, hour, minute, second;
+    std::uint32_t dayMode;
+    const char* refusedField;  // "Start" or "End"; null: accepted
+    const char* armed;         // accepted: the log line its arming writes
+};
+
+enum class Road { Ok, Load };
+
+std::ostream& operator<<(std::ostream& os, const FarDate& c) { return os << c.what; }
+std::ostream& operator<<(std::ostream& os, Road road) { return os << (road == Road::Ok ? "through OK" : "through Load"); }
+
+constexpr std::int64_t kFarSpan = 10;
+constexpr std::uint32_t kOneDay = qrex::SCHEDULE_ONE_DAY, kEveryDay = qrex::SCHEDULE_EVERY_DAY;
+const char* const kTimedOut = "[s1 : Time out]-[no monitoring]";
+
+class ScheduleFarDates : public ScheduleDialogFixture, public ::testing::WithParamInterface<std::tuple<FarDate, Road>> {
+protected:
+    schedtest::ScopedTimeZone tz{schedtest::kDaylightSavingZone};
+
+    // "+" with the entry dialog filled and OK pressed; a refused entry is cancelled.
+    void AddThroughOk(const FarDate& c) {
+        bool filled = false;
+        QTimer::singleShot(50, [&] {
+            auto* d = qobject_cast<qrex::CDialogScheduleDetail*>(QApplication::activeModalWidget());
+            if (d == nullptr) return;
+            filled = true;
+            const QDateTime start(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second));
+            const QDateTime end = start.addSecs(kFarSpan);
+            d->StartDate()->setDate(start.date());
+            d->StartTime()->setTime(start.time());
+            d->EndDate()->setDate(end.date());
+            d->EndTime()->setTime(end.time());
+            d->DayModes()->button(static_cast<int>(c.dayMode))->setChecked(true);
+            d->FileName()->setText(QStringLiteral("far"));
+            d->OnOK();
+            if (d->result() != QDialog::Accepted) d->reject();
+        });
+        QTest::mouseClick(dialog->Button(qrex::CDialogSchedule::IDC_ADD), Qt::LeftButton);
+        ASSERT_TRUE(filled);
+    }
+
+    void Load(const FarDate& c) {
+        ScheduleEntry_t e = Entry(Local(c.year, c.month, c.day, c.hour, c.minute, c.second), kFarSpan, "far", c.dayMode, 0);
+        e.iqRate = 0;  // no such field in a first-generation record
+        const QString path = drives.filePath(QStringLiteral("far.qrs"));
+        ASSERT_EQ(qrex::CScheduleFile::Write(path.toStdString(), 0, {e}), qrex::ScheduleFileResult::Ok);
+        prompter.fileAnswers = {path};
+        prompter.answers = {IPrompter::IDYES};
+        QTest::mouseClick(dialog->Button(qrex::CDialogSchedule::IDC_LOAD), Qt::LeftButton);
+        ProcessEvents();
+    }
+};
+
+TEST_P(ScheduleFarDates, ADateIsRefusedByItsFieldOrArmedForItsMoment) {
+    const auto& [c, road] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenScheduler(Local(2026, 12, 13, 9, 59, 0)));
+    Mark();
+    if (road == Road::Ok) {
+        ASSERT_NO_FATAL_FAILURE(AddThroughOk(c));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(Load(c));
+    }
+
+    if (c.refusedField != nullptr) {
+        const std::string text = std::string(c.refusedField) + " : 00:00:00 1/1/1970 ~ 23:59:59 31/12/2261";
+        ASSERT_FALSE(prompter.texts.isEmpty());
+        EXPECT_EQ(prompter.texts.last().toStdString(), road == Road::Ok ? text : "s1 : " + text);
+        ASSERT_TRUE(dialog->Entries().empty());
+        EXPECT_TRUE(CommandsSince().empty());
+        return;
+    }
+    ASSERT_EQ(dialog->Entries().size(), 1U) << prompter.texts.join('\n').toStdString();
+    ConfirmedStart();
+    ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << LogLines().join('\n').toStdString();
+    ASSERT_TRUE(clock->Settle());
+    EXPECT_TRUE(WaitUntil([&] { return LogLines().contains(QString::fromLatin1(c.armed)); }))
+        << LogLines().join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(StepSeconds(40));
+    EXPECT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING);
+    const QStringList log = LogLines();
+    for (const char* early : {"Recording ready", "Schedule detected", "Schedule running", "schedule fail"}) {
+        EXPECT_TRUE(log.filter(QString::fromLatin1(early)).isEmpty()) << early << "\n" << log.join('\n').toStdString();
+    }
+    for (const std::uint32_t id : CommandsSince()) EXPECT_EQ(id, qr::CMD_FILE_REMOVE);
+}
+
+// Now is 13/12/2026 09:59:00, Central European time. The last second accepted is the
+// last of 2261, wherever the zone lies: the timers reach 11/4/2262 23:47:16 UTC.
+INSTANTIATE_TEST_SUITE_P(
+    DateTable, ScheduleFarDates,
+    ::testing::Combine(
+        ::testing::Values(
+            FarDate{"2027", 2027, 12, 13, 10, 0, 0, kOneDay, nullptr, "[s1 : Add timer]-[10:00:00 13/12/2027]"},
+            FarDate{"2027 every day", 2027, 12, 13, 10, 0, 0, kEveryDay, nullptr,
+                    "[s1 : Add timer]-[10:00:00 13/12/2027]"},
+            FarDate{"last minute of 2261", 2261, 12, 31, 23, 59, 0, kOneDay, nullptr,
+                    "[s1 : Add timer]-[23:59:00 31/12/2261]"},
+            FarDate{"last minute of 2261 every day", 2261, 12, 31, 23, 59, 0, kEveryDay, nullptr,
+                    "[s1 : Add timer]-[23:59:00 31/12/2261]"},
+            FarDate{"2262", 2262, 1, 1, 0, 0, 0, kOneDay, "Start", nullptr},
+            FarDate{"2262 every day", 2262, 1, 1, 0, 0, 0, kEveryDay, "Start", nullptr},
+            FarDate{"ending in 2262", 2261, 12, 31, 23, 59, 55, kOneDay, "End", nullptr},
+            FarDate{"ending in 2262 every day", 2261, 12, 31, 23, 59, 55, kEveryDay, "End", nullptr},
+            FarDate{"past the timers' reach", 2262, 4, 12, 10, 0, 0, kOneDay, "Start", nullptr},
+            FarDate{"2300", 2300, 12, 13, 10, 0, 0, kOneDay, "Start", nullptr},
+            FarDate{"2300 every day", 2300, 1, 1, 10, 0, 0, kEveryDay, "Start", nullptr},
+            FarDate{"9999", 9999, 12, 31, 23, 59, 49, kOneDay, "Start", nullptr},
+            FarDate{"9999 every day", 9999, 12, 31, 23, 59, 49, kEveryDay, "Start", nullptr},
+            // The moment -1 is a date like any other, not the C library's failure.
+            FarDate{"1/1/1970 00:59:59", 1970, 1, 1, 0, 59, 59, kOneDay, nullptr, kTimedOut},
+            FarDate{"1970 every day", 1970, 1, 1, 11, 0, 0, kEveryDay, nullptr, "[s1 : Add timer]-[11:00:00 13/12/2026]"},
+            FarDate{"1969", 1969, 12, 31, 23, 59, 50, kOneDay, "Start", nullptr}),
+        ::testing::Values(Road::Ok, Road::Load)));
 
 }  // namespace
 }  // namespace qrtest
