@@ -99,21 +99,26 @@ bool CScheduleRecordings::EndsLessBeforeStart(std::size_t i, std::size_t j) cons
 
 std::vector<std::pair<std::time_t, std::time_t>> CScheduleRecordings::EveryDaySpans() const {
     std::vector<std::pair<std::time_t, std::time_t>> spans;
-    std::size_t everyDay = 0;
-    std::time_t latestNext = std::numeric_limits<std::time_t>::min();
+    std::vector<std::time_t> everyDayNext;
     for (std::size_t m = 0; m < entries_.size(); ++m) {
         if (!takesPart_[m]) continue;
         if (EveryDay(m)) {
-            ++everyDay;
-            latestNext = std::max(latestNext, next_[m]);
+            everyDayNext.push_back(next_[m]);
         } else {
             // Around a one-day recording: what starts while it records or within the
             // gap after it, and what records or ends within the gap before it starts.
             spans.emplace_back(Plus(next_[m], -(longestEveryDay_ + gap_)), Plus(next_[m], Duration(m) + gap_));
         }
     }
-    // The first year of days of every every-day pair (see WithinCompared).
-    if (everyDay > 1) spans.emplace_back(now_, Plus(UtcDay(latestNext), (kYearDays + 1) * kDaySeconds + margin_));
+    // The first year of days of every every-day pair (see WithinCompared): it begins on
+    // the later first day of the two, so one year from each first day covers them all,
+    // and a first day years ahead adds a year, not the years up to it.
+    if (everyDayNext.size() > 1) {
+        for (const std::time_t next : everyDayNext) {
+            const std::time_t day = UtcDay(next);
+            spans.emplace_back(Plus(day, -margin_), Plus(day, (kYearDays + 1) * kDaySeconds + margin_));
+        }
+    }
     std::sort(spans.begin(), spans.end());
     std::vector<std::pair<std::time_t, std::time_t>> merged;
     for (const auto& span : spans) {

@@ -134,6 +134,36 @@ TEST(ScheduleChecks, OneDayEntryYearsAheadMeetsEveryDayEntries) {
     }
 }
 
+// Every-day entries compare over the first year both record, which begins on the later
+// first day: one that first records in 2261 meets those recording daily from now there,
+// and only there.
+TEST(ScheduleChecks, EveryDayEntryFirstRecordingDecadesAheadMeetsTheDailyOnes) {
+    ScopedTimeZone tz("UTC");
+    const std::time_t now = Local(2026, 6, 1, 12, 0, 0);
+    const auto daily = [](int year, int minute, int second, const char* name) {
+        return Entry(Local(year, 3, 14, 8, minute, second), 600, name, SCHEDULE_EVERY_DAY);
+    };
+    const struct Case {
+        const char* what;
+        std::vector<ScheduleEntry_t> entries;
+        std::optional<std::string> fail;
+    } cases[] = {
+        {"starting inside the daily one", {daily(2026, 0, 0, "a"), daily(2261, 9, 59, "z")},
+         "[s2 and s1 is overlap]-[Schedule Stop]"},
+        {"30 s after its end", {daily(2026, 0, 0, "a"), daily(2261, 10, 30, "z")},
+         "[s1 and s2 is overlap]-[s1 and s2 minimum gap : 1min(60sec)]-[Schedule Stop]"},
+        {"61 s after it", {daily(2026, 0, 0, "a"), daily(2261, 11, 1, "z")}, std::nullopt},
+        {"among daily ones a day apart",
+         {daily(2026, 0, 0, "a"), daily(2027, 30, 0, "b"), daily(2261, 30, 30, "z")},
+         "[s3 and s2 is overlap]-[Schedule Stop]"},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> fail = CheckOverlap(c.entries, now);
+        if (!fail) fail = CheckGap(c.entries, now);
+        EXPECT_EQ(fail, c.fail) << c.what;
+    }
+}
+
 namespace {
 
 struct Log {
