@@ -217,8 +217,8 @@ protected:
         poll.start(20);
         Command(qrex::ID_RECORD_SCHEDULER);
         poll.stop();
-        EXPECT_FALSE(prompter.texts.contains(QStringLiteral("Preview mode supported!"))) << "run state " << Live().RunState;
-        EXPECT_EQ(title, QStringLiteral("Recording Scheduler"));
+        EXPECT_EQ(prompter.texts.join(QLatin1Char('|')).toStdString(), "") << "run state " << Live().RunState;
+        EXPECT_EQ(title.toStdString(), "Recording Scheduler");
     }
 };
 
