@@ -47,6 +47,14 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
     const WndHandle main = m_MainWnd.load();
     const bool gen2 = IsSecondGeneration();
     auto setRunState = [&](std::uint32_t state) { SetDevStatusField(&DeviceStatus_t::RunState, state); };
+    // A play reply that comes after the host has left play (a late or repeated datagram)
+    // must not take the idle state of capture or full band back. The mode is read under
+    // the record's lock, which the switch takes after storing the mode.
+    auto setPlayRunState = [&](std::uint32_t state) {
+        EditDevStatus([&](DeviceStatus_t& s) {
+            if (c.RecordPlayMode.load() == MODE_PLAY) s.RunState = state;
+        });
+    };
 
     switch (p.CmdId) {
     case CMD_DISCOVER: OnDiscoveryReply(p); break;
@@ -91,26 +99,26 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
     case CMD2_PLAY_START:
     case CMD_PLAY_START_REPLY:
         Post(main, WM_PLAY_STATE, 7);
-        setRunState(8);
+        setPlayRunState(8);
         c.PlayNextPending.store(0);
         break;
     case CMD_PLAY_STOP:
     case CMD2_PLAY_STOP:
     case CMD_PLAY_STOP_REPLY:
         Post(main, WM_PLAY_STATE, 9);
-        setRunState(9);
+        setPlayRunState(9);
         break;
     case CMD_PLAY_PAUSE:
     case CMD2_PLAY_PAUSE:
     case CMD_PLAY_PAUSE_REPLY:
         Post(main, WM_PLAY_STATE, 10);
-        setRunState(10);
+        setPlayRunState(10);
         break;
     case CMD_PLAY_RESUME:
     case CMD2_PLAY_RESUME:
     case CMD_PLAY_RESUME_REPLY:
         Post(main, WM_PLAY_STATE, 11);
-        setRunState(8);
+        setPlayRunState(8);
         break;
 
     case CMD_POWER_LOG: OnPowerLog(p); break;

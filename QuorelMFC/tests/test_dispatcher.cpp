@@ -157,6 +157,35 @@ TEST_F(DispatcherTest, RoutesEachReplyToItsWindow) {
     }
 }
 
+// A play reply that comes after the host left play (capture or full band) still tells
+// the main window, but leaves the run state the switch set; in play it moves it.
+TEST_F(DispatcherTest, PlayRepliesMoveTheRunStateOnlyInPlay) {
+    struct Reply {
+        int gen;
+        std::uint32_t cmd;
+        qrplat::WPARAM wParam;
+        std::uint32_t runState;  // in play
+    };
+    const Reply replies[] = {{1, CMD_PLAY_START, 7, 8},   {2, CMD2_PLAY_STOP, 9, 9},
+                             {1, CMD_PLAY_PAUSE_REPLY, 10, 10}, {2, CMD2_PLAY_RESUME, 11, 8}};
+    const std::int32_t modes[] = {MODE_CAPTURE, MODE_FULLBAND, MODE_PLAY};
+    for (const std::int32_t mode : modes) {
+        for (const Reply& r : replies) {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << ", command " << r.cmd);
+            main.Clear();
+            Generation(r.gen);
+            cc->RecordPlayMode = mode;
+            link->SetDevStatusField(&DeviceStatus_t::RunState, 5);
+            Dispatch(Packet(r.cmd, 1));
+            const auto got = Got(main);
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0].msg, WM_PLAY_STATE);
+            EXPECT_EQ(got[0].wParam, r.wParam);
+            EXPECT_EQ(link->CopyDevStatus().RunState, mode == MODE_PLAY ? r.runState : 5u);
+        }
+    }
+}
+
 TEST_F(DispatcherTest, LinkDropsCountOnlyWhileConnected) {
     Generation(2);
     for (std::int32_t state : {LINK_CONNECTING, LINK_LOST, LINK_OFF}) {

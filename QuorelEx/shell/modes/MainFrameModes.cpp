@@ -38,6 +38,34 @@ constexpr int kRangeBytes = 2;
 constexpr UINT kSystemModeCommands[] = {ID_MODE2_HF_NORMAL, ID_MODE2_HF_LOW_NOISE, ID_MODE2_LF_NORMAL,
                                         ID_MODE2_LF_AM,     ID_MODE2_FULL_BAND,    ID_MODE2_PLAY};
 
+// Run states of the receiver (as its replies set them).
+constexpr std::uint32_t kRunUnknown = 0;  // after a connect, until the receiver reports
+constexpr std::uint32_t kRunPreview = 5;
+constexpr std::uint32_t kRunPlaying = 8;
+constexpr std::uint32_t kRunPlayStopped = 9;
+constexpr std::uint32_t kRunPaused = 10;
+constexpr std::uint32_t kRunFileOpened = 13;
+
+// Into capture or full band: out of play, or the first mode after a connect. The
+// receiver tells its idle capture by one record-end report only, and one lost datagram
+// would leave the views without frames for good; the switch takes that state itself,
+// as Stop takes the stopped state. A recording's states stay: they are the receiver's.
+void EnterIdleRunState(qr::CQuorelMFC& link) {
+    link.EditDevStatus([](qr::DeviceStatus_t& s) {
+        switch (s.RunState) {
+            case kRunUnknown:
+            case kRunPlaying:
+            case kRunPlayStopped:
+            case kRunPaused:
+            case kRunFileOpened:
+                s.RunState = kRunPreview;
+                break;
+            default:
+                break;
+        }
+    });
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ helpers
@@ -259,6 +287,7 @@ void CMainFrame::SetMode(int mode) {
         case qr::MODE_FULLBAND:
             if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowRecordBarDisabled();
             c.RecordPlayMode = qr::MODE_FULLBAND;
+            EnterIdleRunState(m_App.Link());
             SendModeValue(qr::CMD_RECORD_PLAY_MODE, qr::MODE_FULLBAND);
             m_App.SetGraphMode(0, 0);
             StoreAndSend(SLOT_RECORD_RANGE, qr::CMD_RECORD_RANGE, static_cast<std::uint16_t>(s.RecordRange), kRangeBytes);
@@ -272,6 +301,7 @@ void CMainFrame::SetMode(int mode) {
             LeaveFullBandResBW();
             if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowRecordBar();
             c.RecordPlayMode = qr::MODE_CAPTURE;
+            EnterIdleRunState(m_App.Link());
             StoreAndSend(SLOT_RECORD_PLAY_MODE, qr::CMD_RECORD_PLAY_MODE, qr::MODE_CAPTURE);
             m_App.SetGraphMode(0, 0);
             SetAverageFromContext();
@@ -311,6 +341,7 @@ void CMainFrame::SetMode2(int systemMode) {
     if (n == kSystemModeFullBand) {
         if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowRecordBarDisabled();
         c.RecordPlayMode = qr::MODE_FULLBAND;
+        EnterIdleRunState(m_App.Link());
         s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::SystemMode, n);
         StoreAndSend(SLOT2_SYSTEM_MODE, qr::CMD_SYSTEM_MODE, n);
         m_App.SetGraphMode(0, 0);
@@ -346,6 +377,7 @@ void CMainFrame::SetMode2(int systemMode) {
     // Capture, system modes 1..4.
     if (m_pCtrlBarPane != nullptr) m_pCtrlBarPane->ShowRecordBar();
     c.RecordPlayMode = qr::MODE_CAPTURE;
+    EnterIdleRunState(m_App.Link());
     s = m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::SystemMode, n);
     c.Cmd2Base = static_cast<std::int32_t>(n - kSystemModeFirst);
     StoreAndSend(SLOT2_SYSTEM_MODE, qr::CMD_SYSTEM_MODE, n);
