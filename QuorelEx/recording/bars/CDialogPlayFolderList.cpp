@@ -16,6 +16,7 @@
 #include "CDialogCopyDrive.h"
 #include "CDialogPlayFileSorting.h"
 #include "CFolderFileListCtrl.h"
+#include "CQrStatusBar.h"
 #include "CQtMessageTarget.h"
 #include "CSplitterControl.h"
 #include "CTreeFolderListCtrl.h"
@@ -145,9 +146,32 @@ void CDialogPlayFolderList::ClearPlayList() {
     m_vecPlayList.clear();
     m_nPlayCount = 0;
     if (m_App.m_pCtrlCtx != nullptr) m_App.m_pCtrlCtx->PlayListCount = 0;
+    emit PlayListChanged();
+}
+
+const QString& CDialogPlayFolderList::OpenWaitingText() {
+    static const QString text = QStringLiteral("Opening a file: wait for the receiver");
+    return text;
+}
+
+void CDialogPlayFolderList::ShowOpenWaiting() {
+    if (CMainFrame* frame = m_App.MainFrame(); frame != nullptr && frame->StatusBar() != nullptr)
+        frame->StatusBar()->SetPaneText(0, OpenWaitingText());
+}
+
+void CDialogPlayFolderList::ClearOpenWaiting() {
+    CMainFrame* frame = m_App.MainFrame();
+    if (frame == nullptr || frame->StatusBar() == nullptr) return;
+    if (frame->StatusBar()->PaneText(0) == OpenWaitingText()) frame->StatusBar()->SetPaneText(0, QString());
 }
 
 void CDialogPlayFolderList::SetPlayList(std::vector<PlayListEntry_t> entries) {
+    // A choice made while an open waits is refused: the receiver's answer to that open
+    // would be taken for this one.
+    if (m_Pending) {
+        ShowOpenWaiting();
+        return;
+    }
     if (entries.empty()) {
         AbandonOpen();
         ClearPlayList();
@@ -176,23 +200,26 @@ void CDialogPlayFolderList::ChooseNone() {
 void CDialogPlayFolderList::OpenPlayListEntry(int index) { BeginOpen(m_vecPlayList, index); }
 
 void CDialogPlayFolderList::BeginOpen(std::vector<PlayListEntry_t> list, int index) {
+    // The receiver's answers name no file: with two opens on their way the first
+    // answer would be taken for the second. So one at a time.
+    if (m_Pending) {
+        ShowOpenWaiting();
+        return;
+    }
     // Only an entry that exists is opened; nothing half-chosen is left behind.
     if (index < 0 || index >= static_cast<int>(list.size())) return;
     const PlayListEntry_t entry = list[static_cast<std::size_t>(index)];
     qr::CQuorelMFC& link = m_App.Link();
     // Until the receiver confirms, the file loaded before stays chosen. What has to
-    // change before the open goes out is kept as that file had it (a second open while
-    // one waits keeps what the first kept).
-    if (!m_Pending) {
-        PendingOpen before;
-        const qr::DeviceStatus_t s = link.CopyDevStatus();
-        before.playGain = s.PlayGain;
-        std::copy(std::begin(s.PlayRepeat), std::end(s.PlayRepeat), std::begin(before.playRepeat));
-        before.logs = link.TakePlayPowerGPSLog();
-        m_Pending = std::move(before);
-    }
-    m_Pending->list = std::move(list);
-    m_Pending->index = index;
+    // change before the open goes out is kept as that file had it.
+    PendingOpen before;
+    const qr::DeviceStatus_t s = link.CopyDevStatus();
+    before.playGain = s.PlayGain;
+    std::copy(std::begin(s.PlayRepeat), std::end(s.PlayRepeat), std::begin(before.playRepeat));
+    before.logs = link.TakePlayPowerGPSLog();
+    before.list = std::move(list);
+    before.index = index;
+    m_Pending = std::move(before);
     m_nOpenPending = 1;
 
     link.SetDevStatusField(&qr::DeviceStatus_t::PlayGain, 0);
@@ -222,11 +249,20 @@ void CDialogPlayFolderList::CommitOpen() {
     if (!m_Pending) return;
     PendingOpen opened = std::move(*m_Pending);
     m_Pending.reset();
+    ClearOpenWaiting();
     const PlayListEntry_t entry = opened.list[static_cast<std::size_t>(opened.index)];
-    m_vecPlayList = std::move(opened.list);
+    // A file list that arrived while the open waited ended the play list: the file is
+    // loaded alone.
+    if (opened.keepList) {
+        m_vecPlayList = std::move(opened.list);
+        m_nPlayIndex = opened.index;
+    } else {
+        m_vecPlayList.clear();
+        m_nPlayIndex = 0;
+    }
     m_nPlayCount = static_cast<int>(m_vecPlayList.size());
     m_App.m_pCtrlCtx->PlayListCount = m_nPlayCount;
-    m_nPlayIndex = opened.index;
+    emit PlayListChanged();
 
     m_strChosenName = entry.strName;
     m_strChosenPath = entry.strPath;
@@ -257,6 +293,7 @@ void CDialogPlayFolderList::AbandonOpen() {
     if (m_Pending) {
         PendingOpen before = std::move(*m_Pending);
         m_Pending.reset();
+        ClearOpenWaiting();
         qr::CQuorelMFC& link = m_App.Link();
         link.EditDevStatus([&before](qr::DeviceStatus_t& s) {
             std::copy(std::begin(before.playRepeat), std::end(before.playRepeat), std::begin(s.PlayRepeat));
@@ -300,6 +337,16 @@ void CDialogPlayFolderList::OnFileOpened(qrplat::WPARAM reply) {
     // is taken (the dialog stays as it is).
     if (reply != kOpenConfirmed) {
         AbandonOpen();
+        return;
+    }
+    if (m_Pending && m_Pending->deleted) {
+        // Deleted while its open was on its way: the receiver opened it, then deleted
+        // and closed it.
+        m_nOpenPending = -1;
+        m_Pending.reset();
+        ClearOpenWaiting();
+        emit OpenNotConfirmed();
+        ForgetDeletedChoice();
         return;
     }
     CommitOpen();
@@ -504,7 +551,9 @@ QStringList CDialogPlayFolderList::CheckedNames() const {
 void CDialogPlayFolderList::OnFileListDone() {
     m_pList->blockSignals(true);
     m_pList->clear();
-    AbandonOpen();
+    // An open on its way still gets its answer, which says what the receiver holds; only
+    // the play list it came from ends.
+    if (m_Pending) m_Pending->keepList = false;
     m_nCheckedCount = 0;
     DisableFileButtons();
     ClearPlayList();
@@ -583,7 +632,6 @@ void CDialogPlayFolderList::OnOpenFiles() {
 }
 
 void CDialogPlayFolderList::OnDelete() {
-    AbandonOpen();
     const int count = static_cast<int>(CheckedNames().size());
     const QString ask = count == 1 ? QStringLiteral("Delete File?") : QStringLiteral("Delete Files?");
     if (m_App.Prompter().MessageBox(ask, IPrompter::Icon::Question, IPrompter::Buttons::YesNo, this) !=
@@ -602,6 +650,11 @@ void CDialogPlayFolderList::OnDelete() {
         if (!m_strChosenPath.isEmpty() && path.compare(m_strChosenPath, Qt::CaseInsensitive) == 0) {
             chosenDeleted = true;
         }
+        // The open waiting for its answer is of that file: once opened, it is gone.
+        if (m_Pending) {
+            const QString& pending = m_Pending->list[static_cast<std::size_t>(m_Pending->index)].strPath;
+            if (path.compare(pending, Qt::CaseInsensitive) == 0) m_Pending->deleted = true;
+        }
         m_pList->DeleteRow(row);
         m_pDlgSorting->RemoveFromBackup(name);
     }
@@ -613,8 +666,13 @@ void CDialogPlayFolderList::OnDelete() {
 
 void CDialogPlayFolderList::ForgetDeletedChoice() {
     // The receiver closes a file it deletes: the play bar must not offer to play it,
-    // step to it or report it, and its logged curve and track go with it.
-    AbandonOpen();
+    // step to it or report it, and its logged curve and track go with it. An open of
+    // another file on its way still gets its answer; were it refused, nothing of the
+    // deleted file comes back.
+    if (m_Pending) {
+        m_Pending->logs = {};
+        m_Pending->keepList = false;
+    }
     ClearPlayList();
     ChooseNone();
 }
