@@ -6,12 +6,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <limits>
 
+#include "BarIds.h"
 #include "CControlImages.h"
 #include "CDialogCopyDrive.h"
 #include "CDialogPlayFileSorting.h"
@@ -709,6 +711,19 @@ void CDialogPlayFolderList::keyPressEvent(QKeyEvent* e) {
         if (focus == m_pDelete || focus == m_pCopy) return;
     }
     QDialog::keyPressEvent(e);
+}
+
+bool CDialogPlayFolderList::PlaybackRuns() const {
+    if (m_App.m_pCtrlCtx == nullptr || m_App.m_pCtrlCtx->RecordPlayMode.load() != qr::MODE_PLAY) return false;
+    const std::uint32_t run = m_App.Link().CopyDevStatus().RunState;
+    return run == bars::kRunPlaying || run == bars::kRunPaused;
+}
+
+void CDialogPlayFolderList::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // The stop reply is not the only way out of playback (it may be lost, or a mode
+    // switch or a link loss ends the playback instead).
+    SetFileButtons(!PlaybackRuns() && m_nCheckedCount >= 1);
 }
 
 void CDialogPlayFolderList::closeEvent(QCloseEvent* e) {

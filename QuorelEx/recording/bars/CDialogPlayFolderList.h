@@ -169,6 +169,9 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Shown again, by either role and in any mode: the file buttons follow the checks,
+    // unless a file plays. So no road out of playback leaves them off.
+    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -185,6 +188,8 @@ private:
     };
 
     void OnFileOpened(qrplat::WPARAM reply);
+    // A file plays or is paused in play mode: the file buttons stay off.
+    bool PlaybackRuns() const;
     // The waiting open has its answer: its status goes.
     void ClearOpenWaiting();
     void BeginOpen(std::vector<PlayListEntry_t> list, int index);

@@ -1,7 +1,8 @@
 // What the play bar and the play-folder list show is the file the receiver stand-in
 // opened. A second open clicked while one waits for the stand-in's answer (its commands
 // held) is refused with a status and never sent; Prev and Next are live only while the
-// play list holds a neighbour.
+// play list holds a neighbour; and the list's file buttons follow the checks again
+// after every road out of playback, not only after the stop reply.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -60,6 +61,14 @@ protected:
         std::string s;
         for (int id : {IDC_PLAY_OPEN, IDC_PLAY_PLAY, IDC_PLAY_STOP, IDC_PLAY_PREV, IDC_PLAY_NEXT})
             s += PlayBar().IsButtonEnabled(id) ? 'E' : 'D';
+        return s;
+    }
+
+    // Open Files, Delete, Copy of the play-folder list.
+    std::string FileButtons() {
+        std::string s;
+        for (QPushButton* b : {Folders().m_pOpenFiles, Folders().m_pDelete, Folders().m_pCopy})
+            s += b->isEnabled() ? 'E' : 'D';
         return s;
     }
 
@@ -174,6 +183,58 @@ TEST_F(PlayListNeighbours, AnEmptiedPlayListLeavesPrevAndNextOff) {
     EXPECT_EQ(Buttons(), "DEEDD");
     EXPECT_FALSE(PlayBar().IsSteppingFile());
 }
+
+// How playback ends before the list is shown again.
+enum class Out { LostStopReply, CaptureWhilePlaying, CaptureAfterLostStopReply };
+
+struct OutRow {
+    const char* name;
+    Out out;
+    std::uint32_t catalog;
+};
+
+void PrintTo(const OutRow& row, std::ostream* os) { *os << row.name; }
+
+class FileButtonsAfterPlay : public PlayOpenFixture, public ::testing::WithParamInterface<OutRow> {};
+
+TEST_P(FileButtonsAfterPlay, FollowTheChecksOnceBackInPlay) {
+    const OutRow row = GetParam();
+    Start(row.catalog);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Folders().CheckedNames().size(), 4);
+    ClickPlayButton(IDC_PLAY_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == kRunPlaying; }));
+    ASSERT_TRUE(SettleIfConnected());  // the start's answers are in
+    ASSERT_EQ(FileButtons(), "DDD");
+
+    if (row.out != Out::CaptureWhilePlaying) {
+        // The stand-in takes the stop; its reply is lost.
+        sim->SetSilent(true);
+        const std::size_t before = sim->Journal().size();
+        ClickPlayButton(IDC_PLAY_STOP);
+        ASSERT_TRUE(WaitUntil([&] { return ReceivedSince(before, Id(qr::CMD_PLAY_STOP, qr::CMD2_PLAY_STOP)); }));
+        sim->SetSilent(false);
+    }
+    if (row.out != Out::LostStopReply) {
+        Command(qrex::ID_MODE_CAPTURE);
+        ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::Capture; }));
+        Command(qrex::ID_MODE_PLAY);
+        ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::Play; }));
+    }
+    ASSERT_TRUE(SettleIfConnected());
+    ClickPlayButton(IDC_PLAY_OPEN);
+    ASSERT_TRUE(Folders().isVisible());
+    EXPECT_EQ(Folders().CheckedNames().size(), 4);
+    EXPECT_EQ(FileButtons(), "EEE");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, FileButtonsAfterPlay,
+    ::testing::Values(OutRow{"LostStopReply", Out::LostStopReply, kFirstGeneration},
+                      OutRow{"Gen2LostStopReply", Out::LostStopReply, kSecondGeneration},
+                      OutRow{"CaptureWhilePlaying", Out::CaptureWhilePlaying, kFirstGeneration},
+                      OutRow{"CaptureAfterLostStopReply", Out::CaptureAfterLostStopReply, kFirstGeneration}),
+    [](const ::testing::TestParamInfo<OutRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qrtest
