@@ -19,6 +19,7 @@
 #include "CMainFrame.h"
 #include "CQrStatusBar.h"
 #include "CTreeFolderListCtrl.h"
+#include "IPrompter.h"
 #include "ContinuousPlayTestSupport.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "ShellIds.h"
@@ -159,6 +160,36 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondOpenRow{"Gen2NextFirstOpened", Then::Next, false, kSecondGeneration},
                       SecondOpenRow{"NextFirstRefused", Then::Next, true, kFirstGeneration}),
     [](const ::testing::TestParamInfo<SecondOpenRow>& info) { return std::string(info.param.name); });
+
+// The file whose open is on its way is deleted meanwhile: the receiver opens it, then
+// closes and deletes it, so no file is loaded, and nothing of rec_a comes back.
+using OpenWaiting = PlayOpenFixture;
+
+TEST_F(OpenWaiting, ADeleteWhileItsOpenWaitsLeavesNoFile) {
+    Start(kFirstGeneration);
+    ASSERT_FALSE(HasFatalFailure());
+    ClickPlayButton(IDC_PLAY_OPEN);
+    for (const char* base : {"rec_a", "rec_b", "rec_d"}) ClickRow(Qpj(base));
+    ASSERT_EQ(Folders().CheckedNames(), QStringList{Qpj("rec_c")});
+    Mark();
+    sim->HoldCommands(true);
+    QTest::mouseClick(Folders().m_pOpenFiles, Qt::LeftButton);
+    ProcessEvents();
+    ASSERT_EQ(Folders().m_nOpenPending, 1);
+    prompter.answers.push_back(qrex::IPrompter::IDYES);
+    QTest::mouseClick(Folders().m_pDelete, Qt::LeftButton);
+    ProcessEvents();
+    sim->HoldCommands(false);
+
+    ASSERT_TRUE(WaitUntil([&] { return !fs::exists(DriveRecordFolder('D') / "rec_c.qpj"); }));
+    ASSERT_TRUE(SettleIfConnected());
+    EXPECT_EQ(sim->Playing(), qrsim::SimPlayState::Closed);
+    EXPECT_EQ(Folders().m_nOpenPending, -1);
+    EXPECT_EQ(Folders().m_strChosenName.toStdString(), "None");
+    EXPECT_TRUE(Folders().m_vecPlayList.empty());
+    EXPECT_TRUE(PlayBar().m_strPlayFile.isEmpty());
+    EXPECT_EQ(Buttons(), "EDDDD");
+}
 
 using PlayListNeighbours = PlayOpenFixture;
 
