@@ -380,6 +380,12 @@ void CReceiverSim::HoldLoggedLines(bool on) {
     Wake();
 }
 
+void CReceiverSim::HoldCommands(bool on) {
+    m_HoldCommands.store(on);
+    m_Log.Event(on ? "commands held" : "commands let go");
+    Wake();
+}
+
 void CReceiverSim::SendEchoRequest() { SendToHost(qr::CMD_ECHO, qr::RW_REQUEST, nullptr, 0); }
 
 void CReceiverSim::SendDeviceError(std::uint32_t code) { SendU32(qr::CMD_DEVICE_ERROR, qr::RW_REQUEST, code); }

@@ -66,7 +66,7 @@ void CReceiverSim::RunEngine() {
             std::optional<SimJournalEntry> entry;
             {
                 std::lock_guard lock(m_Mutex);
-                if (m_Inbox.empty()) break;
+                if (m_Inbox.empty() || m_HoldCommands.load()) break;
                 entry = std::move(m_Inbox.front());
                 m_Inbox.pop_front();
             }
@@ -110,7 +110,9 @@ void CReceiverSim::RunEngine() {
         std::unique_lock lock(m_Mutex);
         // Unpaced frames are always due: no wait at all then, not even a zero one.
         if (until > Clock::now()) {
-            m_Changed.wait_until(lock, until, [this] { return m_Stop.load() || !m_Inbox.empty() || m_Woken; });
+            m_Changed.wait_until(lock, until, [this] {
+                return m_Stop.load() || (!m_Inbox.empty() && !m_HoldCommands.load()) || m_Woken;
+            });
         }
         m_Woken = false;
     }

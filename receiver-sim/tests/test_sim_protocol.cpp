@@ -244,3 +244,28 @@ TEST(SimProtocol, ASilentReceiverSendsNothingMoreButStillListens) {
     sim.SetSilent(false);
     EXPECT_TRUE(host.Expect(qr::CMD_STREAM_CAPTURE));
 }
+
+TEST(SimProtocol, HeldCommandsWaitUnansweredAndGoInTheirOrderWhenLetGo) {
+    SimOptions o = Quiet();
+    o.secondMs = 1e6;  // no log lines in the way
+    CReceiverSim sim(o);
+    ASSERT_TRUE(sim.Start());
+    FakeHost host;
+    host.Connect();
+    ASSERT_TRUE(host.Expect(qr::CMD_CONNECT));
+    sim.SetStreaming(false);
+    host.Send(qr::CMD_STATUS, qr::RW_REQUEST);
+    host.Drain();
+    sim.HoldCommands(true);
+    host.Send(qr::CMD_RECORD_BW, 1, U32(1));
+    host.Send(qr::CMD2_FILE_OPEN, 1, qr::QrUtf8ToUtf16Le("D:\\a.qpj", true));  // no such file
+    EXPECT_FALSE(host.Receive(300ms)) << "a held command was answered";
+    EXPECT_TRUE(sim.Journal().empty() || sim.Journal().back().cmd == qr::CMD_STATUS);
+    sim.HoldCommands(false);
+    auto first = host.Receive(kSimWait);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->cmd, qr::CMD_RECORD_BW);
+    auto second = host.Receive(kSimWait);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->cmd, qr::CMD_DEVICE_ERROR);
+}

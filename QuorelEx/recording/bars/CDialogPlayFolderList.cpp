@@ -6,16 +6,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <limits>
 
+#include "BarIds.h"
 #include "CControlImages.h"
 #include "CDialogCopyDrive.h"
 #include "CDialogPlayFileSorting.h"
 #include "CFolderFileListCtrl.h"
+#include "CQrStatusBar.h"
 #include "CQtMessageTarget.h"
 #include "CSplitterControl.h"
 #include "CTreeFolderListCtrl.h"
@@ -145,166 +148,7 @@ void CDialogPlayFolderList::ClearPlayList() {
     m_vecPlayList.clear();
     m_nPlayCount = 0;
     if (m_App.m_pCtrlCtx != nullptr) m_App.m_pCtrlCtx->PlayListCount = 0;
-}
-
-void CDialogPlayFolderList::SetPlayList(std::vector<PlayListEntry_t> entries) {
-    if (entries.empty()) {
-        AbandonOpen();
-        ClearPlayList();
-        ChooseNone();
-        return;
-    }
-    BeginOpen(std::move(entries), 0);
-}
-
-void CDialogPlayFolderList::ChooseNone() {
-    // No file is chosen, so nothing of the one chosen before stays: not its values (the
-    // play bar's total shows the chosen duration), nor its logged curve and track in the
-    // graphs, the maps and the link's logs (a unit change redraws the curve from them).
-    m_strChosenName = QStringLiteral("None");
-    m_strChosenPath.clear();
-    m_nChosenSizeMB = 0;
-    m_nChosenBWType = 0;
-    m_nChosenIQRate = 0;
-    m_nChosenFreq = 0;
-    m_nChosenDuration = 0;
-    ClearPlayLogGraphs(m_App);
-    m_App.Link().FreePlayPowerGPSLogBuffer();
-    qrplat::PostMessage(m_App.MainWndHandle(), WM_PLAY_FILE_SELECTED, 0, 0);
-}
-
-void CDialogPlayFolderList::OpenPlayListEntry(int index) { BeginOpen(m_vecPlayList, index); }
-
-void CDialogPlayFolderList::BeginOpen(std::vector<PlayListEntry_t> list, int index) {
-    // Only an entry that exists is opened; nothing half-chosen is left behind.
-    if (index < 0 || index >= static_cast<int>(list.size())) return;
-    const PlayListEntry_t entry = list[static_cast<std::size_t>(index)];
-    qr::CQuorelMFC& link = m_App.Link();
-    // Until the receiver confirms, the file loaded before stays chosen. What has to
-    // change before the open goes out is kept as that file had it (a second open while
-    // one waits keeps what the first kept).
-    if (!m_Pending) {
-        PendingOpen before;
-        const qr::DeviceStatus_t s = link.CopyDevStatus();
-        before.playGain = s.PlayGain;
-        std::copy(std::begin(s.PlayRepeat), std::end(s.PlayRepeat), std::begin(before.playRepeat));
-        before.logs = link.TakePlayPowerGPSLog();
-        m_Pending = std::move(before);
-    }
-    m_Pending->list = std::move(list);
-    m_Pending->index = index;
-    m_nOpenPending = 1;
-
-    link.SetDevStatusField(&qr::DeviceStatus_t::PlayGain, 0);
-    SendPlayGain(0);
-    // The receiver sends the file's logged lines right behind its confirmation, and the
-    // link stores them on its own thread: their bound and their room are there first.
-    link.EditDevStatus([&entry](qr::DeviceStatus_t& s) {
-        s.PlayRepeat[0] = entry.nDuration;
-        s.PlayRepeat[1] = 0;
-        s.PlayRepeat[2] = entry.nDuration;
-    });
-    link.AllocPlayPowerGPSLogBuffer(entry.nDuration);
-    const QByteArray path = Utf16Bytes(entry.strPath);
-    m_App.SendCmdAndPersist(m_App.IsSecondGeneration() ? qr::CMD2_FILE_OPEN : qr::CMD_FILE_OPEN, qr::RW_REQUEST,
-                            static_cast<std::size_t>(path.size()), path.constData(), Handle());
-}
-
-void CDialogPlayFolderList::SendPlayGain(std::int16_t tenths) {
-    std::uint8_t gain[2];
-    qr::PutLE16(gain, static_cast<std::uint16_t>(tenths));
-    m_App.SendCmdAndPersist(m_App.IsSecondGeneration() ? qr::CMD2_PLAY_GAIN : qr::CMD_PLAY_GAIN, qr::RW_REQUEST,
-                            sizeof gain, gain, Handle());
-}
-
-void CDialogPlayFolderList::CommitOpen() {
-    m_nOpenPending = -1;
-    if (!m_Pending) return;
-    PendingOpen opened = std::move(*m_Pending);
-    m_Pending.reset();
-    const PlayListEntry_t entry = opened.list[static_cast<std::size_t>(opened.index)];
-    m_vecPlayList = std::move(opened.list);
-    m_nPlayCount = static_cast<int>(m_vecPlayList.size());
-    m_App.m_pCtrlCtx->PlayListCount = m_nPlayCount;
-    m_nPlayIndex = opened.index;
-
-    m_strChosenName = entry.strName;
-    m_strChosenPath = entry.strPath;
-    m_nChosenSizeMB = entry.nSizeMB;
-    m_nChosenBWType = entry.nBWType;
-    m_nChosenIQRate = entry.nIQRate;
-    m_nChosenFreq = entry.nFreq;
-    m_nChosenDuration = entry.nDuration;
-    SetPowerGraphLength(m_App, static_cast<std::int32_t>(std::min<std::uint32_t>(entry.nDuration, INT32_MAX)));
-    m_App.Link().EditDevStatus([&entry](qr::DeviceStatus_t& s) {
-        s.PlayFreq = entry.nFreq;
-        s.PlayIQRate = entry.nIQRate;
-        s.PlayBW = entry.nBWType;
-    });
-    if (CMainFrame* frame = m_App.MainFrame(); frame != nullptr && frame->SettingPages() != nullptr) {
-        frame->SettingPages()->ReloadPlayValues();
-    }
-    QWidget* view = nullptr;
-    if (GetSpectrumView(m_App, &view) == 1) {
-        if (auto* spectrum = qobject_cast<CSpectrumView*>(view))
-            spectrum->Panel().m_DevStatus = m_App.Link().CopyDevStatus();
-    }
-}
-
-void CDialogPlayFolderList::AbandonOpen() {
-    const bool waited = m_nOpenPending != -1 || m_Pending.has_value();
-    m_nOpenPending = -1;
-    if (m_Pending) {
-        PendingOpen before = std::move(*m_Pending);
-        m_Pending.reset();
-        qr::CQuorelMFC& link = m_App.Link();
-        link.EditDevStatus([&before](qr::DeviceStatus_t& s) {
-            std::copy(std::begin(before.playRepeat), std::end(before.playRepeat), std::begin(s.PlayRepeat));
-        });
-        link.RestorePlayPowerGPSLog(std::move(before.logs));
-        // The receiver plays the file it kept at the gain it had.
-        if (before.playGain != 0) {
-            link.SetDevStatusField(&qr::DeviceStatus_t::PlayGain, before.playGain);
-            SendPlayGain(before.playGain);
-        }
-    }
-    if (waited) emit OpenNotConfirmed();
-}
-
-bool CDialogPlayFolderList::IsOpenRefusal(std::uint32_t code) {
-    // The receiver's reports for a play file it cannot open: the file (missing or
-    // unreadable), its mode (a recording runs), an external file or drive it lacks.
-    constexpr std::uint32_t kErrPlayFile = 6912, kErrMode = 6920, kErrPlayNotExtFile = 6921, kErrNoExtDrive = 6923;
-    return code == kErrPlayFile || code == kErrMode || code == kErrPlayNotExtFile || code == kErrNoExtDrive;
-}
-
-void CDialogPlayFolderList::OnDeviceError(std::uint32_t code) {
-    if (m_nOpenPending == -1 || !IsOpenRefusal(code)) return;
-    AbandonOpen();
-}
-
-void CDialogPlayFolderList::PlayNextFile() {
-    if (m_vecPlayList.empty()) return;
-    const int next = m_nPlayIndex + 1;
-    OpenPlayListEntry(next < static_cast<int>(m_vecPlayList.size()) ? next : 0);
-}
-
-void CDialogPlayFolderList::PlayPrevFile() {
-    if (m_vecPlayList.empty()) return;
-    OpenPlayListEntry(m_nPlayIndex > 0 ? m_nPlayIndex - 1 : static_cast<int>(m_vecPlayList.size()) - 1);
-}
-
-void CDialogPlayFolderList::OnFileOpened(qrplat::WPARAM reply) {
-    if (m_nOpenPending == -1) return;
-    // Anything but a confirmation: the receiver did not open the file, and nothing of it
-    // is taken (the dialog stays as it is).
-    if (reply != kOpenConfirmed) {
-        AbandonOpen();
-        return;
-    }
-    CommitOpen();
-    qrplat::PostMessage(m_App.MainWndHandle(), WM_PLAY_FILE_SELECTED, 0, 0);
-    accept();  // hidden, as OK would
+    emit PlayListChanged();
 }
 
 // ------------------------------------------------------------------ layout
@@ -504,7 +348,9 @@ QStringList CDialogPlayFolderList::CheckedNames() const {
 void CDialogPlayFolderList::OnFileListDone() {
     m_pList->blockSignals(true);
     m_pList->clear();
-    AbandonOpen();
+    // An open on its way still gets its answer, which says what the receiver holds; only
+    // the play list it came from ends.
+    if (m_Pending) m_Pending->keepList = false;
     m_nCheckedCount = 0;
     DisableFileButtons();
     ClearPlayList();
@@ -583,7 +429,6 @@ void CDialogPlayFolderList::OnOpenFiles() {
 }
 
 void CDialogPlayFolderList::OnDelete() {
-    AbandonOpen();
     const int count = static_cast<int>(CheckedNames().size());
     const QString ask = count == 1 ? QStringLiteral("Delete File?") : QStringLiteral("Delete Files?");
     if (m_App.Prompter().MessageBox(ask, IPrompter::Icon::Question, IPrompter::Buttons::YesNo, this) !=
@@ -602,6 +447,11 @@ void CDialogPlayFolderList::OnDelete() {
         if (!m_strChosenPath.isEmpty() && path.compare(m_strChosenPath, Qt::CaseInsensitive) == 0) {
             chosenDeleted = true;
         }
+        // The open waiting for its answer is of that file: once opened, it is gone.
+        if (m_Pending) {
+            const QString& pending = m_Pending->list[static_cast<std::size_t>(m_Pending->index)].strPath;
+            if (path.compare(pending, Qt::CaseInsensitive) == 0) m_Pending->deleted = true;
+        }
         m_pList->DeleteRow(row);
         m_pDlgSorting->RemoveFromBackup(name);
     }
@@ -613,8 +463,13 @@ void CDialogPlayFolderList::OnDelete() {
 
 void CDialogPlayFolderList::ForgetDeletedChoice() {
     // The receiver closes a file it deletes: the play bar must not offer to play it,
-    // step to it or report it, and its logged curve and track go with it.
-    AbandonOpen();
+    // step to it or report it, and its logged curve and track go with it. An open of
+    // another file on its way still gets its answer; were it refused, nothing of the
+    // deleted file comes back.
+    if (m_Pending) {
+        m_Pending->logs = {};
+        m_Pending->keepList = false;
+    }
     ClearPlayList();
     ChooseNone();
 }
@@ -651,6 +506,19 @@ void CDialogPlayFolderList::keyPressEvent(QKeyEvent* e) {
         if (focus == m_pDelete || focus == m_pCopy) return;
     }
     QDialog::keyPressEvent(e);
+}
+
+bool CDialogPlayFolderList::PlaybackRuns() const {
+    if (m_App.m_pCtrlCtx == nullptr || m_App.m_pCtrlCtx->RecordPlayMode.load() != qr::MODE_PLAY) return false;
+    const std::uint32_t run = m_App.Link().CopyDevStatus().RunState;
+    return run == bars::kRunPlaying || run == bars::kRunPaused;
+}
+
+void CDialogPlayFolderList::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // The stop reply is not the only way out of playback (it may be lost, or a mode
+    // switch or a link loss ends the playback instead).
+    SetFileButtons(!PlaybackRuns() && m_nCheckedCount >= 1);
 }
 
 void CDialogPlayFolderList::closeEvent(QCloseEvent* e) {

@@ -65,10 +65,18 @@ public:
     // takes over once the receiver has opened its first entry.
     void SetPlayList(std::vector<PlayListEntry_t> entries);
     // Asks the receiver to open entry `index`; out of the list: nothing. The entry
-    // becomes the chosen file once the receiver confirms the open.
+    // becomes the chosen file once the receiver confirms the open. One open at a time:
+    // while one waits for the receiver's answer, another is refused (the status says
+    // so), since the answers do not say which file they are for.
     void OpenPlayListEntry(int index);
     // The entry of the open that waits for the receiver, -1 with none.
     int PendingIndex() const { return m_Pending ? m_Pending->index : -1; }
+    bool IsOpenWaiting() const { return m_Pending.has_value(); }
+    // Whether the play list holds another file than the one opened last.
+    bool HasNeighbour() const { return m_vecPlayList.size() >= 2; }
+    // The status that refuses another open while one waits.
+    void ShowOpenWaiting();
+    static const QString& OpenWaitingText();
     // A receiver's error report: while an open waits, one that says the file could not
     // be opened ends it as a refusal.
     void OnDeviceError(std::uint32_t code);
@@ -155,10 +163,15 @@ signals:
     // An open came to nothing (refused, or no longer waited for): the file loaded
     // before stays chosen, with its play list, values and logs.
     void OpenNotConfirmed();
+    // The play list was emptied or replaced.
+    void PlayListChanged();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Shown again, by either role and in any mode: the file buttons follow the checks,
+    // unless a file plays. So no road out of playback leaves them off.
+    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -167,12 +180,18 @@ private:
     struct PendingOpen {
         std::vector<PlayListEntry_t> list;
         int index = 0;
+        bool keepList = true;  // no file list arrived meanwhile
+        bool deleted = false;  // the user deleted the file meanwhile
         std::int16_t playGain = 0;
         std::uint32_t playRepeat[3] = {};
         qr::PlayLogs_t logs;
     };
 
     void OnFileOpened(qrplat::WPARAM reply);
+    // A file plays or is paused in play mode: the file buttons stay off.
+    bool PlaybackRuns() const;
+    // The waiting open has its answer: its status goes.
+    void ClearOpenWaiting();
     void BeginOpen(std::vector<PlayListEntry_t> list, int index);
     void CommitOpen();
     // The open is given up: what it changed is put back and the bar told.

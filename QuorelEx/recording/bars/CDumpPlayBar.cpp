@@ -96,6 +96,7 @@ void CDumpPlayBar::SetPlayFolderList(CDialogPlayFolderList* dialog) {
     m_pPlayFolderList = dialog;
     if (dialog != nullptr) {
         connect(dialog, &CDialogPlayFolderList::OpenNotConfirmed, this, &CDumpPlayBar::OnFileOpenNotConfirmed);
+        connect(dialog, &CDialogPlayFolderList::PlayListChanged, this, &CDumpPlayBar::OnPlayListChanged);
     }
 }
 
@@ -304,9 +305,20 @@ void CDumpPlayBar::ShowFileLoadedButtons() {
 }
 
 void CDumpPlayBar::ShowPlayListButtons() {
-    const bool several = m_pPlayFolderList && m_pPlayFolderList->m_vecPlayList.size() >= 2;
+    const bool several = m_pPlayFolderList && m_pPlayFolderList->HasNeighbour();
     SetButtonDisabled(IDC_PLAY_PREV, !several);
     SetButtonDisabled(IDC_PLAY_NEXT, !several);
+}
+
+void CDumpPlayBar::OnPlayListChanged() {
+    // A step keeps them off until it ends; without a file there is nothing to step from.
+    if (m_eStep != Step::None) return;
+    if (m_strPlayFile.isEmpty()) {
+        SetButtonDisabled(IDC_PLAY_PREV, true);
+        SetButtonDisabled(IDC_PLAY_NEXT, true);
+        return;
+    }
+    ShowPlayListButtons();
 }
 
 void CDumpPlayBar::ShowStepButtons() {
@@ -404,8 +416,24 @@ void CDumpPlayBar::OnPlayListFileEnd() {
     OnNext();
 }
 
+bool CDumpPlayBar::CanOpenAnotherFile() {
+    if (!m_pPlayFolderList || !m_pPlayFolderList->HasNeighbour()) return false;
+    // One open at a time: the receiver's answer to the open on its way would be taken
+    // for this one.
+    if (m_pPlayFolderList->IsOpenWaiting()) {
+        m_pPlayFolderList->ShowOpenWaiting();
+        return false;
+    }
+    return true;
+}
+
 void CDumpPlayBar::StepFile(qrplat::UINT message) {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
+    // Refused before anything goes out; a file end the link reported starts nothing.
+    if (!CanOpenAnotherFile()) {
+        c.PlayNextPending.store(0);
+        return;
+    }
     const std::uint32_t run = m_App.Link().CopyDevStatus().RunState;
     if (run == kRunPlaying || run == kRunPaused) c.PlayNextPending.store(1);
     m_App.Link().SetDevStatusField(&qr::DeviceStatus_t::RunState, kRunPlayStopped);
@@ -429,12 +457,19 @@ void CDumpPlayBar::OnFileStepTimer() {
         CancelFileStep();
         return;
     }
+    // An open the list sent meanwhile, or a play list emptied meanwhile: nothing to ask.
+    if (!CanOpenAnotherFile()) {
+        CancelFileStep();
+        return;
+    }
     if (m_bStepStarts) {
         m_eStep = Step::Starting;
     } else {
         EndFileStep();  // stepped while stopped: the file is only loaded
     }
     qrplat::SendMessage(m_App.Link().GetMainWndHandle(), m_nStepMessage, 0, 0);
+    // Nothing was asked for: no answer will end the step.
+    if (m_eStep == Step::Starting && (!m_pPlayFolderList || !m_pPlayFolderList->IsOpenWaiting())) CancelFileStep();
 }
 
 void CDumpPlayBar::OnPlayListAutoStart() {

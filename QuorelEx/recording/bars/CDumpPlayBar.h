@@ -81,6 +81,8 @@ public:
     void OnFileOpenNotConfirmed();
     // Play on and Stop off for a loaded file, unless a step still waits to start it.
     void ShowFileLoadedButtons();
+    // The play list was emptied or replaced: Prev and Next follow it.
+    void OnPlayListChanged();
     // Apply of the play-time entry.
     void SeekTo(std::uint32_t seconds);
 
@@ -133,6 +135,8 @@ private:
     void UpdateData(bool fromControls);
     void SetSlider(std::uint32_t maximum, std::uint32_t position);
     void StepFile(qrplat::UINT message);
+    // Whether a step may ask for another file now; if not, why is shown.
+    bool CanOpenAnotherFile();
     void OnFileStepTimer();
     void StartSteppedFile();
     void EndFileStep();

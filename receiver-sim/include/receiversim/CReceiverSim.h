@@ -124,6 +124,9 @@ public:
     // Held, an opened file's logged lines wait in the receiver, as on one that is slow
     // to read its log; let go, they follow in their order.
     void HoldLoggedLines(bool on);
+    // Held, commands wait unhandled and unanswered, as on a receiver busy with its
+    // disk; let go, they are handled in arrival order.
+    void HoldCommands(bool on);
     void SendEchoRequest();
     void SendDeviceError(std::uint32_t code);
     void SendRecordLimit(std::uint32_t subId);  // 152 or 153
@@ -278,6 +281,7 @@ private:
     std::atomic<bool> m_Malformed{false};
     std::atomic<bool> m_Silent{false};
     std::atomic<bool> m_HoldLog{false};
+    std::atomic<bool> m_HoldCommands{false};
     std::atomic<bool> m_GpsFix{true};
     std::atomic<SimRecordKind> m_RecordingKind{SimRecordKind::None};
     std::atomic<SimPlayState> m_PlayState{SimPlayState::Closed};

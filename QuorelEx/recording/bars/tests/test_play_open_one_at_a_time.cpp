@@ -1,0 +1,271 @@
+// What the play bar and the play-folder list show is the file the receiver stand-in
+// opened. A second open clicked while one waits for the stand-in's answer (its commands
+// held) is refused with a status and never sent; Prev and Next are live only while the
+// play list holds a neighbour; and the list's file buttons follow the checks again
+// after every road out of playback, not only after the stop reply.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "BarIds.h"
+#include "CDumpPlayBar.h"
+#include "CFolderFileListCtrl.h"
+#include "CMainFrame.h"
+#include "CQrStatusBar.h"
+#include "CTreeFolderListCtrl.h"
+#include "IPrompter.h"
+#include "ContinuousPlayTestSupport.h"
+#include "QuorelMFC/CQuorelMFC.h"
+#include "ShellIds.h"
+
+namespace qrtest {
+namespace {
+
+using namespace qrex::bars;
+namespace fs = std::filesystem;
+
+// Each file has its own length, so the stand-in's status tells which one it holds.
+const char* const kFiles[] = {"rec_a", "rec_b", "rec_c", "rec_d"};
+constexpr std::uint32_t kFileSeconds[] = {7, 5, 4, 6};
+
+QString Qpj(const char* base) { return QString::fromLatin1(base) + QStringLiteral(".qpj"); }
+
+std::uint32_t SecondsOf(const QString& name) {
+    for (int i = 0; i < 4; ++i)
+        if (Qpj(kFiles[i]) == name) return kFileSeconds[i];
+    return 0;
+}
+
+class PlayOpenFixture : public ContinuousPlayFixture {
+protected:
+    // The four files as the play list, rec_a loaded and stopped.
+    void Start(std::uint32_t catalog) {
+        secondGeneration = catalog != kFirstGeneration;
+        for (int i = 0; i < 4; ++i) Seed({kFiles[i]}, static_cast<int>(kFileSeconds[i]));
+        StartConnected(catalog, kSecondMs);
+        ASSERT_FALSE(HasFatalFailure());
+        Command(secondGeneration ? qrex::ID_MODE2_PLAY : qrex::ID_MODE_PLAY);
+        ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::Play; }));
+        OpenByClicks({Qpj("rec_a"), Qpj("rec_b"), Qpj("rec_c"), Qpj("rec_d")}, 4);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(Buttons(), "EEDEE");
+    }
+
+    // Open, Play, Stop, Prev, Next: E enabled, D disabled.
+    std::string Buttons() {
+        std::string s;
+        for (int id : {IDC_PLAY_OPEN, IDC_PLAY_PLAY, IDC_PLAY_STOP, IDC_PLAY_PREV, IDC_PLAY_NEXT})
+            s += PlayBar().IsButtonEnabled(id) ? 'E' : 'D';
+        return s;
+    }
+
+    // Open Files, Delete, Copy of the play-folder list.
+    std::string FileButtons() {
+        std::string s;
+        for (QPushButton* b : {Folders().m_pOpenFiles, Folders().m_pDelete, Folders().m_pCopy})
+            s += b->isEnabled() ? 'E' : 'D';
+        return s;
+    }
+
+    void RemoveFromDrive(const char* base) {
+        for (const auto& f : fs::directory_iterator(DriveRecordFolder('D')))
+            if (f.path().stem() == base) fs::remove(f.path());
+    }
+};
+
+// The open that waits, and what the user clicks meanwhile.
+enum class Then { OpenFiles, Next };
+
+struct SecondOpenRow {
+    const char* name;
+    Then then;
+    bool firstRefused;  // else the first is opened and the second one's file is gone
+    std::uint32_t catalog;
+};
+
+void PrintTo(const SecondOpenRow& row, std::ostream* os) { *os << row.name; }
+
+class SecondOpen : public PlayOpenFixture, public ::testing::WithParamInterface<SecondOpenRow> {};
+
+TEST_P(SecondOpen, WhileOneWaitsIsRefusedAndTheBarShowsWhatTheStandInOpened) {
+    const SecondOpenRow row = GetParam();
+    Start(row.catalog);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // rec_c alone checked in the list.
+    ClickPlayButton(IDC_PLAY_OPEN);
+    ASSERT_TRUE(Folders().isVisible());
+    for (const char* base : {"rec_a", "rec_b", "rec_d"}) ClickRow(Qpj(base));
+    ASSERT_EQ(Folders().CheckedNames(), QStringList{Qpj("rec_c")});
+    const char* secondFile = row.then == Then::OpenFiles ? "rec_d" : "rec_b";
+    if (row.firstRefused) {
+        sim->InjectFailure(Id(qr::CMD_FILE_OPEN, qr::CMD2_FILE_OPEN));
+    } else {
+        RemoveFromDrive(secondFile);
+    }
+    Mark();
+
+    // The stand-in is busy: what is sent now waits there unanswered.
+    sim->HoldCommands(true);
+    QTest::mouseClick(Folders().m_pOpenFiles, Qt::LeftButton);
+    ProcessEvents();
+    ASSERT_EQ(Folders().m_nOpenPending, 1);
+    if (row.then == Then::OpenFiles) {
+        ClickRow(Qpj("rec_c"));
+        ClickRow(Qpj("rec_d"));
+        ASSERT_EQ(Folders().CheckedNames(), QStringList{Qpj("rec_d")});
+        QTest::mouseClick(Folders().m_pOpenFiles, Qt::LeftButton);
+        ProcessEvents();
+    } else {
+        ClickPlayButton(IDC_PLAY_NEXT);
+        // A step would ask for rec_b after its wait.
+        ASSERT_TRUE(WaitUntil([&] { return !PlayBar().IsSteppingFile(); }));
+    }
+    const std::string waiting = qrex::CDialogPlayFolderList::OpenWaitingText().toStdString();
+    EXPECT_EQ(frame->StatusBar()->PaneText(0).toStdString(), waiting);
+    sim->HoldCommands(false);
+
+    ASSERT_TRUE(WaitUntil([&] { return Folders().m_nOpenPending == -1; }));
+    ASSERT_TRUE(SettleIfConnected());
+    const QString expected = row.firstRefused ? Qpj("rec_a") : Qpj("rec_c");
+    const std::uint32_t seconds = SecondsOf(expected);
+    // The file the stand-in holds, and what the program shows.
+    EXPECT_EQ(sim->Status().PlayRepeat[0], seconds);
+    EXPECT_EQ(PlayBar().m_strPlayFile.toStdString(), expected.toStdString());
+    EXPECT_EQ(PlayBar().FileEdit()->text().toStdString(), expected.toStdString());
+    EXPECT_EQ(TotalOnWheels(), seconds);
+    EXPECT_EQ(Folders().m_strChosenName.toStdString(), expected.toStdString());
+    EXPECT_EQ(Folders().m_nChosenDuration, seconds);
+    EXPECT_EQ(Live().PlayRepeat[0], seconds);
+    // One open went out; the status of the refused click has gone with its answer.
+    const auto opens = SinceWith(Id(qr::CMD_FILE_OPEN, qr::CMD2_FILE_OPEN));
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(OpenedLast().toStdString(), "rec_c.qpj");
+    EXPECT_NE(frame->StatusBar()->PaneText(0).toStdString(), waiting);
+    // rec_c was opened as a play list of its own: no neighbour to step to.
+    EXPECT_EQ(Buttons(), row.firstRefused ? "EEDEE" : "EEDDD");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, SecondOpen,
+    ::testing::Values(SecondOpenRow{"OpenFilesFirstOpened", Then::OpenFiles, false, kFirstGeneration},
+                      SecondOpenRow{"Gen2OpenFilesFirstRefused", Then::OpenFiles, true, kSecondGeneration},
+                      SecondOpenRow{"NextFirstOpened", Then::Next, false, kFirstGeneration},
+                      SecondOpenRow{"Gen2NextFirstOpened", Then::Next, false, kSecondGeneration},
+                      SecondOpenRow{"NextFirstRefused", Then::Next, true, kFirstGeneration}),
+    [](const ::testing::TestParamInfo<SecondOpenRow>& info) { return std::string(info.param.name); });
+
+// The file whose open is on its way is deleted meanwhile: the receiver opens it, then
+// closes and deletes it, so no file is loaded, and nothing of rec_a comes back.
+using OpenWaiting = PlayOpenFixture;
+
+TEST_F(OpenWaiting, ADeleteWhileItsOpenWaitsLeavesNoFile) {
+    Start(kFirstGeneration);
+    ASSERT_FALSE(HasFatalFailure());
+    ClickPlayButton(IDC_PLAY_OPEN);
+    for (const char* base : {"rec_a", "rec_b", "rec_d"}) ClickRow(Qpj(base));
+    ASSERT_EQ(Folders().CheckedNames(), QStringList{Qpj("rec_c")});
+    Mark();
+    sim->HoldCommands(true);
+    QTest::mouseClick(Folders().m_pOpenFiles, Qt::LeftButton);
+    ProcessEvents();
+    ASSERT_EQ(Folders().m_nOpenPending, 1);
+    prompter.answers.push_back(qrex::IPrompter::IDYES);
+    QTest::mouseClick(Folders().m_pDelete, Qt::LeftButton);
+    ProcessEvents();
+    sim->HoldCommands(false);
+
+    ASSERT_TRUE(WaitUntil([&] { return !fs::exists(DriveRecordFolder('D') / "rec_c.qpj"); }));
+    ASSERT_TRUE(SettleIfConnected());
+    EXPECT_EQ(sim->Playing(), qrsim::SimPlayState::Closed);
+    EXPECT_EQ(Folders().m_nOpenPending, -1);
+    EXPECT_EQ(Folders().m_strChosenName.toStdString(), "None");
+    EXPECT_TRUE(Folders().m_vecPlayList.empty());
+    EXPECT_TRUE(PlayBar().m_strPlayFile.isEmpty());
+    EXPECT_EQ(Buttons(), "EDDDD");
+}
+
+using PlayListNeighbours = PlayOpenFixture;
+
+// A folder clicked in the backup role lists its files and ends the play list; the loaded
+// file stays, with no neighbour to step to, also once it plays.
+TEST_F(PlayListNeighbours, AnEmptiedPlayListLeavesPrevAndNextOff) {
+    Start(kFirstGeneration);
+    ASSERT_FALSE(HasFatalFailure());
+    Command(qrex::ID_BACKUP);
+    ASSERT_TRUE(Folders().isVisible());
+    QTreeWidgetItem* record = Folders().m_pTree->currentItem();
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->parent(), nullptr);
+    ClickTreeItem(record->parent());
+    ASSERT_TRUE(WaitUntil([&] { return Folders().RowCount() == 0 && Folders().m_vecPlayList.empty(); }));
+    ProcessEvents();
+    EXPECT_EQ(PlayBar().m_strPlayFile.toStdString(), "rec_a.qpj");
+    EXPECT_EQ(Buttons(), "EEDDD");
+
+    ClickPlayButton(IDC_PLAY_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == kRunPlaying; }));
+    EXPECT_EQ(Buttons(), "DEEDD");
+    EXPECT_FALSE(PlayBar().IsSteppingFile());
+}
+
+// How playback ends before the list is shown again.
+enum class Out { LostStopReply, CaptureWhilePlaying, CaptureAfterLostStopReply };
+
+struct OutRow {
+    const char* name;
+    Out out;
+    std::uint32_t catalog;
+};
+
+void PrintTo(const OutRow& row, std::ostream* os) { *os << row.name; }
+
+class FileButtonsAfterPlay : public PlayOpenFixture, public ::testing::WithParamInterface<OutRow> {};
+
+TEST_P(FileButtonsAfterPlay, FollowTheChecksOnceBackInPlay) {
+    const OutRow row = GetParam();
+    Start(row.catalog);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Folders().CheckedNames().size(), 4);
+    ClickPlayButton(IDC_PLAY_PLAY);
+    ASSERT_TRUE(WaitUntil([&] { return Live().RunState == kRunPlaying; }));
+    ASSERT_TRUE(SettleIfConnected());  // the start's answers are in
+    ASSERT_EQ(FileButtons(), "DDD");
+
+    if (row.out != Out::CaptureWhilePlaying) {
+        // The stand-in takes the stop; its reply is lost.
+        sim->SetSilent(true);
+        const std::size_t before = sim->Journal().size();
+        ClickPlayButton(IDC_PLAY_STOP);
+        ASSERT_TRUE(WaitUntil([&] { return ReceivedSince(before, Id(qr::CMD_PLAY_STOP, qr::CMD2_PLAY_STOP)); }));
+        sim->SetSilent(false);
+    }
+    if (row.out != Out::LostStopReply) {
+        Command(qrex::ID_MODE_CAPTURE);
+        ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::Capture; }));
+        Command(qrex::ID_MODE_PLAY);
+        ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::Play; }));
+    }
+    ASSERT_TRUE(SettleIfConnected());
+    ClickPlayButton(IDC_PLAY_OPEN);
+    ASSERT_TRUE(Folders().isVisible());
+    EXPECT_EQ(Folders().CheckedNames().size(), 4);
+    EXPECT_EQ(FileButtons(), "EEE");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, FileButtonsAfterPlay,
+    ::testing::Values(OutRow{"LostStopReply", Out::LostStopReply, kFirstGeneration},
+                      OutRow{"Gen2LostStopReply", Out::LostStopReply, kSecondGeneration},
+                      OutRow{"CaptureWhilePlaying", Out::CaptureWhilePlaying, kFirstGeneration},
+                      OutRow{"CaptureAfterLostStopReply", Out::CaptureAfterLostStopReply, kFirstGeneration}),
+    [](const ::testing::TestParamInfo<OutRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qrtest
