@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
@@ -78,6 +79,10 @@ CDialogPlayFolderList::CDialogPlayFolderList(CQuorelExApp& app, QWidget* parent)
     setWindowTitle(QStringLiteral("Play Folder List"));
     setWindowIcon(CControlImages::ProgramWindowIcon());
     m_pTarget = std::make_unique<CQtMessageTarget>();
+    m_pOpenAnswerWait = new QTimer(this);
+    m_pOpenAnswerWait->setSingleShot(true);
+    m_pOpenAnswerWait->setInterval(kOpenAnswerWaitMs);
+    connect(m_pOpenAnswerWait, &QTimer::timeout, this, &CDialogPlayFolderList::OnOpenUnanswered);
     auto on = [this](qrplat::UINT msg, auto handler) {
         m_pTarget->On(msg, [handler](qrplat::WPARAM w, qrplat::LPARAM) -> qrplat::LRESULT {
             handler(w);

@@ -19,6 +19,7 @@
 #include "platform/WindowMessages.h"
 
 class QLabel;
+class QTimer;
 class QPushButton;
 class QTreeWidgetItem;
 
@@ -77,6 +78,12 @@ public:
     // The status that refuses another open while one waits.
     void ShowOpenWaiting();
     static const QString& OpenWaitingText();
+    // How long an open waits for the receiver's answer before it is given up: a lost
+    // answer must not refuse every open after it. Tests shorten it.
+    static constexpr int kOpenAnswerWaitMs = 10'000;
+    QTimer* OpenAnswerTimer() const { return m_pOpenAnswerWait; }
+    // The status of an open given up for want of an answer.
+    static const QString& OpenUnansweredText();
     // A receiver's error report: while an open waits, one that says the file could not
     // be opened ends it as a refusal.
     void OnDeviceError(std::uint32_t code);
@@ -192,6 +199,8 @@ private:
     bool PlaybackRuns() const;
     // The waiting open has its answer: its status goes.
     void ClearOpenWaiting();
+    // No answer came in time: the open is given up as not confirmed.
+    void OnOpenUnanswered();
     void BeginOpen(std::vector<PlayListEntry_t> list, int index);
     void CommitOpen();
     // The open is given up: what it changed is put back and the bar told.
@@ -210,6 +219,7 @@ private:
     void ForgetDeletedChoice();
 
     std::optional<PendingOpen> m_Pending;
+    QTimer* m_pOpenAnswerWait = nullptr;  // runs while an open waits
     QHash<std::uint32_t, QTreeWidgetItem*> m_Items;
     std::uint32_t m_nNextItemId = 1;
     int m_nSplitShift = 0;  // how far the splitter was moved

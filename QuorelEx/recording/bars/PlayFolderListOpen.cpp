@@ -3,6 +3,8 @@
 // as the chosen file only once the receiver confirms it.
 #include "CDialogPlayFolderList.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <climits>
 
@@ -30,7 +32,13 @@ void CDialogPlayFolderList::ShowOpenWaiting() {
         frame->StatusBar()->SetPaneText(0, OpenWaitingText());
 }
 
+const QString& CDialogPlayFolderList::OpenUnansweredText() {
+    static const QString text = QStringLiteral("No answer from the receiver: the file was not opened");
+    return text;
+}
+
 void CDialogPlayFolderList::ClearOpenWaiting() {
+    m_pOpenAnswerWait->stop();
     CMainFrame* frame = m_App.MainFrame();
     if (frame == nullptr || frame->StatusBar() == nullptr) return;
     if (frame->StatusBar()->PaneText(0) == OpenWaitingText()) frame->StatusBar()->SetPaneText(0, QString());
@@ -106,6 +114,16 @@ void CDialogPlayFolderList::BeginOpen(std::vector<PlayListEntry_t> list, int ind
     const QByteArray path = Utf16Bytes(entry.strPath);
     m_App.SendCmdAndPersist(m_App.IsSecondGeneration() ? qr::CMD2_FILE_OPEN : qr::CMD_FILE_OPEN, qr::RW_REQUEST,
                             static_cast<std::size_t>(path.size()), path.constData(), Handle());
+    m_pOpenAnswerWait->start();
+}
+
+void CDialogPlayFolderList::OnOpenUnanswered() {
+    if (!m_Pending) return;
+    // An answer that still comes finds no open waiting and changes nothing; the user
+    // opens the file again.
+    AbandonOpen();
+    if (CMainFrame* frame = m_App.MainFrame(); frame != nullptr && frame->StatusBar() != nullptr)
+        frame->StatusBar()->SetPaneText(0, OpenUnansweredText());
 }
 
 void CDialogPlayFolderList::SendPlayGain(std::int16_t tenths) {

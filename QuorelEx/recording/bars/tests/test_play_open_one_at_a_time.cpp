@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <ostream>
@@ -189,6 +190,38 @@ TEST_F(OpenWaiting, ADeleteWhileItsOpenWaitsLeavesNoFile) {
     EXPECT_TRUE(Folders().m_vecPlayList.empty());
     EXPECT_TRUE(PlayBar().m_strPlayFile.isEmpty());
     EXPECT_EQ(Buttons(), "EDDDD");
+}
+
+// The answer to an open is lost: the open is given up after its wait, what was loaded
+// stays, and the next Open Files goes out and loads what the stand-in opens.
+TEST_F(OpenWaiting, ALostAnswerEndsTheWaitAndTheNextOpenGoesOut) {
+    Start(kFirstGeneration);
+    ASSERT_FALSE(HasFatalFailure());
+    ClickPlayButton(IDC_PLAY_OPEN);
+    for (const char* base : {"rec_a", "rec_b", "rec_d"}) ClickRow(Qpj(base));
+    ASSERT_EQ(Folders().CheckedNames(), QStringList{Qpj("rec_c")});
+    Folders().OpenAnswerTimer()->setInterval(1500);
+    Mark();
+
+    const std::size_t before = sim->Journal().size();
+    sim->SetSilent(true);
+    QTest::mouseClick(Folders().m_pOpenFiles, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedSince(before, Id(qr::CMD_FILE_OPEN, qr::CMD2_FILE_OPEN)); }));
+    ASSERT_TRUE(WaitUntil([&] { return Folders().m_nOpenPending == -1; }));
+    sim->SetSilent(false);
+    EXPECT_EQ(frame->StatusBar()->PaneText(0), qrex::CDialogPlayFolderList::OpenUnansweredText());
+    EXPECT_EQ(Folders().m_strChosenName.toStdString(), "rec_a.qpj");
+    EXPECT_EQ(PlayBar().m_strPlayFile.toStdString(), "rec_a.qpj");
+
+    ASSERT_TRUE(Folders().isVisible());
+    QTest::mouseClick(Folders().m_pOpenFiles, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return Folders().m_nOpenPending == -1; }));
+    ASSERT_TRUE(SettleIfConnected());
+    EXPECT_EQ(SinceWith(Id(qr::CMD_FILE_OPEN, qr::CMD2_FILE_OPEN)).size(), 2u);
+    EXPECT_EQ(sim->Status().PlayRepeat[0], SecondsOf(Qpj("rec_c")));
+    EXPECT_EQ(Folders().m_strChosenName.toStdString(), "rec_c.qpj");
+    EXPECT_EQ(PlayBar().m_strPlayFile.toStdString(), "rec_c.qpj");
+    EXPECT_EQ(TotalOnWheels(), SecondsOf(Qpj("rec_c")));
 }
 
 using PlayListNeighbours = PlayOpenFixture;
