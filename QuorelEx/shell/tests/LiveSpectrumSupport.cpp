@@ -8,8 +8,11 @@
 #include <thread>
 
 #include "CMainFrame.h"
+#include "CQtMessageTarget.h"
 #include "StandInLink.h"
 #include "QuorelMFC/QrBytes.h"
+#include "QuorelMFC/QrMessages.h"
+#include "QuorelMFC/QrProtocol.h"
 #include "views/CSpectrumFrame.h"
 #include "views/CSpectrumView.h"
 
@@ -55,6 +58,17 @@ qrex::CSpectrumFrame* LiveSpectrumFixture::OpenSpectrum(QSize size) {
     WaitUntil([&] { return app->m_bGraphCreated[0] == 1; });
     ProcessEvents();
     return spectrum;
+}
+
+void LiveSpectrumFixture::WatchGpsSentences() {
+    frame->MessageTarget()->On(qr::WM_GPS_DATA, [this](qrplat::WPARAM subId, qrplat::LPARAM) -> qrplat::LRESULT {
+        if (subId == qr::RW_GPS_LIVE) {
+            handledGps = link->GetQrUCPtr()->GpsInfo;
+            ++handledGpsCount;
+        }
+        frame->OnGpsData(subId);
+        return 0;
+    });
 }
 
 qrex::CDumpSpectrumDialog& LiveSpectrumFixture::Panel() { return spectrum->SpectrumView()->Panel(); }

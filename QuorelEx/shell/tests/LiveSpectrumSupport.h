@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "ShellTestSupport.h"
+#include "QuorelMFC/QrLogTypes.h"
 #include "StandInLink.h"
 #include "receiversim/CReceiverSim.h"
 
@@ -46,10 +47,17 @@ protected:
     // The live status record, a copy taken under its lock.
     qr::DeviceStatus_t Live() const { return link->CopyDevStatus(); }
     GraphDataInfo_t DataInfo(int graph = 0);
+    // From now on the frame's GPS handler copies the link's GPS record into
+    // `handledGps` as it takes each live sentence: the link's thread writes that record
+    // and waits only while the handler runs, so the test reads it there and nowhere else.
+    void WatchGpsSentences();
 
     std::unique_ptr<qrsim::CReceiverSim> sim;
     qrex::CMainFrame* frame = nullptr;
     qrex::CSpectrumFrame* spectrum = nullptr;
+    // The newest live sentence the frame took, and how many it took (WatchGpsSentences).
+    std::optional<qr::GpsInfo_t> handledGps;
+    int handledGpsCount = 0;
 };
 
 std::int16_t PayloadI16(const qrsim::SimJournalEntry& e);

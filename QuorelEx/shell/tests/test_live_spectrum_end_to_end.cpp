@@ -97,7 +97,9 @@ class GpsFixEndToEndTest : public LiveSpectrumFixture {};
 
 TEST_F(GpsFixEndToEndTest, ALostFixFreezesTheTrackUntilTheFixReturns) {
     constexpr double kFastSecondMs = 50;
+    constexpr int kSecondsWithoutFix = 6;
     StartConnected(0, true, 10, kFastSecondMs);
+    WatchGpsSentences();
     ASSERT_NE(OpenSpectrum(), nullptr);
     app->OnViewGps();
     ASSERT_TRUE(WaitUntil([&] { return app->m_bGraphCreated[2] == 1; }));
@@ -112,16 +114,18 @@ TEST_F(GpsFixEndToEndTest, ALostFixFreezesTheTrackUntilTheFixReturns) {
     ASSERT_TRUE(WaitUntil([&] { return app->Graph().GetMarkData(2, 0, 0, 0, &probe) == dravin::kGraphTrue; },
                           kStandInSettleMs));
     sim->SetGpsFix(false);
-    // Some seconds of the stand-in without a fix, and all it sent by then on the graph.
-    Wait(400);
+    // The frame took a sentence without a fix, and all the stand-in sent by then is on the graph.
+    ASSERT_TRUE(WaitUntil([&] { return handledGps && handledGps->Valid == 0; }, kStandInSettleMs));
     ASSERT_TRUE(SettleWithStandIn(*app, *sim));
-    EXPECT_EQ(link->GetQrUCPtr()->GpsInfo.Valid, 0);
     const auto frozen = newest();
     EXPECT_NE(frozen.first, 0.0F);
-    Wait(300);
+    // Some more seconds of the stand-in without a fix leave the track where it stood.
+    const int taken = handledGpsCount;
+    ASSERT_TRUE(WaitUntil([&] { return handledGpsCount >= taken + kSecondsWithoutFix; }, kStandInSettleMs));
     ASSERT_TRUE(SettleWithStandIn(*app, *sim));
+    EXPECT_EQ(handledGps->Valid, 0);
     EXPECT_EQ(newest(), frozen);
     sim->SetGpsFix(true);
-    EXPECT_TRUE(WaitUntil([&] { return link->GetQrUCPtr()->GpsInfo.Valid == 1; }, kStandInSettleMs));
+    EXPECT_TRUE(WaitUntil([&] { return handledGps->Valid == 1; }, kStandInSettleMs));
     EXPECT_TRUE(WaitUntil([&] { return newest() != frozen; }, kStandInSettleMs));
 }

@@ -43,6 +43,7 @@ TEST_F(MapEndToEndTest, TheCaptureMarkerFollowsTheStandInsTrack) {
     constexpr double kFastSecondMs = 100;
     realMapPages = true;
     StartConnected(0, true, 10, kFastSecondMs);
+    WatchGpsSentences();
     app->WaitForMapSiteCheck();
     ASSERT_EQ(app->m_pCtrlCtx->GoogleMapReachable, 1);
     app->OnViewGps();
@@ -67,7 +68,8 @@ TEST_F(MapEndToEndTest, TheCaptureMarkerFollowsTheStandInsTrack) {
             return later && *later != *first;
         },
         10000));
-    const qr::GpsInfo_t gps = link->GetQrUCPtr()->GpsInfo;
+    ASSERT_TRUE(handledGps);
+    const qr::GpsInfo_t gps = *handledGps;
     EXPECT_NEAR(later->first, gps.Latitude, 1e-3);
     EXPECT_NEAR(later->second, gps.Longitude, 1e-3);
     EXPECT_GE(Info(*page)["track"].toArray().size(), 2);

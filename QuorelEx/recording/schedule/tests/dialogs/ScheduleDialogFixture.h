@@ -18,12 +18,14 @@
 #include "CScheduleMainFrameLink.h"
 #include "platform/CQrTestClock.h"
 #include "schedule/CScheduleTimers.h"
+#include "schedule/ScheduleText.h"
 
 namespace qrtest {
 
 class ScheduleDialogFixture : public BarsFixture {
 protected:
     static constexpr std::uint32_t kDiskTotalGB = 500, kDiskFreeGB = 400;
+    static constexpr std::uint32_t kRunPreview = 5;  // the receiver's state once a recording has ended
 
     void TearDown() override {
         dialog.reset();
@@ -57,6 +59,23 @@ protected:
     void StepSeconds(int seconds) {
         for (int i = 0; i < seconds; ++i) {
             ASSERT_TRUE(clock->Step(1));
+            ProcessEvents();
+        }
+    }
+
+    // Second by second; a recording that starts holds the clock until it is over on both
+    // sides: the dialog monitors again and the receiver has answered the record end,
+    // whose report the dialog then takes. The clock moves a minute in milliseconds, so
+    // without the hold that report of one recording could reach the dialog while it
+    // starts the next, and end that start.
+    void RecordThrough(int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            ASSERT_NO_FATAL_FAILURE(StepSeconds(1));
+            if (dialog->State() != qrex::SCHEDULE_STARTING && dialog->State() != qrex::SCHEDULE_RECORDING) continue;
+            ASSERT_TRUE(WaitUntil([&] {
+                return dialog->State() == qrex::SCHEDULE_MONITORING && Live().RunState == kRunPreview;
+            })) << "no recording ended at " << qrex::FormatScheduleTime(qrex::CScheduleTimers::Seconds(clock->Now()))
+                << "\n" << LogLines().join('\n').toStdString();
             ProcessEvents();
         }
     }

@@ -65,13 +65,7 @@ TEST_F(ScheduleDialogEndToEnd, FullWriteAndOverWriteSchedulesRecordThroughTheDia
     EXPECT_EQ(PayloadText(removals[0]), QStringLiteral("D:\\QuorelData\\Record\\alpha_s*.*"));
     Mark();
 
-    for (int second = 0; second < 140; ++second) {
-        ASSERT_NO_FATAL_FAILURE(StepSeconds(1));
-        if (dialog->State() == qrex::SCHEDULE_STARTING || dialog->State() == qrex::SCHEDULE_RECORDING) {
-            ASSERT_TRUE(WaitUntil([&] { return dialog->State() == qrex::SCHEDULE_MONITORING; }))
-                << "no recording ended at second " << second << "\n" << LogLines().join('\n').toStdString();
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(RecordThrough(140));
     const QStringList log = LogLines();
     EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral("recording-scheduler.png")));
     ASSERT_TRUE(dialog->OnClose());
@@ -149,20 +143,7 @@ TEST_F(ScheduleDialogEndToEnd, EveryDayPairStartedBetweenItsTimesRecordsEachWith
     EXPECT_TRUE(LogLines().contains(QStringLiteral("[s1 : Add timer]-[12:00:00 2/6/2026]")))
         << LogLines().join('\n').toStdString();
 
-    // Second by second while something is due; the recordings take real time on the
-    // stand-in, with the clock held.
-    const auto recordThrough = [&](int seconds) {
-        for (int second = 0; second < seconds; ++second) {
-            ASSERT_NO_FATAL_FAILURE(StepSeconds(1));
-            if (dialog->State() == qrex::SCHEDULE_STARTING || dialog->State() == qrex::SCHEDULE_RECORDING) {
-                ASSERT_TRUE(WaitUntil([&] { return dialog->State() == qrex::SCHEDULE_MONITORING; }))
-                    << "no recording ended at "
-                    << qrex::FormatScheduleTime(qrex::CScheduleTimers::Seconds(clock->Now())) << "\n"
-                    << LogLines().join('\n').toStdString();
-            }
-        }
-    };
-    ASSERT_NO_FATAL_FAILURE(recordThrough(80));  // to 12:01:30, beta's first recording
+    ASSERT_NO_FATAL_FAILURE(RecordThrough(80));  // to 12:01:30, beta's first recording
     // Nothing is due until 11:59:30: the hours pass an hour at a time, the clock ticking
     // each second all the same.
     for (int left = 86'400 - 80 - 60; left > 0; left -= 3600) {
@@ -170,7 +151,7 @@ TEST_F(ScheduleDialogEndToEnd, EveryDayPairStartedBetweenItsTimesRecordsEachWith
         ProcessEvents();
         ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << LogLines().join('\n').toStdString();
     }
-    ASSERT_NO_FATAL_FAILURE(recordThrough(150));  // 11:59:00 to 12:01:30 of the second day
+    ASSERT_NO_FATAL_FAILURE(RecordThrough(150));  // 11:59:00 to 12:01:30 of the second day
     const QStringList log = LogLines();
     ASSERT_TRUE(dialog->OnClose());
 
