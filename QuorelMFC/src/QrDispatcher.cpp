@@ -71,7 +71,7 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
     case CMD2_BBREC_START:
     case CMD_EVTREC_START:
         Post(ReplyWnd(p.CmdId), WM_RECORD_STATE, 1);
-        setRunState(2);
+        setRunState(RUN_RECORDING);
         break;
     case CMD_RECORD_STOP:
     case CMD2_RECORD_STOP:
@@ -80,45 +80,45 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
                                                                           ? CMD_RECORD_START
                                                                           : CMD2_RECORD_START),
              WM_RECORD_STATE, 3);
-        setRunState(3);
+        setRunState(RUN_RECORD_STOPPED);
         break;
     case CMD_BBREC_STOP:
     case CMD2_BBREC_STOP:
         Post(ReplyWnd(p.CmdId), WM_RECORD_STATE, 3);
-        setRunState(3);
+        setRunState(RUN_RECORD_STOPPED);
         break;
     case CMD_RECORD_END:
     case CMD2_RECORD_END:
         Post(ReplyWnd(p.CmdId == CMD_RECORD_END ? CMD_RECORD_START : CMD2_RECORD_START), WM_RECORD_STATE, 4);
-        setRunState(5);
+        setRunState(RUN_PREVIEW);
         break;
     case CMD_STATE6:
-    case CMD2_STATE6: setRunState(6); break;
+    case CMD2_STATE6: setRunState(RUN_STATE6); break;
 
     case CMD_PLAY_START:
     case CMD2_PLAY_START:
     case CMD_PLAY_START_REPLY:
         Post(main, WM_PLAY_STATE, 7);
-        setPlayRunState(8);
+        setPlayRunState(RUN_PLAYING);
         c.PlayNextPending.store(0);
         break;
     case CMD_PLAY_STOP:
     case CMD2_PLAY_STOP:
     case CMD_PLAY_STOP_REPLY:
         Post(main, WM_PLAY_STATE, 9);
-        setPlayRunState(9);
+        setPlayRunState(RUN_PLAY_STOPPED);
         break;
     case CMD_PLAY_PAUSE:
     case CMD2_PLAY_PAUSE:
     case CMD_PLAY_PAUSE_REPLY:
         Post(main, WM_PLAY_STATE, 10);
-        setPlayRunState(10);
+        setPlayRunState(RUN_PAUSED);
         break;
     case CMD_PLAY_RESUME:
     case CMD2_PLAY_RESUME:
     case CMD_PLAY_RESUME_REPLY:
         Post(main, WM_PLAY_STATE, 11);
-        setPlayRunState(8);
+        setPlayRunState(RUN_PLAYING);
         break;
 
     case CMD_POWER_LOG: OnPowerLog(p); break;
@@ -129,7 +129,7 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
     case CMD2_FILE_OPEN:
     case CMD_FILE_OPEN_REPLY2:
         Post(ReplyWnd(p.CmdId), WM_FILE_OPENED, p.SubId);
-        setRunState(13);
+        setRunState(RUN_FILE_OPENED);
         break;
 
     case CMD_RECORD_NAME:

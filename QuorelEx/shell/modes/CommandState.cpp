@@ -10,8 +10,6 @@ namespace {
 constexpr std::uint32_t kPlayOnlyFirst = 26;
 constexpr std::uint32_t kPlayOnlyLast = 37;
 constexpr std::uint32_t kFirstSecondGeneration = 2;
-constexpr std::uint32_t kRunPreview = 5;
-constexpr std::uint32_t kRunPlaying = 8;
 
 struct ModeItem {
     qrplat::UINT id;
@@ -83,10 +81,10 @@ bool CommandStateOf(qrplat::UINT id, const FrameCommandState& s, CCommandMap::Ui
             return true;
         case ID_PRESET_SAVE:
         case ID_PRESET_LOAD:
-            ui.enabled = connected && capture && s.runState == kRunPreview;
+            ui.enabled = connected && capture && s.runState == qr::RUN_PREVIEW;
             return true;
         case ID_BACKUP:
-            ui.enabled = connected && play && s.runState != kRunPlaying;
+            ui.enabled = connected && play && s.runState != qr::RUN_PLAYING;
             return true;
         case ID_LOG_TO_EXCEL:
             ui.enabled = connected && play;

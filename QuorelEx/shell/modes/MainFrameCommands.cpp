@@ -26,7 +26,6 @@
 namespace qrex {
 namespace {
 
-constexpr std::uint32_t kRunPreview = 5;
 constexpr int kSpectrumGraph = 0;
 const QString kPresetName = QStringLiteral("Quorel_Preset.qps");
 const QString kPresetFilter = QStringLiteral("Quorel Preset File(*.qps)");
@@ -134,7 +133,7 @@ void CMainFrame::SendTriggerOn() {
 
 void CMainFrame::OnRFTriggerRecording() {
     qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
-    if (m_App.Link().CopyDevStatus().RunState != kRunPreview || m_pRecordingDialogs == nullptr) {
+    if (m_App.Link().CopyDevStatus().RunState != qr::RUN_PREVIEW || m_pRecordingDialogs == nullptr) {
         m_App.Prompter().MessageBox(kPreviewOnly, IPrompter::Icon::Warning);
         return;
     }
@@ -155,7 +154,7 @@ void CMainFrame::OnRFTriggerRecording() {
 }
 
 void CMainFrame::OnRFEventRecording() {
-    if (m_App.Link().CopyDevStatus().RunState != kRunPreview || m_pRecordingDialogs == nullptr) {
+    if (m_App.Link().CopyDevStatus().RunState != qr::RUN_PREVIEW || m_pRecordingDialogs == nullptr) {
         m_App.Prompter().MessageBox(kPreviewOnly, IPrompter::Icon::Warning);
         return;
     }
@@ -166,7 +165,7 @@ void CMainFrame::OnRFEventRecording() {
 }
 
 void CMainFrame::OnRecordingScheduler() {
-    if (m_App.Link().CopyDevStatus().RunState != kRunPreview || !m_App.m_fnRunRecordScheduler) {
+    if (m_App.Link().CopyDevStatus().RunState != qr::RUN_PREVIEW || !m_App.m_fnRunRecordScheduler) {
         m_App.Prompter().MessageBox(QStringLiteral("Preview mode supported!"), IPrompter::Icon::Warning);
         return;
     }

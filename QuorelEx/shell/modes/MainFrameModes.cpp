@@ -38,14 +38,6 @@ constexpr int kRangeBytes = 2;
 constexpr UINT kSystemModeCommands[] = {ID_MODE2_HF_NORMAL, ID_MODE2_HF_LOW_NOISE, ID_MODE2_LF_NORMAL,
                                         ID_MODE2_LF_AM,     ID_MODE2_FULL_BAND,    ID_MODE2_PLAY};
 
-// Run states of the receiver (as its replies set them).
-constexpr std::uint32_t kRunUnknown = 0;  // after a connect, until the receiver reports
-constexpr std::uint32_t kRunPreview = 5;
-constexpr std::uint32_t kRunPlaying = 8;
-constexpr std::uint32_t kRunPlayStopped = 9;
-constexpr std::uint32_t kRunPaused = 10;
-constexpr std::uint32_t kRunFileOpened = 13;
-
 // Into capture or full band: out of play, or the first mode after a connect. The
 // receiver tells its idle capture by one record-end report only, and one lost datagram
 // would leave the views without frames for good; the switch takes that state itself,
@@ -53,12 +45,12 @@ constexpr std::uint32_t kRunFileOpened = 13;
 void EnterIdleRunState(qr::CQuorelMFC& link) {
     link.EditDevStatus([](qr::DeviceStatus_t& s) {
         switch (s.RunState) {
-            case kRunUnknown:
-            case kRunPlaying:
-            case kRunPlayStopped:
-            case kRunPaused:
-            case kRunFileOpened:
-                s.RunState = kRunPreview;
+            case qr::RUN_UNKNOWN:
+            case qr::RUN_PLAYING:
+            case qr::RUN_PLAY_STOPPED:
+            case qr::RUN_PAUSED:
+            case qr::RUN_FILE_OPENED:
+                s.RunState = qr::RUN_PREVIEW;
                 break;
             default:
                 break;

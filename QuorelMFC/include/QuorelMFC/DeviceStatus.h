@@ -13,6 +13,19 @@ namespace qr {
 inline constexpr std::size_t kDeviceStatusSize = 216;
 inline constexpr std::size_t kDeviceNameSize = 10;
 
+// The receiver's run states (`DeviceStatus_t::RunState`), as its replies set them.
+enum RunState_e : std::uint32_t {
+    RUN_UNKNOWN = 0,          // after a connect, until the receiver reports
+    RUN_RECORDING = 2,
+    RUN_RECORD_STOPPED = 3,   // until the record-end report
+    RUN_PREVIEW = 5,          // capture, not recording
+    RUN_STATE6 = 6,
+    RUN_PLAYING = 8,
+    RUN_PLAY_STOPPED = 9,
+    RUN_PAUSED = 10,
+    RUN_FILE_OPENED = 13,
+};
+
 struct DeviceStatus_t {
     std::uint32_t RecordFreq;        //   0 capture centre frequency, Hz
     std::int16_t RecordRange;        //   4 tenths of dBm
