@@ -197,6 +197,8 @@ private:
     void OnFileOpened(qrplat::WPARAM reply);
     // A file plays or is paused in play mode: the file buttons stay off.
     bool PlaybackRuns() const;
+    // Pane 0 of the main window's status bar.
+    void ShowOpenStatus(const QString& text);
     // The waiting open has its answer: its status goes.
     void ClearOpenWaiting();
     // No answer came in time: the open is given up as not confirmed.

@@ -27,10 +27,12 @@ const QString& CDialogPlayFolderList::OpenWaitingText() {
     return text;
 }
 
-void CDialogPlayFolderList::ShowOpenWaiting() {
+void CDialogPlayFolderList::ShowOpenStatus(const QString& text) {
     if (CMainFrame* frame = m_App.MainFrame(); frame != nullptr && frame->StatusBar() != nullptr)
-        frame->StatusBar()->SetPaneText(0, OpenWaitingText());
+        frame->StatusBar()->SetPaneText(0, text);
 }
+
+void CDialogPlayFolderList::ShowOpenWaiting() { ShowOpenStatus(OpenWaitingText()); }
 
 const QString& CDialogPlayFolderList::OpenUnansweredText() {
     static const QString text = QStringLiteral("No answer from the receiver: the file was not opened");
@@ -122,8 +124,7 @@ void CDialogPlayFolderList::OnOpenUnanswered() {
     // An answer that still comes finds no open waiting and changes nothing; the user
     // opens the file again.
     AbandonOpen();
-    if (CMainFrame* frame = m_App.MainFrame(); frame != nullptr && frame->StatusBar() != nullptr)
-        frame->StatusBar()->SetPaneText(0, OpenUnansweredText());
+    ShowOpenStatus(OpenUnansweredText());
 }
 
 void CDialogPlayFolderList::SendPlayGain(std::int16_t tenths) {
