@@ -22,6 +22,7 @@
 
 #include "CCommandMap.h"
 #include "ISettingPages.h"
+#include "modes/CRecordEndWait.h"
 #include "settings/CDialogSettingTab.h"
 #include "platform/WindowMessages.h"
 
@@ -104,6 +105,8 @@ public:
     int TimerPeriod(qrplat::UINT id) const;
     void OnTimer(qrplat::UINT id);
     void RenderGraphs();
+    // Takes the idle capture state once a stopped recording's record-end answer is overdue.
+    void EndOverdueRecordStop();
     static std::uint32_t GetTickCount();
     // A session event: rendering stops on a remote disconnect until the next event.
     void OnSessionChange(int event);
@@ -322,6 +325,8 @@ private:
     // Kept between spectrum frames for the record bar's elapsed time.
     std::int32_t m_nLastLogIndex = 0;
     std::uint32_t m_nLastRunState = 0;
+    // A stopped recording whose record-end answer is overdue (watched on the render tick).
+    CRecordEndWait m_RecordEndWait;
     // The last valid GPS position, for sentences without a fix.
     float m_fLastGpsX = 0, m_fLastGpsY = 0;
     // While full band is on: the saved index of its generation (g_nSavedResBW or

@@ -59,6 +59,7 @@ void CMainFrame::OnTimer(qrplat::UINT id) {
             break;
         case kTimerRender:
             RenderGraphs();
+            EndOverdueRecordStop();
             break;
         case kTimerOverload:
             KillTimer(kTimerOverload);
@@ -85,6 +86,18 @@ void CMainFrame::RenderGraphs() {
         }
     }
     m_dwLastRenderTick = m_dwRenderTick;
+}
+
+void CMainFrame::EndOverdueRecordStop() {
+    if (m_App.m_pCtrlCtx == nullptr) return;
+    qr::CQuorelMFC& link = m_App.Link();
+    if (!m_RecordEndWait.Overdue(link.CopyDevStatus().RunState, CRecordEndWait::Clock::now())) return;
+    const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
+    // Read under the record's lock, as the link moves it: a report that came meanwhile
+    // is the receiver's word, and play's states are play's.
+    link.EditDevStatus([&c](qr::DeviceStatus_t& s) {
+        if (s.RunState == qr::RUN_RECORD_STOPPED && c.RecordPlayMode.load() != qr::MODE_PLAY) s.RunState = qr::RUN_PREVIEW;
+    });
 }
 
 void CMainFrame::OnSessionChange(int event) { m_App.m_bRenderEnabled = event == kSessionRemoteDisconnect ? 0 : 1; }

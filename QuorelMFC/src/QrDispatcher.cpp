@@ -55,6 +55,12 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
             if (c.RecordPlayMode.load() == MODE_PLAY) s.RunState = state;
         });
     };
+    // Likewise a record-end report that comes in play says nothing of the file there.
+    auto setCaptureRunState = [&](std::uint32_t state) {
+        EditDevStatus([&](DeviceStatus_t& s) {
+            if (c.RecordPlayMode.load() != MODE_PLAY) s.RunState = state;
+        });
+    };
 
     switch (p.CmdId) {
     case CMD_DISCOVER: OnDiscoveryReply(p); break;
@@ -90,7 +96,7 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
     case CMD_RECORD_END:
     case CMD2_RECORD_END:
         Post(ReplyWnd(p.CmdId == CMD_RECORD_END ? CMD_RECORD_START : CMD2_RECORD_START), WM_RECORD_STATE, 4);
-        setRunState(RUN_PREVIEW);
+        setCaptureRunState(RUN_PREVIEW);
         break;
     case CMD_STATE6:
     case CMD2_STATE6: setRunState(RUN_STATE6); break;
@@ -129,7 +135,7 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
     case CMD2_FILE_OPEN:
     case CMD_FILE_OPEN_REPLY2:
         Post(ReplyWnd(p.CmdId), WM_FILE_OPENED, p.SubId);
-        setRunState(RUN_FILE_OPENED);
+        setPlayRunState(RUN_FILE_OPENED);
         break;
 
     case CMD_RECORD_NAME:

@@ -93,8 +93,9 @@ TEST_F(DispatcherTest, RoutesEachReplyToItsWindow) {
         {"black box stop", 1, 62, 1, {}, 62, WM_RECORD_STATE, 3, 3},
         {"black box stop gen2", 2, 102, 1, {}, 102, WM_RECORD_STATE, 3, 3},
         {"event record stop", 2, 127, 1, {}, 126, WM_RECORD_STATE, 3, 3},
-        {"record end gen1", 1, 11, 1, {}, 5, WM_RECORD_STATE, 4, 5},
-        {"record end gen2", 2, 99, 1, {}, 93, WM_RECORD_STATE, 4, 5},
+        // Routed in play, where a record end leaves the run state (see the table by mode).
+        {"record end gen1", 1, 11, 1, {}, 5, WM_RECORD_STATE, 4, -1},
+        {"record end gen2", 2, 99, 1, {}, 93, WM_RECORD_STATE, 4, -1},
         {"state 6", 2, 100, 1, {}, kMain, 0, 0, 6},
         {"play start", 2, 117, 1, {}, kMain, WM_PLAY_STATE, 7, 8},
         {"play stop", 2, 96, 1, {}, kMain, WM_PLAY_STATE, 9, 9},
@@ -182,6 +183,46 @@ TEST_F(DispatcherTest, PlayRepliesMoveTheRunStateOnlyInPlay) {
             EXPECT_EQ(got[0].msg, WM_PLAY_STATE);
             EXPECT_EQ(got[0].wParam, r.wParam);
             EXPECT_EQ(link->CopyDevStatus().RunState, mode == MODE_PLAY ? r.runState : 5u);
+        }
+    }
+}
+
+// The file-open answers belong to play and the record end to capture and full band: in
+// the other mode their message still goes out, but the run state stays as it was.
+TEST_F(DispatcherTest, ReportsOfAnotherModeLeaveTheRunState) {
+    struct Report {
+        std::uint32_t cmd;
+        qrplat::UINT msg;
+        qrplat::WPARAM wParam;
+        std::uint32_t runState;  // in its own mode
+        bool play;               // its own mode is play
+    };
+    const Report reports[] = {{CMD_FILE_OPEN_REPLY, WM_FILE_OPENED, 2, 13, true},
+                              {CMD_FILE_OPEN, WM_FILE_OPENED, 2, 13, true},
+                              {CMD2_FILE_OPEN, WM_FILE_OPENED, 2, 13, true},
+                              {CMD_FILE_OPEN_REPLY2, WM_FILE_OPENED, 2, 13, true},
+                              {CMD_RECORD_END, WM_RECORD_STATE, 4, 5, false},
+                              {CMD2_RECORD_END, WM_RECORD_STATE, 4, 5, false}};
+    const std::int32_t modes[] = {MODE_CAPTURE, MODE_FULLBAND, MODE_PLAY};
+    constexpr std::uint32_t kBefore = 9;
+    for (const std::int32_t mode : modes) {
+        for (const Report& r : reports) {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << ", command " << r.cmd);
+            reply.Clear();
+            const std::uint32_t slot = r.cmd == CMD_RECORD_END ? CMD_RECORD_START
+                                       : r.cmd == CMD2_RECORD_END ? CMD2_RECORD_START
+                                                                  : r.cmd;
+            cc->CmdWnd[slot] = reply.Handle();
+            cc->RecordPlayMode = mode;
+            link->SetDevStatusField(&DeviceStatus_t::RunState, kBefore);
+            Dispatch(Packet(r.cmd, r.wParam));
+            const auto got = Got(reply);
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0].msg, r.msg);
+            EXPECT_EQ(got[0].wParam, r.wParam);
+            const bool own = (mode == MODE_PLAY) == r.play;
+            EXPECT_EQ(link->CopyDevStatus().RunState, own ? r.runState : kBefore);
+            cc->CmdWnd[slot] = qrplat::kNullWnd;
         }
     }
 }

@@ -274,7 +274,10 @@ std::uint32_t CReceiverSim::GenId(std::uint32_t gen1, std::uint32_t gen2) const 
     return IsSecondGeneration() ? gen2 : gen1;
 }
 
-void CReceiverSim::Reply(const SimJournalEntry& e, std::uint32_t subId) { SendToHost(e.cmd, subId, nullptr, 0); }
+void CReceiverSim::Reply(const SimJournalEntry& e, std::uint32_t subId) {
+    if (TakeLostAnswer(e.cmd)) return Note("its answer is lost");
+    SendToHost(e.cmd, subId, nullptr, 0);
+}
 
 void CReceiverSim::Fail(std::uint32_t code, const std::string& why) {
     SendU32(qr::CMD_DEVICE_ERROR, qr::RW_REQUEST, code);
@@ -288,17 +291,36 @@ void CReceiverSim::Note(const std::string& text) {
 
 void CReceiverSim::Event(const std::string& text) { m_Log.Event(text); }
 
+namespace {
+
+// Takes one mark for this command id from a list of marks (the caller holds the lock).
+bool TakeMark(std::vector<std::uint32_t>& marks, std::uint32_t cmd) {
+    auto it = std::find(marks.begin(), marks.end(), cmd);
+    if (it == marks.end()) return false;
+    marks.erase(it);
+    return true;
+}
+
+}  // namespace
+
 bool CReceiverSim::TakeFailure(std::uint32_t cmd) {
     std::lock_guard lock(m_Mutex);
-    auto it = std::find(m_Failures.begin(), m_Failures.end(), cmd);
-    if (it == m_Failures.end()) return false;
-    m_Failures.erase(it);
-    return true;
+    return TakeMark(m_Failures, cmd);
 }
 
 void CReceiverSim::InjectFailure(std::uint32_t cmd) {
     std::lock_guard lock(m_Mutex);
     m_Failures.push_back(cmd);
+}
+
+bool CReceiverSim::TakeLostAnswer(std::uint32_t cmd) {
+    std::lock_guard lock(m_Mutex);
+    return TakeMark(m_LostAnswers, cmd);
+}
+
+void CReceiverSim::LoseNextAnswer(std::uint32_t cmd) {
+    std::lock_guard lock(m_Mutex);
+    m_LostAnswers.push_back(cmd);
 }
 
 void CReceiverSim::SetRunState(std::uint32_t state) {

@@ -155,9 +155,24 @@ void CDumpRecordBar::UpdateData(bool fromControls) {
 }
 
 void CDumpRecordBar::SetIdleState() {
-    ResetButtons();
-    m_editName->setReadOnly(false);
+    // Shown again while the receiver still records (a mode round trip, a preset): the
+    // bar shows that recording, so that Stop reaches it and Record cannot offer to
+    // replace the file being written.
+    if (ReceiverRecords()) {
+        ShowRecordingLook();
+    } else {
+        ResetButtons();
+        m_editName->setReadOnly(false);
+    }
     UpdateData(false);
+}
+
+bool CDumpRecordBar::ReceiverRecords() const { return m_App.Link().CopyDevStatus().RunState == kRunRecording; }
+
+void CDumpRecordBar::ShowRecordingLook() {
+    SetButtonDisabled(Button(IDC_REC_STOP), false);
+    SetButtonDisabled(Button(IDC_REC_RECORD), true);
+    m_editName->setReadOnly(true);
 }
 
 void CDumpRecordBar::ResetButtons() {
@@ -218,6 +233,12 @@ void CDumpRecordBar::OnStop() {
 qrplat::LRESULT CDumpRecordBar::OnRecordNameReply(qrplat::WPARAM reply, qrplat::LPARAM text) {
     switch (reply) {
         case qr::RW_RECORD_FILE_EXISTS: {
+            // While the receiver records, the file it names may be the one being
+            // written: nothing is offered, and the attempt ends as after No.
+            if (ReceiverRecords()) {
+                ShowRecordingLook();
+                break;
+            }
             const int answer = m_App.Prompter().MessageBox(QStringLiteral("File Exist! Delete File?"),
                                                            IPrompter::Icon::Question,
                                                            IPrompter::Buttons::YesNoDefaultNo, this);
@@ -249,9 +270,7 @@ qrplat::LRESULT CDumpRecordBar::OnRecordNameReply(qrplat::WPARAM reply, qrplat::
 qrplat::LRESULT CDumpRecordBar::OnRecordState(qrplat::WPARAM state) {
     if (m_App.m_pCtrlCtx->RecordPlayMode.load() != qr::MODE_CAPTURE) return 0;
     if (state == kRecordStarted) {
-        SetButtonDisabled(Button(IDC_REC_STOP), false);
-        SetButtonDisabled(Button(IDC_REC_RECORD), true);
-        m_editName->setReadOnly(true);
+        ShowRecordingLook();
     } else if (state == kRecordStopped) {
         SetButtonDisabled(Button(IDC_REC_STOP), true);
         SetButtonDisabled(Button(IDC_REC_RECORD), false);
@@ -263,7 +282,7 @@ qrplat::LRESULT CDumpRecordBar::OnRecordState(qrplat::WPARAM state) {
 }
 
 qrplat::LRESULT CDumpRecordBar::OnRecordLimit(qrplat::WPARAM limit) {
-    const bool recording = m_App.Link().CopyDevStatus().RunState == kRunRecording;
+    const bool recording = ReceiverRecords();
     if (limit == qr::RW_RECORD_LIMIT) {
         if (recording) OnStop();
         if (CMainFrame* frame = m_App.MainFrame()) frame->SetStatusPane(0, static_cast<int>(kDiskFullCode));

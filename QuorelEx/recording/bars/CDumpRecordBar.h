@@ -77,6 +77,8 @@ private:
     void BuildControls();
     void SetButtonDisabled(CKbcButton* button, bool disabled);
     void UpdateData(bool fromControls);
+    bool ReceiverRecords() const;
+    void ShowRecordingLook();
     void SendStart();
     void StoreAndSend(int slot, std::uint32_t cmd, std::uint32_t value, std::size_t bytes = 4);
 

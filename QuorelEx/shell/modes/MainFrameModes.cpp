@@ -38,14 +38,16 @@ constexpr int kRangeBytes = 2;
 constexpr UINT kSystemModeCommands[] = {ID_MODE2_HF_NORMAL, ID_MODE2_HF_LOW_NOISE, ID_MODE2_LF_NORMAL,
                                         ID_MODE2_LF_AM,     ID_MODE2_FULL_BAND,    ID_MODE2_PLAY};
 
-// Into capture or full band: out of play, or the first mode after a connect. The
-// receiver tells its idle capture by one record-end report only, and one lost datagram
-// would leave the views without frames for good; the switch takes that state itself,
-// as Stop takes the stopped state. A recording's states stay: they are the receiver's.
+// Into capture or full band: out of play, after a stopped recording, or the first mode
+// after a connect. The receiver tells its idle capture by one record-end report only,
+// and one lost datagram would leave the views without frames for good; the switch takes
+// that state itself, as Stop takes the stopped state. A running recording stays: it is
+// the receiver's.
 void EnterIdleRunState(qr::CQuorelMFC& link) {
     link.EditDevStatus([](qr::DeviceStatus_t& s) {
         switch (s.RunState) {
             case qr::RUN_UNKNOWN:
+            case qr::RUN_RECORD_STOPPED:
             case qr::RUN_PLAYING:
             case qr::RUN_PLAY_STOPPED:
             case qr::RUN_PAUSED:

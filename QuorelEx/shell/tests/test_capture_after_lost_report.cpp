@@ -4,23 +4,19 @@
 // band, and right after a connect. A play reply that comes only after the switch does
 // not take capture back. Both generations, with the real bars, play folder and scheduler.
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QTest>
-#include <QTimer>
 
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "BarIds.h"
-#include "CDialogSchedule.h"
 #include "CDumpPlayBar.h"
 #include "CMainFrame.h"
 #include "CQrStatusBar.h"
-#include "PlaybackTestSupport.h"
+#include "CaptureRoadsSupport.h"
 #include "QuorelMFC/CQuorelMFC.h"
-#include "RunRecordScheduler.h"
 #include "ShellIds.h"
 #include "toolbar/CSelectModeComboBox.h"
 #include "toolbar/CToolBarMain.h"
@@ -31,8 +27,8 @@ namespace {
 using namespace std::chrono_literals;
 using namespace qrex::bars;
 
-constexpr std::uint32_t kFirst = 0;
-constexpr std::uint32_t kSecond = 9;
+constexpr std::uint32_t kFirst = CaptureRoadsFixture::kFirstGeneration;
+constexpr std::uint32_t kSecond = CaptureRoadsFixture::kSecondGeneration;
 // A file that still plays whenever the mode changes, also on a slow machine.
 constexpr int kFileSeconds = 120;
 constexpr double kSecondMs = 1000;
@@ -53,15 +49,11 @@ struct Row {
 };
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-class CaptureAfterLostReportTest : public PlaybackFixture, public ::testing::WithParamInterface<Row> {
+class CaptureAfterLostReportTest : public CaptureRoadsFixture, public ::testing::WithParamInterface<Row> {
 protected:
-    bool Second() const { return GetParam().catalog == kSecond; }
-    qrplat::UINT PlayCommand() const { return Second() ? qrex::ID_MODE2_PLAY : qrex::ID_MODE_PLAY; }
-    qrplat::UINT CaptureCommand() const { return Second() ? qrex::ID_MODE2_HF_NORMAL : qrex::ID_MODE_CAPTURE; }
-    qrplat::UINT FullBandCommand() const { return Second() ? qrex::ID_MODE2_FULL_BAND : qrex::ID_MODE_FULL_BAND; }
-
-    void InstallScheduler() {
-        app->m_fnRunRecordScheduler = [this](qrex::CMainFrame& f) { qrex::RunRecordScheduler(*app, f); };
+    void SetUp() override {
+        CaptureRoadsFixture::SetUp();
+        UseGeneration(GetParam().catalog);
     }
 
     // Connected, a file opened from the play folder and, by the row, played, paused or
@@ -190,35 +182,6 @@ protected:
                 return;
         }
         ASSERT_TRUE(sim->SendToHost(cmd, qr::RW_REQUEST, nullptr, 0));
-    }
-
-    // The next frames the stand-in sends are drawn: the spectrum handler takes a peak
-    // search request only when it draws.
-    void ExpectNextFrameDrawn(const char* where) {
-        Ctx().PeakSearch = 1;
-        const std::uint64_t from = sim->FramesSent();
-        ASSERT_TRUE(WaitUntil([&] { return sim->FramesSent() >= from + 2; })) << where << ": the stand-in sent no frames";
-        ASSERT_TRUE(SettleIfConnected());
-        EXPECT_EQ(Ctx().PeakSearch, 0) << where << ": no frame was drawn, run state " << Live().RunState;
-    }
-
-    // Recording Scheduler from the menu opens the scheduler, which is closed once up.
-    void ExpectSchedulerOpens() {
-        prompter.texts.clear();
-        QString title;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<qrex::CDialogSchedule*>(QApplication::activeModalWidget());
-            if (d == nullptr) return;
-            poll.stop();
-            title = d->windowTitle();
-            d->close();
-        });
-        poll.start(20);
-        Command(qrex::ID_RECORD_SCHEDULER);
-        poll.stop();
-        EXPECT_EQ(prompter.texts.join(QLatin1Char('|')).toStdString(), "") << "run state " << Live().RunState;
-        EXPECT_EQ(title.toStdString(), "Recording Scheduler");
     }
 };
 

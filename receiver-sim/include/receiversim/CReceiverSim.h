@@ -151,6 +151,9 @@ public:
     // The next command with this id fails as it would on a receiver whose disk refuses:
     // an error report instead of its answer.
     void InjectFailure(std::uint32_t cmd);
+    // The next command with this id is handled, but its answer never reaches the host,
+    // as one lost datagram.
+    void LoseNextAnswer(std::uint32_t cmd);
     // Names without terminators and counts beyond their records from now on.
     void SetMalformed(bool on) { m_Malformed.store(on); }
 
@@ -181,6 +184,7 @@ private:
     void Note(const std::string& text);
     void Event(const std::string& text);
     bool TakeFailure(std::uint32_t cmd);
+    bool TakeLostAnswer(std::uint32_t cmd);
     void Wake();
     void SetRunState(std::uint32_t state);
 
@@ -299,6 +303,7 @@ private:
     std::vector<SimJournalEntry> m_Journal;
     std::vector<bool> m_JournalTaken;  // entries already returned by WaitForCommand
     std::vector<std::uint32_t> m_Failures;  // injected, by command id
+    std::vector<std::uint32_t> m_LostAnswers;  // by command id
     qr::DeviceStatus_t m_Status{};
     bool m_Connected = false;
     bool m_Streaming = true;
