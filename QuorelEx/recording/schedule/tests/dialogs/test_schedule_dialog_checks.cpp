@@ -395,7 +395,9 @@ TEST_P(ScheduleFarDates, ADateIsRefusedByItsFieldOrArmedForItsMoment) {
     const auto& [c, road, earlier] = GetParam();
     ASSERT_NO_FATAL_FAILURE(OpenScheduler(c.opened != 0 ? c.opened : Local(2026, 12, 13, 9, 59, 0)));
     std::vector<ScheduleEntry_t> before, after;
-    if (earlier == Earlier::Winter) before.push_back(FileEntry(Entry(Local(2028, 1, 13, 10, 0, 0), 60, "winter", kOneDay, 0)));
+    if (earlier == Earlier::Winter) {
+        before.push_back(FileEntry(Entry(Local(2028, 1, 13, 10, 0, 0), 60, "winter", kOneDay, 0)));
+    }
     if (c.refusedBesideDaily != nullptr) {
         after.push_back(FileEntry(Entry(Local(2027, 10, 20, 1, 50, 0), 50 * 60, "daily", kEveryDay, 0)));
     }
@@ -477,7 +479,8 @@ INSTANTIATE_TEST_SUITE_P(
             FarDate{"9999 every day", 9999, 12, 31, 23, 59, 49, kEveryDay, kStartYears, nullptr},
             // The moment -1 is a date like any other, not the C library's failure.
             FarDate{"1/1/1970 00:59:59", 1970, 1, 1, 0, 59, 59, kOneDay, nullptr, kTimedOut},
-            FarDate{"1970 every day", 1970, 1, 1, 11, 0, 0, kEveryDay, nullptr, "[s%d : Add timer]-[11:00:00 13/12/2026]"},
+            FarDate{"1970 every day", 1970, 1, 1, 11, 0, 0, kEveryDay, nullptr,
+                    "[s%d : Add timer]-[11:00:00 13/12/2026]"},
             FarDate{"1969", 1969, 12, 31, 23, 59, 50, kOneDay, kStartYears, nullptr}),
         ::testing::Values(Road::Ok, Road::Load), ::testing::Values(Earlier::None)));
 
