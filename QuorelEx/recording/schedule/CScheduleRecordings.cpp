@@ -176,8 +176,9 @@ std::vector<std::time_t> CScheduleRecordings::StartsBetween(const ScheduleEntry_
                 clocks[d] = ClockAt(Plus(t, (static_cast<std::int64_t>(d) - 1) * kDaySeconds));
             }
         }
-        // mktime, which NextStartTime calls up to three times, reads the zone's file
-        // status on every call; a year of starts for many entries is mostly steady days.
+        // NextStartTime reads up to three local times, each of which looks at the zone's
+        // file status and its offsets over two days; a year of starts for many entries is
+        // mostly steady days.
         std::time_t after;
         if (everyDay && SteadyDay(clocks, timeOfDay)) {
             after = t + kDaySeconds;

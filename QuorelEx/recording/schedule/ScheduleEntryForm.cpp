@@ -110,6 +110,9 @@ double ScheduleTextToDouble(const std::string& text) {
 }
 
 std::optional<std::string> CheckScheduleForm(ScheduleEntryForm_t& f, qr::CQuorelMFC& link) {
+    // A time the clocks skip is refused, not moved to where the clocks would put it.
+    if (!f.startIsDate) return std::string(kScheduleStartNotDateText);
+    if (!f.endIsDate) return std::string(kScheduleEndNotDateText);
     const std::time_t span = f.timeEnd - f.timeStart;
     if (span <= 0) return std::string("Invalid Date!!");
     if (span >= kOneDay && f.dayMode == SCHEDULE_EVERY_DAY) return std::string("Every day, 24Hour Over Error!!");
@@ -178,8 +181,8 @@ std::optional<std::string> CheckLoadedScheduleEntry(const ScheduleEntry_t& e, st
     // Dates the calendar does not hold would be moved by it, not shown as stored.
     const std::time_t start = ScheduleStartTime(e);
     const std::time_t end = ScheduleEndTime(e);
-    if (!ScheduleStartIsDate(e)) return std::string("Start : Invalid Date!!");
-    if (!ScheduleEndIsDate(e)) return std::string("End : Invalid Date!!");
+    if (!ScheduleStartIsDate(e)) return std::string(kScheduleStartNotDateText);
+    if (!ScheduleEndIsDate(e)) return std::string(kScheduleEndNotDateText);
     if (e.duration != static_cast<std::int64_t>(end - start)) {
         return FormatText("Time : End - Start = %lld sec", static_cast<long long>(end - start));
     }
@@ -191,6 +194,13 @@ std::optional<std::string> CheckLoadedScheduleEntry(const ScheduleEntry_t& e, st
     // Last, as it follows from the span and the bandwidth checked above.
     if (e.size != ScheduleSizeMB(e)) return FormatText("Size : %u MB", ScheduleSizeMB(e));
     return std::nullopt;
+}
+
+void SetScheduleFormTimes(ScheduleEntryForm_t& f, const ScheduleLocalTime_t& start, const ScheduleLocalTime_t& end) {
+    f.timeStart = ScheduleLocalMoment(start);
+    f.timeEnd = ScheduleLocalMoment(end);
+    f.startIsDate = IsScheduleLocalDate(start);
+    f.endIsDate = IsScheduleLocalDate(end);
 }
 
 ScheduleEntry_t BuildScheduleEntry(const ScheduleEntryForm_t& f) {
@@ -221,8 +231,7 @@ ScheduleEntry_t BuildScheduleEntry(const ScheduleEntryForm_t& f) {
 ScheduleEntryForm_t LoadScheduleForm(const ScheduleEntry_t& e, std::uint32_t catalog) {
     ScheduleEntryForm_t f;
     f.catalog = catalog;
-    f.timeStart = ScheduleStartTime(e);
-    f.timeEnd = ScheduleEndTime(e);
+    SetScheduleFormTimes(f, ScheduleStartFields(e), ScheduleEndFields(e));
     f.writeMode = e.writeMode;
     f.dayMode = e.dayMode;
     f.freqText = FormatText("%u", e.frequency);

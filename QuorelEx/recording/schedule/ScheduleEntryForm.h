@@ -12,6 +12,7 @@
 #include <string>
 
 #include "schedule/ScheduleEntry.h"
+#include "schedule/ScheduleTime.h"
 
 namespace qr {
 class CQuorelMFC;
@@ -22,6 +23,10 @@ namespace qrex {
 struct ScheduleEntryForm_t {
     std::time_t timeStart = 0;  // date picker + time picker, local time
     std::time_t timeEnd = 0;
+    // The pickers' start (end) is a date and time the local clock shows; one the clocks
+    // skip has no moment of its own, and OK refuses it as Load does.
+    bool startIsDate = true;
+    bool endIsDate = true;
     std::uint32_t writeMode = SCHEDULE_FULL_WRITE;
     std::uint32_t dayMode = SCHEDULE_ONE_DAY;
     std::uint32_t rfPort = 0;
@@ -50,6 +55,11 @@ std::optional<std::string> CheckScheduleForm(ScheduleEntryForm_t& form, qr::CQuo
 // passes; else the text naming the field, or OK's own text.
 std::optional<std::string> CheckLoadedScheduleEntry(const ScheduleEntry_t& entry, std::uint32_t catalog,
                                                     qr::CQuorelMFC& link);
+
+// OK's first step: the pickers' local dates and times as the form's moments, read as
+// everything else reads them (ScheduleLocalMoment).
+void SetScheduleFormTimes(ScheduleEntryForm_t& form, const ScheduleLocalTime_t& start,
+                          const ScheduleLocalTime_t& end);
 
 ScheduleEntry_t BuildScheduleEntry(const ScheduleEntryForm_t& form);
 ScheduleEntryForm_t LoadScheduleForm(const ScheduleEntry_t& entry, std::uint32_t catalog);

@@ -48,6 +48,19 @@ public:
     }
 };
 
+ScheduleLocalTime_t PickedTime(const QDateEdit* date, const QTimeEdit* time) {
+    const QDate d = date->date();
+    const QTime t = time->time();
+    ScheduleLocalTime_t picked;
+    picked.year = d.year();
+    picked.month = d.month();
+    picked.day = d.day();
+    picked.hour = t.hour();
+    picked.minute = t.minute();
+    picked.second = t.second();
+    return picked;
+}
+
 QComboBox* MakeCombo(QWidget* parent) {
     auto* combo = new QComboBox(parent);
     combo->setMinimumWidth(120);
@@ -228,8 +241,8 @@ void CDialogScheduleDetail::OnSelchangeBandwidth() {
 }
 
 void CDialogScheduleDetail::ReadControls() {
-    m_Form.timeStart = QDateTime(m_pStartDate->date(), m_pStartTime->time()).toSecsSinceEpoch();
-    m_Form.timeEnd = QDateTime(m_pEndDate->date(), m_pEndTime->time()).toSecsSinceEpoch();
+    // Read as the timers and the checks read the entry's fields, not by Qt's own rule.
+    SetScheduleFormTimes(m_Form, PickedTime(m_pStartDate, m_pStartTime), PickedTime(m_pEndDate, m_pEndTime));
     m_Form.writeMode = static_cast<std::uint32_t>(std::max(0, m_pWriteMode->checkedId()));
     m_Form.dayMode = static_cast<std::uint32_t>(std::max(0, m_pDayMode->checkedId()));
     m_Form.freqText = m_pFreq->text().toStdString();

@@ -39,4 +39,17 @@ inline std::time_t Local(int year, int month, int day, int hour, int minute, int
     return std::mktime(&t);
 }
 
+// A date and time in UTC as a moment: what a local time at a change of the clocks must
+// come to, worked out without the zone.
+inline std::time_t Utc(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return timegm(&t);
+}
+
 }  // namespace schedtest

@@ -15,6 +15,7 @@ using namespace qrex;
 using schedtest::Entry;
 using schedtest::Local;
 using schedtest::ScopedTimeZone;
+using schedtest::Utc;
 
 TEST(ScheduleTime, NextStartOfOneDayAndEveryDayEntries) {
     for (const char* zone : {"UTC", schedtest::kDaylightSavingZone}) {
@@ -46,6 +47,62 @@ TEST(ScheduleTime, EveryDayKeepsItsHourAcrossDaylightSavingChanges) {
     // And back on 25 October: 25 h.
     const std::time_t before = Local(2026, 10, 24, 8, 0, 0);
     EXPECT_EQ(NextStartTime(daily, before + 1) - before, 25 * 3600);
+}
+
+// A local time the clocks skip or repeat is one moment, by one rule, whatever was read
+// before: the C library's mktime keeps the offset of its last answer and reads an hour
+// that comes twice by it. Each time is read after a date in each of the zone's offsets.
+TEST(ScheduleTime, ALocalTimeAtAClockChangeIsOneMomentWhateverWasReadBefore) {
+    const char* const kCet = schedtest::kDaylightSavingZone;
+    const struct Case {
+        const char* what;
+        const char* tz;
+        ScheduleLocalTime_t local;
+        std::time_t moment;
+        bool isDate;
+    } cases[] = {
+        // Repeated: the first time the wall clock shows it, with the offset before the change.
+        {"central Europe, back", kCet,
+         {2027, 10, 31, 2, 30, 0}, Utc(2027, 10, 31, 0, 30, 0), true},
+        {"Adak, back", "America/Adak",
+         {2027, 11, 7, 1, 30, 0}, Utc(2027, 11, 7, 10, 30, 0), true},
+        {"Santiago, back before midnight", "America/Santiago",
+         {2027, 4, 3, 23, 30, 0}, Utc(2027, 4, 4, 2, 30, 0), true},
+        {"Lord Howe, half an hour back", "Australia/Lord_Howe",
+         {2027, 4, 4, 1, 45, 0}, Utc(2027, 4, 3, 14, 45, 0), true},
+        {"Berlin in 2261, back", "Europe/Berlin",
+         {2261, 10, 27, 2, 30, 0}, Utc(2261, 10, 27, 0, 30, 0), true},
+        // Skipped: read with the offset from before the change, as far past it as it lies
+        // past the skip's start; no local date.
+        {"central Europe, forward", kCet,
+         {2027, 3, 28, 2, 30, 0}, Utc(2027, 3, 28, 1, 30, 0), false},
+        {"Adak, forward", "America/Adak",
+         {2027, 3, 14, 2, 30, 0}, Utc(2027, 3, 14, 12, 30, 0), false},
+        {"Santiago, forward at midnight", "America/Santiago",
+         {2027, 9, 5, 0, 30, 0}, Utc(2027, 9, 5, 4, 30, 0), false},
+        {"Lord Howe, half an hour forward", "Australia/Lord_Howe",
+         {2027, 10, 3, 2, 15, 0}, Utc(2027, 10, 2, 15, 45, 0), false},
+        {"Berlin in 2261, forward", "Europe/Berlin",
+         {2261, 3, 31, 2, 30, 0}, Utc(2261, 3, 31, 1, 30, 0), false},
+        {"Apia, a day skipped", "Pacific/Apia",
+         {2011, 12, 30, 12, 0, 0}, Utc(2011, 12, 30, 22, 0, 0), false},
+        // Either side of a change, as any other time.
+        {"central Europe, last second before", kCet,
+         {2027, 3, 28, 1, 59, 59}, Utc(2027, 3, 28, 0, 59, 59), true},
+        {"central Europe, first after", kCet,
+         {2027, 3, 28, 3, 0, 0}, Utc(2027, 3, 28, 1, 0, 0), true},
+        {"central Europe, after the repeat", kCet,
+         {2027, 10, 31, 3, 0, 0}, Utc(2027, 10, 31, 2, 0, 0), true},
+    };
+    for (const Case& c : cases) {
+        ScopedTimeZone tz(c.tz);
+        for (const int month : {1, 7}) {
+            const std::time_t before = Local(c.local.year, month, 15, 12, 0, 0);  // mktime keeps its offset
+            EXPECT_EQ(ScheduleLocalMoment(c.local), c.moment) << c.what << ", after " << FormatScheduleTime(before);
+            Local(c.local.year, month, 15, 12, 0, 0);
+            EXPECT_EQ(IsScheduleLocalDate(c.local), c.isDate) << c.what << ", after " << FormatScheduleTime(before);
+        }
+    }
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/CQrTestClock.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "schedule/CScheduleEventQueue.h"
+#include "schedule/CScheduleRecordings.h"
 #include "schedule/CScheduleRun.h"
 #include "schedule/CScheduleSteps.h"
 #include "schedule/CScheduleTimers.h"
@@ -96,6 +97,70 @@ TEST(ScheduleTimers, EveryDayTimersKeepTheLocalHourOverADaylightSavingChange) {
     queue.Drain();
     ASSERT_TRUE(clock.Step(31));
     EXPECT_EQ(Describe(queue.Drain()), (Lines{"ready s1 @ 07:59:30 29/3/2026", "start s1 @ 08:00:00 29/3/2026"}));
+}
+
+// An every-day schedule whose time of day the clocks skip or repeat on the night they
+// change: its timers fire once that night, not before the time its reading gives, not
+// again when the wall clock shows the time a second time; the Start checks list the
+// same starts. Made in winter and in summer, so that its stored start leaves mktime
+// either offset.
+TEST(ScheduleTimers, EveryDayTimesAtAClockChangeFireOnceWhereTheChecksListThem) {
+    const struct Case {
+        const char* what;
+        const char* tz;
+        int hour, minute;
+        std::time_t starts[3];  // the day before the change, its night, the day after
+    } cases[] = {
+        {"central Europe, 02:30 repeated", kDaylightSavingZone, 2, 30,
+         {Utc(2027, 10, 30, 0, 30, 0), Utc(2027, 10, 31, 0, 30, 0), Utc(2027, 11, 1, 1, 30, 0)}},
+        {"central Europe, 02:30 skipped", kDaylightSavingZone, 2, 30,
+         {Utc(2027, 3, 27, 1, 30, 0), Utc(2027, 3, 28, 1, 30, 0), Utc(2027, 3, 29, 0, 30, 0)}},
+        {"Santiago, 23:30 repeated", "America/Santiago", 23, 30,
+         {Utc(2027, 4, 3, 2, 30, 0), Utc(2027, 4, 4, 2, 30, 0), Utc(2027, 4, 5, 3, 30, 0)}},
+        {"Santiago, 00:30 skipped", "America/Santiago", 0, 30,
+         {Utc(2027, 9, 4, 4, 30, 0), Utc(2027, 9, 5, 4, 30, 0), Utc(2027, 9, 6, 3, 30, 0)}},
+        {"Lord Howe, 01:45 repeated", "Australia/Lord_Howe", 1, 45,
+         {Utc(2027, 4, 2, 14, 45, 0), Utc(2027, 4, 3, 14, 45, 0), Utc(2027, 4, 4, 15, 15, 0)}},
+        {"Lord Howe, 02:15 skipped", "Australia/Lord_Howe", 2, 15,
+         {Utc(2027, 10, 1, 15, 45, 0), Utc(2027, 10, 2, 15, 45, 0), Utc(2027, 10, 3, 15, 15, 0)}},
+    };
+    for (const Case& c : cases) {
+        ScopedTimeZone tz(c.tz);
+        for (const int month : {1, 7}) {
+            SCOPED_TRACE(std::string(c.what) + (month == 1 ? ", made in January" : ", made in July"));
+            const ScheduleEntry_t daily =
+                Entry(Local(2026, month, 10, c.hour, c.minute, 0), 10, "daily", SCHEDULE_EVERY_DAY);
+            const std::time_t now = c.starts[0] - 40;
+            EXPECT_EQ(CScheduleRecordings::StartsBetween(daily, now, now, c.starts[2]),
+                      (std::vector<std::time_t>{c.starts[0], c.starts[1], c.starts[2]}));
+
+            qrplat::CQrTestClock clock(At(now));
+            CScheduleEventQueue queue;
+            CScheduleTimers timers(clock, queue);
+            timers.StartSchedule({daily});
+            ASSERT_TRUE(clock.Settle());
+            queue.Drain();
+            std::vector<std::time_t> fired;
+            const auto take = [&] {
+                for (const Event& e : queue.Drain()) {
+                    if (e.kind == Event::Start) fired.push_back(e.firedAt);
+                }
+            };
+            for (const std::time_t start : c.starts) {
+                // A timer due before this start would fire in the jump, at its end.
+                const std::time_t at = CScheduleTimers::Seconds(clock.Now());
+                if (start - 1 > at) {
+                    ASSERT_TRUE(clock.Jump(std::chrono::seconds(start - 1 - at)));
+                }
+                ASSERT_TRUE(clock.Step(1));
+                take();
+            }
+            // Past the second time the wall clock shows the repeated time.
+            ASSERT_TRUE(clock.Jump(std::chrono::hours(2)));
+            take();
+            EXPECT_EQ(fired, (std::vector<std::time_t>{c.starts[0], c.starts[1], c.starts[2]}));
+        }
+    }
 }
 
 namespace {

@@ -291,29 +291,63 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------------ dates the timers hold
 
-// A schedule of ten seconds from a local date and time, entered through the entry
-// dialog's OK or loaded from a file, on a first-generation receiver. Each date is
-// either refused, naming its field, or armed for its very moment once Start is
-// clicked; in no row does a timer fire early or anything but Start's removals reach
-// the receiver.
+// A schedule of ten seconds on the wall clock from a local date and time, entered
+// through the entry dialog's OK or loaded from a file, on a first-generation receiver.
+// Each date is either refused, naming its field, with the same text on both roads, or
+// armed for its very moment once Start is clicked; in no row does a timer fire early or
+// anything but Start's removals reach the receiver before it fires.
+//
+// At a change of the clocks a time they skip is refused; a time they repeat is its
+// first coming for Start's checks and the timers alike, with or without an unrelated
+// entry listed before it in the other offset (after which mktime would read the
+// repeated hour in that offset).
 struct FarDate {
     const char* what;
     int year, month, day, hour, minute, second;
     std::uint32_t dayMode;
-    const char* refusedField;  // "Start" or "End"; null: accepted
-    const char* armed;         // accepted: the log line its arming writes
+    const char* refusal;  // OK's message box (Load's names the entry first); null: accepted
+    const char* armed;    // accepted: the log line its arming writes, %d the entry's number
+    std::time_t opened = 0;  // when the scheduler opens; 0: 09:59:00 13/12/2026
+    int firesAfter = 0;      // seconds from the opening to its start; 0: none within the 40 s stepped
+    // An every-day entry listed after it, made on 20/10/2027, records from 01:50:00 for
+    // 50 minutes, and Start refuses with this line (%d: its number, the every-day one's).
+    const char* refusedBesideDaily = nullptr;
 };
 
 enum class Road { Ok, Load };
+enum class Earlier { None, Winter };
 
 std::ostream& operator<<(std::ostream& os, const FarDate& c) { return os << c.what; }
 std::ostream& operator<<(std::ostream& os, Road road) { return os << (road == Road::Ok ? "through OK" : "through Load"); }
+std::ostream& operator<<(std::ostream& os, Earlier e) {
+    return os << (e == Earlier::None ? "alone" : "after an entry in winter");
+}
 
 constexpr std::int64_t kFarSpan = 10;
 constexpr std::uint32_t kOneDay = qrex::SCHEDULE_ONE_DAY, kEveryDay = qrex::SCHEDULE_EVERY_DAY;
-const char* const kTimedOut = "[s1 : Time out]-[no monitoring]";
+const char* const kTimedOut = "[s%d : Time out]-[no monitoring]";
+const char* const kStartYears = "Start : 00:00:00 1/1/1970 ~ 23:59:59 31/12/2261";
+const char* const kEndYears = "End : 00:00:00 1/1/1970 ~ 23:59:59 31/12/2261";
+const char* const kStartNoDate = "Start : Invalid Date!!";
+const char* const kEndNoDate = "End : Invalid Date!!";
 
-class ScheduleFarDates : public ScheduleDialogFixture, public ::testing::WithParamInterface<std::tuple<FarDate, Road>> {
+// The row's start, and its end ten seconds on as the wall clock counts them.
+qrex::ScheduleLocalTime_t WallStart(const FarDate& c) { return {c.year, c.month, c.day, c.hour, c.minute, c.second}; }
+qrex::ScheduleLocalTime_t WallEnd(const FarDate& c) {
+    const std::time_t end = schedtest::Utc(c.year, c.month, c.day, c.hour, c.minute, c.second) + kFarSpan;
+    std::tm t{};
+    gmtime_r(&end, &t);
+    return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+// First-generation entries as a file holds them.
+ScheduleEntry_t FileEntry(ScheduleEntry_t e) {
+    e.iqRate = 0;  // no such field in a first-generation record
+    return e;
+}
+
+class ScheduleFarDates : public ScheduleDialogFixture,
+                         public ::testing::WithParamInterface<std::tuple<FarDate, Road, Earlier>> {
 protected:
     schedtest::ScopedTimeZone tz{schedtest::kDaylightSavingZone};
 
@@ -324,12 +358,11 @@ protected:
             auto* d = qobject_cast<qrex::CDialogScheduleDetail*>(QApplication::activeModalWidget());
             if (d == nullptr) return;
             filled = true;
-            const QDateTime start(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second));
-            const QDateTime end = start.addSecs(kFarSpan);
-            d->StartDate()->setDate(start.date());
-            d->StartTime()->setTime(start.time());
-            d->EndDate()->setDate(end.date());
-            d->EndTime()->setTime(end.time());
+            const qrex::ScheduleLocalTime_t start = WallStart(c), end = WallEnd(c);
+            d->StartDate()->setDate(QDate(start.year, start.month, start.day));
+            d->StartTime()->setTime(QTime(start.hour, start.minute, start.second));
+            d->EndDate()->setDate(QDate(end.year, end.month, end.day));
+            d->EndTime()->setTime(QTime(end.hour, end.minute, end.second));
             d->DayModes()->button(static_cast<int>(c.dayMode))->setChecked(true);
             d->FileName()->setText(QStringLiteral("far"));
             d->OnOK();
@@ -339,11 +372,18 @@ protected:
         ASSERT_TRUE(filled);
     }
 
-    void Load(const FarDate& c) {
-        ScheduleEntry_t e = Entry(Local(c.year, c.month, c.day, c.hour, c.minute, c.second), kFarSpan, "far", c.dayMode, 0);
-        e.iqRate = 0;  // no such field in a first-generation record
+    // A file of `before`, the row's entry with its fields as stored, and `after`.
+    void Load(const FarDate& c, std::vector<ScheduleEntry_t> entries, const std::vector<ScheduleEntry_t>& after) {
+        ScheduleEntry_t e = FileEntry(Entry(0, kFarSpan, "far", c.dayMode, 0));
+        const qrex::ScheduleLocalTime_t start = WallStart(c), end = WallEnd(c);
+        e.startYear = start.year, e.startMonth = start.month, e.startDay = start.day;
+        e.startHour = start.hour, e.startMinute = start.minute, e.startSecond = start.second;
+        e.endYear = end.year, e.endMonth = end.month, e.endDay = end.day;
+        e.endHour = end.hour, e.endMinute = end.minute, e.endSecond = end.second;
+        entries.push_back(e);
+        entries.insert(entries.end(), after.begin(), after.end());
         const QString path = drives.filePath(QStringLiteral("far.qrs"));
-        ASSERT_EQ(qrex::CScheduleFile::Write(path.toStdString(), 0, {e}), qrex::ScheduleFileResult::Ok);
+        ASSERT_EQ(qrex::CScheduleFile::Write(path.toStdString(), 0, entries), qrex::ScheduleFileResult::Ok);
         prompter.fileAnswers = {path};
         prompter.answers = {IPrompter::IDYES};
         QTest::mouseClick(dialog->Button(qrex::CDialogSchedule::IDC_LOAD), Qt::LeftButton);
@@ -352,29 +392,60 @@ protected:
 };
 
 TEST_P(ScheduleFarDates, ADateIsRefusedByItsFieldOrArmedForItsMoment) {
-    const auto& [c, road] = GetParam();
-    ASSERT_NO_FATAL_FAILURE(OpenScheduler(Local(2026, 12, 13, 9, 59, 0)));
+    const auto& [c, road, earlier] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenScheduler(c.opened != 0 ? c.opened : Local(2026, 12, 13, 9, 59, 0)));
+    std::vector<ScheduleEntry_t> before, after;
+    if (earlier == Earlier::Winter) {
+        before.push_back(FileEntry(Entry(Local(2028, 1, 13, 10, 0, 0), 60, "winter", kOneDay, 0)));
+    }
+    if (c.refusedBesideDaily != nullptr) {
+        after.push_back(FileEntry(Entry(Local(2027, 10, 20, 1, 50, 0), 50 * 60, "daily", kEveryDay, 0)));
+    }
+    const int n = static_cast<int>(before.size()) + 1;  // the row's entry in the list
     Mark();
     if (road == Road::Ok) {
+        dialog->SetEntries(before);
         ASSERT_NO_FATAL_FAILURE(AddThroughOk(c));
     } else {
-        ASSERT_NO_FATAL_FAILURE(Load(c));
+        ASSERT_NO_FATAL_FAILURE(Load(c, before, after));
     }
 
-    if (c.refusedField != nullptr) {
-        const std::string text = std::string(c.refusedField) + " : 00:00:00 1/1/1970 ~ 23:59:59 31/12/2261";
+    if (c.refusal != nullptr) {
         ASSERT_FALSE(prompter.texts.isEmpty());
-        EXPECT_EQ(prompter.texts.last().toStdString(), road == Road::Ok ? text : "s1 : " + text);
-        ASSERT_TRUE(dialog->Entries().empty());
+        EXPECT_EQ(prompter.texts.last().toStdString(),
+                  road == Road::Ok ? std::string(c.refusal) : qrex::FormatText("s%d : ", n) + c.refusal);
+        // OK keeps the list as it was; Load leaves it empty.
+        EXPECT_EQ(dialog->Entries(), road == Road::Ok ? before : std::vector<ScheduleEntry_t>{});
         EXPECT_TRUE(CommandsSince().empty());
         return;
     }
-    ASSERT_EQ(dialog->Entries().size(), 1U) << prompter.texts.join('\n').toStdString();
+    ASSERT_EQ(dialog->Entries().size(), before.size() + 1 + (road == Road::Load ? after.size() : 0))
+        << prompter.texts.join('\n').toStdString();
+    if (road == Road::Ok && !after.empty()) {
+        std::vector<ScheduleEntry_t> entries = dialog->Entries();
+        entries.insert(entries.end(), after.begin(), after.end());
+        dialog->SetEntries(entries);
+    }
+    if (c.refusedBesideDaily != nullptr) {
+        ExpectStartVerdict(qrex::FormatText(c.refusedBesideDaily, n, n + 1));
+        return;
+    }
     ConfirmedStart();
     ASSERT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING) << LogLines().join('\n').toStdString();
     ASSERT_TRUE(clock->Settle());
-    EXPECT_TRUE(WaitUntil([&] { return LogLines().contains(QString::fromLatin1(c.armed)); }))
-        << LogLines().join('\n').toStdString();
+    const QString armed = QString::fromStdString(qrex::FormatText(c.armed, n));
+    EXPECT_TRUE(WaitUntil([&] { return LogLines().contains(armed); })) << LogLines().join('\n').toStdString();
+    const QString detected = QString::fromStdString(
+        qrex::FormatText("[s%d : Schedule detected]-[%s]", n,
+                         qrex::FormatScheduleDate(c.year, c.month, c.day, c.hour, c.minute, c.second).c_str()));
+    if (c.firesAfter > 0) {
+        ASSERT_NO_FATAL_FAILURE(StepSeconds(c.firesAfter - 1));
+        EXPECT_FALSE(LogLines().contains(detected)) << LogLines().join('\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(StepSeconds(1));
+        EXPECT_TRUE(WaitUntil([&] { return LogLines().contains(detected); })) << LogLines().join('\n').toStdString();
+        dialog->OnStartStop();
+        return;
+    }
     ASSERT_NO_FATAL_FAILURE(StepSeconds(40));
     EXPECT_EQ(dialog->State(), qrex::SCHEDULE_MONITORING);
     const QStringList log = LogLines();
@@ -390,27 +461,47 @@ INSTANTIATE_TEST_SUITE_P(
     DateTable, ScheduleFarDates,
     ::testing::Combine(
         ::testing::Values(
-            FarDate{"2027", 2027, 12, 13, 10, 0, 0, kOneDay, nullptr, "[s1 : Add timer]-[10:00:00 13/12/2027]"},
+            FarDate{"2027", 2027, 12, 13, 10, 0, 0, kOneDay, nullptr, "[s%d : Add timer]-[10:00:00 13/12/2027]"},
             FarDate{"2027 every day", 2027, 12, 13, 10, 0, 0, kEveryDay, nullptr,
-                    "[s1 : Add timer]-[10:00:00 13/12/2027]"},
+                    "[s%d : Add timer]-[10:00:00 13/12/2027]"},
             FarDate{"last minute of 2261", 2261, 12, 31, 23, 59, 0, kOneDay, nullptr,
-                    "[s1 : Add timer]-[23:59:00 31/12/2261]"},
+                    "[s%d : Add timer]-[23:59:00 31/12/2261]"},
             FarDate{"last minute of 2261 every day", 2261, 12, 31, 23, 59, 0, kEveryDay, nullptr,
-                    "[s1 : Add timer]-[23:59:00 31/12/2261]"},
-            FarDate{"2262", 2262, 1, 1, 0, 0, 0, kOneDay, "Start", nullptr},
-            FarDate{"2262 every day", 2262, 1, 1, 0, 0, 0, kEveryDay, "Start", nullptr},
-            FarDate{"ending in 2262", 2261, 12, 31, 23, 59, 55, kOneDay, "End", nullptr},
-            FarDate{"ending in 2262 every day", 2261, 12, 31, 23, 59, 55, kEveryDay, "End", nullptr},
-            FarDate{"past the timers' reach", 2262, 4, 12, 10, 0, 0, kOneDay, "Start", nullptr},
-            FarDate{"2300", 2300, 12, 13, 10, 0, 0, kOneDay, "Start", nullptr},
-            FarDate{"2300 every day", 2300, 1, 1, 10, 0, 0, kEveryDay, "Start", nullptr},
-            FarDate{"9999", 9999, 12, 31, 23, 59, 49, kOneDay, "Start", nullptr},
-            FarDate{"9999 every day", 9999, 12, 31, 23, 59, 49, kEveryDay, "Start", nullptr},
+                    "[s%d : Add timer]-[23:59:00 31/12/2261]"},
+            FarDate{"2262", 2262, 1, 1, 0, 0, 0, kOneDay, kStartYears, nullptr},
+            FarDate{"2262 every day", 2262, 1, 1, 0, 0, 0, kEveryDay, kStartYears, nullptr},
+            FarDate{"ending in 2262", 2261, 12, 31, 23, 59, 55, kOneDay, kEndYears, nullptr},
+            FarDate{"ending in 2262 every day", 2261, 12, 31, 23, 59, 55, kEveryDay, kEndYears, nullptr},
+            FarDate{"past the timers' reach", 2262, 4, 12, 10, 0, 0, kOneDay, kStartYears, nullptr},
+            FarDate{"2300", 2300, 12, 13, 10, 0, 0, kOneDay, kStartYears, nullptr},
+            FarDate{"2300 every day", 2300, 1, 1, 10, 0, 0, kEveryDay, kStartYears, nullptr},
+            FarDate{"9999", 9999, 12, 31, 23, 59, 49, kOneDay, kStartYears, nullptr},
+            FarDate{"9999 every day", 9999, 12, 31, 23, 59, 49, kEveryDay, kStartYears, nullptr},
             // The moment -1 is a date like any other, not the C library's failure.
             FarDate{"1/1/1970 00:59:59", 1970, 1, 1, 0, 59, 59, kOneDay, nullptr, kTimedOut},
-            FarDate{"1970 every day", 1970, 1, 1, 11, 0, 0, kEveryDay, nullptr, "[s1 : Add timer]-[11:00:00 13/12/2026]"},
-            FarDate{"1969", 1969, 12, 31, 23, 59, 50, kOneDay, "Start", nullptr}),
-        ::testing::Values(Road::Ok, Road::Load)));
+            FarDate{"1970 every day", 1970, 1, 1, 11, 0, 0, kEveryDay, nullptr,
+                    "[s%d : Add timer]-[11:00:00 13/12/2026]"},
+            FarDate{"1969", 1969, 12, 31, 23, 59, 50, kOneDay, kStartYears, nullptr}),
+        ::testing::Values(Road::Ok, Road::Load), ::testing::Values(Earlier::None)));
+
+// The clocks go forward at 02:00 on 28/3/2027 and back at 03:00 on 31/10/2027. The
+// repeated 02:30:00 comes first at 00:30:00 UTC, an hour before its second coming.
+INSTANTIATE_TEST_SUITE_P(
+    ClockChangeTable, ScheduleFarDates,
+    ::testing::Combine(
+        ::testing::Values(
+            FarDate{"skipped hour", 2027, 3, 28, 2, 30, 0, kOneDay, kStartNoDate, nullptr},
+            FarDate{"skipped hour every day", 2027, 3, 28, 2, 30, 0, kEveryDay, kStartNoDate, nullptr},
+            FarDate{"ending in the skipped hour", 2027, 3, 28, 1, 59, 55, kOneDay, kEndNoDate, nullptr},
+            FarDate{"repeated hour", 2027, 10, 31, 2, 30, 0, kOneDay, nullptr,
+                    "[s%d : Add timer]-[02:30:00 31/10/2027]", schedtest::Utc(2027, 10, 31, 0, 29, 0), 60},
+            FarDate{"repeated hour every day", 2027, 10, 31, 2, 30, 0, kEveryDay, nullptr,
+                    "[s%d : Add timer]-[02:30:00 31/10/2027]", schedtest::Utc(2027, 10, 31, 0, 29, 0), 60},
+            // Its first coming lies inside the every-day recording (to 02:40 summer time);
+            // the second would lie 50 minutes after it.
+            FarDate{"repeated hour inside an every-day recording", 2027, 10, 31, 2, 30, 0, kOneDay, nullptr, nullptr,
+                    schedtest::Utc(2027, 10, 30, 23, 40, 0), 0, "[s%d and s%d is overlap]-[Schedule Stop]"}),
+        ::testing::Values(Road::Ok, Road::Load), ::testing::Values(Earlier::None, Earlier::Winter)));
 
 }  // namespace
 }  // namespace qrtest
