@@ -155,15 +155,17 @@ void CDumpRecordBar::UpdateData(bool fromControls) {
 }
 
 void CDumpRecordBar::SetIdleState() {
+    ResetButtons();
+    m_editName->setReadOnly(false);
+    UpdateData(false);
+}
+
+void CDumpRecordBar::ShowReceiverState() {
     // Shown again while the receiver still records (a mode round trip, a preset): the
     // bar shows that recording, so that Stop reaches it and Record cannot offer to
     // replace the file being written.
-    if (ReceiverRecords()) {
-        ShowRecordingLook();
-    } else {
-        ResetButtons();
-        m_editName->setReadOnly(false);
-    }
+    if (!ReceiverRecords()) return SetIdleState();
+    ShowRecordingLook();
     UpdateData(false);
 }
 

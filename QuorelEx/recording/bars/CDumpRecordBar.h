@@ -41,6 +41,8 @@ public:
 
     void LoadButtonImages();
     void SetIdleState();
+    // The idle look, or the recording look while the receiver records.
+    void ShowReceiverState();
     void ResetButtons();
     void SetElapsedTime(std::uint32_t seconds);
     // 1 when a name was sent, 0 for none.

@@ -78,7 +78,7 @@ void CPaneDialogCaptuePlayCtrlBar::ShowRecordBar() {
     m_dlgPlayBar.CancelFileStep();
     m_dlgRecordBar.show();
     m_dlgPlayBar.hide();
-    m_dlgRecordBar.SetIdleState();
+    m_dlgRecordBar.ShowReceiverState();
     m_dlgRecordBar.setEnabled(IsConnected());
 }
 
@@ -86,7 +86,7 @@ void CPaneDialogCaptuePlayCtrlBar::ShowRecordBarDisabled() {
     m_dlgPlayBar.CancelFileStep();
     m_dlgRecordBar.show();
     m_dlgPlayBar.hide();
-    m_dlgRecordBar.SetIdleState();
+    m_dlgRecordBar.ShowReceiverState();
     m_dlgRecordBar.setEnabled(false);
 }
 
