@@ -62,6 +62,7 @@ TEST_P(RecordingAcrossModesTest, StopIsLiveAndNoDeleteReachesTheRunningFile) {
     EXPECT_TRUE(RecordBar().Button(IDC_REC_RECORD)->m_bDisabled);
     EXPECT_TRUE(RecordBar().NameEdit()->isReadOnly());
     EXPECT_EQ(RecordBar().NameEdit()->text().toStdString(), kName);
+    Shot(&RecordBar(), QStringLiteral("record-bar-back-in-capture-%1.png").arg(QString::fromLatin1(GetParam().name)));
 
     // Record clicked anyway, and a file-exists answer that comes meanwhile.
     QTest::mouseClick(RecordBar().Button(IDC_REC_RECORD), Qt::LeftButton);
