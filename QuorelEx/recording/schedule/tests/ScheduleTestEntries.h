@@ -26,8 +26,8 @@ inline qrex::ScheduleEntry_t Entry(std::time_t start, std::int64_t seconds, cons
     return e;
 }
 
-// A local date and time as a moment.
-inline std::time_t Local(int year, int month, int day, int hour, int minute, int second) {
+// A date and time in the C library's fields, daylight-saving time left to the zone.
+inline std::tm Fields(int year, int month, int day, int hour, int minute, int second) {
     std::tm t{};
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;
@@ -36,19 +36,19 @@ inline std::time_t Local(int year, int month, int day, int hour, int minute, int
     t.tm_min = minute;
     t.tm_sec = second;
     t.tm_isdst = -1;
+    return t;
+}
+
+// A local date and time as a moment.
+inline std::time_t Local(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t = Fields(year, month, day, hour, minute, second);
     return std::mktime(&t);
 }
 
 // A date and time in UTC as a moment: what a local time at a change of the clocks must
 // come to, worked out without the zone.
 inline std::time_t Utc(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
+    std::tm t = Fields(year, month, day, hour, minute, second);
     return timegm(&t);
 }
 
