@@ -53,9 +53,12 @@ protected:
         EXPECT_GE(pane->width(), pane->sizeHint().width()) << path.toStdString();
     }
 
-    // The bar with no file: no name, no length or position, nothing to play or step to.
+    // The bar with no file: no name, no length or position, nothing to play or step to;
+    // and not for a link lost to a long hold, which resets the bars too.
     void ExpectNoFile() {
-        ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile.isEmpty(); }));
+        ProcessEvents();
+        EXPECT_EQ(Ctx().LinkState.load(), qr::LINK_CONNECTED);
+        EXPECT_TRUE(PlayBar().m_strPlayFile.isEmpty()) << PlayBar().m_strPlayFile.toStdString();
         EXPECT_EQ(TotalOnWheels(), 0u);
         EXPECT_EQ(PositionOnWheels(), 0u);
         EXPECT_EQ(Buttons(), "EDDDD");
@@ -68,7 +71,8 @@ protected:
         const std::uint32_t seconds = SecondsOf(file);
         EXPECT_EQ(TotalOnWheels(), seconds);
         EXPECT_EQ(Folders().m_strChosenName.toStdString(), file.toStdString());
-        EXPECT_NE(frame->StatusBar()->PaneText(0), CDialogPlayFolderList::OpenUnansweredText());
+        EXPECT_NE(frame->StatusBar()->PaneText(0).toStdString(),
+                  CDialogPlayFolderList::OpenUnansweredText().toStdString());
         ASSERT_TRUE(WaitForLog(seconds));
         ClickPlayButton(IDC_PLAY_PLAY);
         ASSERT_TRUE(WaitUntil([&] { return sim->Playing() == qrsim::SimPlayState::Playing; }));
@@ -221,7 +225,7 @@ TEST_P(PlayWhileOpenWaits, SendsNothingOrEndsPlaying) {
     ASSERT_TRUE(WaitUntil([&] { return Folders().IsOpenWaiting(); }));
     ASSERT_TRUE(PlayBar().IsButtonEnabled(IDC_PLAY_PLAY));
     ClickPlayButton(IDC_PLAY_PLAY);
-    EXPECT_EQ(frame->StatusBar()->PaneText(0), CDialogPlayFolderList::OpenWaitingText());
+    EXPECT_EQ(frame->StatusBar()->PaneText(0).toStdString(), CDialogPlayFolderList::OpenWaitingText().toStdString());
     sim->HoldCommands(false);
     ASSERT_TRUE(WaitUntil([&] { return Folders().AnswersOwed() == 0; }));
     ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == Qpj("rec_b"); }));
