@@ -97,6 +97,7 @@ enum class Road {
     SecondOpen,         // rec_b opened after the give-up; the first is refused, the second confirmed
     DeleteThenGiveUp,   // rec_d deleted while its open waits
     ModeSwitch,         // Capture and back to Play while it waits
+    LinkLoss,           // the link drops while it waits; connected again, rec_c is opened
     LostAnswer,         // its answer never comes; after a wait more, rec_c is opened
 };
 
@@ -122,6 +123,8 @@ TEST_P(GivenUpOpen, TheBarShowsTheStandInsFileOrNone) {
     if (row.road == Road::LateRefusal || row.road == Road::SecondOpen) sim->InjectFailure(fileOpen);
     Mark();
     const bool lost = row.road == Road::LostAnswer;
+    // The next open is matched with its own answer again.
+    const bool reopen = lost || row.road == Road::LinkLoss;
     if (lost) {
         sim->SetSilent(true);
     } else {
@@ -142,6 +145,18 @@ TEST_P(GivenUpOpen, TheBarShowsTheStandInsFileOrNone) {
         Command(secondGeneration ? qrex::ID_MODE2_HF_NORMAL : qrex::ID_MODE_CAPTURE);
         Command(secondGeneration ? qrex::ID_MODE2_PLAY : qrex::ID_MODE_PLAY);
         EXPECT_FALSE(Folders().IsOpenWaiting());
+    } else if (row.road == Road::LinkLoss) {
+        // The receiver drops the link ("drop 48" on its console); the open's answer goes
+        // nowhere, and the link connects anew.
+        sim->DropLink(qr::CMD_LINK_CLOSED);
+        ASSERT_TRUE(WaitUntil([&] { return Ctx().LinkState.load() == qr::LINK_OFF; }));
+        ProcessEvents();
+        EXPECT_FALSE(Folders().IsOpenWaiting());
+        sim->HoldCommands(false);
+        ASSERT_TRUE(WaitUntil([&] { return sim->Status().PlayRepeat[0] == SecondsOf(Qpj("rec_d")); }));
+        StopTestUnless(ConnectLinkToStandIn(*app, *sim, frame->Handle()));
+        StopTestUnless(SettleConnectedStart(*app, *sim));
+        Command(secondGeneration ? qrex::ID_MODE2_PLAY : qrex::ID_MODE_PLAY);
     } else {
         Folders().OpenAnswerTimer()->setInterval(kGiveUpMs);  // restarts the wait
         ASSERT_TRUE(WaitUntil([&] { return !Folders().IsOpenWaiting(); }));
@@ -181,8 +196,10 @@ TEST_P(GivenUpOpen, TheBarShowsTheStandInsFileOrNone) {
     } else {
         ExpectPlaysOnTheStandIn(Qpj(row.barShows));
     }
-    if (lost) {
-        // The next open is matched with its own answer again.
+    if (reopen) {
+        // The folders listed went with the link.
+        if (row.road == Road::LinkLoss) BrowseToRecordFolder(kFileCount);
+        ASSERT_FALSE(HasFatalFailure());
         CheckOnly({"rec_c"});
         ASSERT_FALSE(HasFatalFailure());
         QTest::mouseClick(Folders().m_pOpenFiles, Qt::LeftButton);
@@ -190,7 +207,7 @@ TEST_P(GivenUpOpen, TheBarShowsTheStandInsFileOrNone) {
     }
     // No open reached the stand-in but those the clicks asked for.
     const auto opens = SinceWith(fileOpen);
-    EXPECT_EQ(opens.size(), row.road == Road::SecondOpen || lost ? 2u : 1u);
+    EXPECT_EQ(opens.size(), row.road == Road::SecondOpen || reopen ? 2u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         GivenUpRow{"Gen2DeleteThenGiveUp", Road::DeleteThenGiveUp, kSecondGeneration, nullptr, nullptr},
         GivenUpRow{"ModeSwitch", Road::ModeSwitch, kFirstGeneration, nullptr, nullptr},
         GivenUpRow{"Gen2ModeSwitch", Road::ModeSwitch, kSecondGeneration, nullptr, nullptr},
+        GivenUpRow{"LinkLoss", Road::LinkLoss, kFirstGeneration, "rec_d", nullptr},
+        GivenUpRow{"Gen2LinkLoss", Road::LinkLoss, kSecondGeneration, "rec_d", nullptr},
         GivenUpRow{"LostAnswer", Road::LostAnswer, kFirstGeneration, "rec_d", nullptr},
         GivenUpRow{"Gen2LostAnswer", Road::LostAnswer, kSecondGeneration, "rec_d", nullptr}),
     [](const ::testing::TestParamInfo<GivenUpRow>& info) { return std::string(info.param.name); });
