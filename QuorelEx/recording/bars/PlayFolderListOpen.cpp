@@ -1,6 +1,10 @@
-// The play-folder dialog's side of opening a play file: one open at a time on its way
-// to the receiver, what it changes kept until the receiver answers, and the entry taken
-// as the chosen file only once the receiver confirms it.
+// The play-folder dialog's side of opening a play file: one open waited for at a time,
+// what it changes kept until the receiver answers, and the entry taken as the chosen
+// file only once the receiver confirms it. The answers name no file but come in the
+// order of the opens. An open given up for want of an answer still owes one: until
+// every open sent has had its answer no file is loaded, and the last answer then tells
+// which file the receiver has. Answers that do not come within a wait more are taken
+// as lost.
 #include "CDialogPlayFolderList.h"
 
 #include <QTimer>
