@@ -102,6 +102,10 @@ public:
     // With no entry: "None" is chosen, what the file chosen before left (its values,
     // its curve and track) goes, and the frame is told.
     void ChooseNone();
+    // The frame is told of a choice that the play bar does not show yet; the pane
+    // takes it.
+    bool IsChoiceOnItsWay() const { return m_bChoiceOnItsWay; }
+    void TakeChoice() { m_bChoiceOnItsWay = false; }
 
     // The first time the drives, later the files again when a recording was made.
     void RefreshIfNeeded();
@@ -227,6 +231,8 @@ private:
     void RestoreBefore(SentOpen& open);
     // No file is loaded or listed to play.
     void ShowNoFile();
+    // Tells the frame of the chosen file (or of "None").
+    void PostChoice();
     // Deleted play files leave the play list and the open on its way.
     void DropFromPlayLists(const QStringList& deletedPaths);
     void SendPlayGain(std::int16_t tenths);
@@ -245,6 +251,7 @@ private:
     // order of the opens, so the last of them belongs to the last open.
     int m_nAnswersOwed = 0;
     QTimer* m_pOpenAnswerWait = nullptr;  // runs while answers are owed
+    bool m_bChoiceOnItsWay = false;
     QHash<std::uint32_t, QTreeWidgetItem*> m_Items;
     std::uint32_t m_nNextItemId = 1;
     int m_nSplitShift = 0;  // how far the splitter was moved

@@ -376,7 +376,8 @@ void CDumpPlayBar::OnOpen() {
 void CDumpPlayBar::OnPlay() {
     // The receiver opens the asked-for file before it takes the start: what would play
     // is not the file on the bar, and its answer would load it over the playing look.
-    if (m_pPlayFolderList && m_pPlayFolderList->IsOpenWaiting()) {
+    // So too while the file it opened is on its way to the bar.
+    if (m_pPlayFolderList && (m_pPlayFolderList->IsOpenWaiting() || m_pPlayFolderList->IsChoiceOnItsWay())) {
         m_pPlayFolderList->ShowOpenWaiting();
         return;
     }

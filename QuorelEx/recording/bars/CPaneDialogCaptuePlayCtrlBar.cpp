@@ -179,6 +179,7 @@ void CPaneDialogCaptuePlayCtrlBar::SetDiskSizes(std::uint32_t totalGB, std::uint
 
 void CPaneDialogCaptuePlayCtrlBar::PlayFileSelected() {
     if (!m_pPlayFolderList) return;
+    m_pPlayFolderList->TakeChoice();
     CDumpPlayBar& bar = m_dlgPlayBar;
     if (m_pPlayFolderList->m_strChosenName == QLatin1String("None")) {
         bar.m_strPlayFile.clear();

@@ -79,6 +79,11 @@ void CDialogPlayFolderList::ChooseNone() {
     m_nChosenDuration = 0;
     ClearPlayLogGraphs(m_App);
     if (!m_LastOpen) m_App.Link().FreePlayPowerGPSLogBuffer();
+    PostChoice();
+}
+
+void CDialogPlayFolderList::PostChoice() {
+    m_bChoiceOnItsWay = true;
     qrplat::PostMessage(m_App.MainWndHandle(), WM_PLAY_FILE_SELECTED, 0, 0);
 }
 
@@ -319,7 +324,7 @@ void CDialogPlayFolderList::TakeAnswer(bool confirmed) {
         return;
     }
     CommitOpen(std::move(open));
-    qrplat::PostMessage(m_App.MainWndHandle(), WM_PLAY_FILE_SELECTED, 0, 0);
+    PostChoice();
     accept();  // hidden, as OK would
 }
 

@@ -5,10 +5,13 @@
 // full in the main window at its first size.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSize>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 
 #include "BarIds.h"
 #include "CDumpPlayBar.h"
+#include "CKbcButton.h"
 #include "CMainFrame.h"
 #include "CQrStatusBar.h"
 #include "IPrompter.h"
@@ -229,21 +233,46 @@ INSTANTIATE_TEST_SUITE_P(
         GivenUpRow{"Gen2LostAnswer", Road::LostAnswer, kSecondGeneration, "rec_d", nullptr}),
     [](const ::testing::TestParamInfo<GivenUpRow>& info) { return std::string(info.param.name); });
 
-// Play clicked while the open of Next's file waits: nothing goes out (the status says
-// why) or, had a start gone out, the bar would end playing with Stop live. Either way
-// the file loaded once the answers are let go plays and stops on the stand-in.
-class PlayWhileOpenWaits : public GivenUpFixture, public ::testing::WithParamInterface<std::uint32_t> {};
+// Play clicked while the open of Next's file waits, or as its answer has come in and
+// the file is not on the bar yet: nothing goes out (the status says why) or, had a start
+// gone out, the bar would end playing with Stop live. Either way the file loaded once
+// the answers are let go plays and stops on the stand-in.
+enum class PlayAt { OpenWaits, AnswerIn };
+
+struct PlayRow {
+    const char* name;
+    PlayAt at;
+    std::uint32_t catalog;
+};
+
+void PrintTo(const PlayRow& row, std::ostream* os) { *os << row.name; }
+
+class PlayWhileOpenWaits : public GivenUpFixture, public ::testing::WithParamInterface<PlayRow> {};
 
 TEST_P(PlayWhileOpenWaits, SendsNothingOrEndsPlaying) {
-    Start(GetParam());
+    const PlayRow row = GetParam();
+    Start(row.catalog);
     ASSERT_FALSE(HasFatalFailure());
     Folders().OpenAnswerTimer()->setInterval(kNoGiveUpMs);
     Mark();
     sim->HoldCommands(true);
     ClickPlayButton(IDC_PLAY_NEXT);
     ASSERT_TRUE(WaitUntil([&] { return Folders().IsOpenWaiting(); }));
+    if (row.at == PlayAt::AnswerIn) {
+        sim->HoldCommands(false);
+        // One pass of the events at a time: the answer is taken, and the file it loads
+        // is posted to the frame, not yet on the bar.
+        QElapsedTimer clock;
+        clock.start();
+        while (Folders().IsOpenWaiting() && clock.elapsed() < kStandInSettleMs) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ASSERT_EQ(Folders().m_strChosenName.toStdString(), "rec_b.qpj");
+        ASSERT_EQ(PlayBar().m_strPlayFile.toStdString(), "rec_a.qpj");
+    }
     ASSERT_TRUE(PlayBar().IsButtonEnabled(IDC_PLAY_PLAY));
-    ClickPlayButton(IDC_PLAY_PLAY);
+    QTest::mouseClick(PlayBar().Button(IDC_PLAY_PLAY), Qt::LeftButton);
     EXPECT_EQ(frame->StatusBar()->PaneText(0).toStdString(), CDialogPlayFolderList::OpenWaitingText().toStdString());
     sim->HoldCommands(false);
     ASSERT_TRUE(WaitUntil([&] { return Folders().AnswersOwed() == 0; }));
@@ -262,10 +291,12 @@ TEST_P(PlayWhileOpenWaits, SendsNothingOrEndsPlaying) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Generations, PlayWhileOpenWaits, ::testing::Values(kFirstGeneration, kSecondGeneration),
-                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
-                             return std::string(info.param == kFirstGeneration ? "Gen1" : "Gen2");
-                         });
+INSTANTIATE_TEST_SUITE_P(Roads, PlayWhileOpenWaits,
+                         ::testing::Values(PlayRow{"OpenWaits", PlayAt::OpenWaits, kFirstGeneration},
+                                           PlayRow{"Gen2OpenWaits", PlayAt::OpenWaits, kSecondGeneration},
+                                           PlayRow{"AnswerIn", PlayAt::AnswerIn, kFirstGeneration},
+                                           PlayRow{"Gen2AnswerIn", PlayAt::AnswerIn, kSecondGeneration}),
+                         [](const ::testing::TestParamInfo<PlayRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qrtest
