@@ -199,7 +199,7 @@ private:
     struct SentOpen {
         std::vector<PlayListEntry_t> list;
         int index = 0;
-        bool waited = true;    // the program waits for its answer; other opens are refused
+        bool waited = true;     // the program waits for its answer; other opens are refused
         bool timedOut = false;  // its answer did not come within a wait
         bool inDoubt = false;   // sent while answers to opens given up before were owed
         bool keepList = true;   // no file list arrived meanwhile
