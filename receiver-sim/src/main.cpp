@@ -79,7 +79,9 @@ const char* kHelp =
     "Console (standard input): drop [2|48], echo, error CODE, limit [152|153],\n"
     "rate N, disk TOTAL FREE, overload, trigger, bbend, storage, fail CMD,\n"
     "fix on|off, malformed on|off, silent on|off (nothing more goes out, not even\n"
-    "a drop message, as when the receiver loses power), journal, quit\n";
+    "a drop message, as when the receiver loses power), hold on|off (commands wait\n"
+    "unhandled and unanswered, as on a busy receiver; off handles them in their\n"
+    "order), journal, quit\n";
 
 bool Number(const std::string& text, double& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -240,6 +242,8 @@ void RunCommand(qrsim::CReceiverSim& sim, const std::string& line) {
         sim.SetGpsFix(word == "on");
     } else if (word == "silent" && in >> word) {
         sim.SetSilent(word == "on");
+    } else if (word == "hold" && in >> word) {
+        sim.HoldCommands(word == "on");
     } else if (word == "malformed" && in >> word) {
         sim.SetMalformed(word == "on");
     } else if (word == "journal") {

@@ -67,6 +67,26 @@ const QIcon& FolderIcon() {
     return icon;
 }
 
+// The receiver's drive paths ignore case.
+bool SamePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool IsAmong(const QStringList& paths, const QString& path) {
+    return std::any_of(paths.begin(), paths.end(), [&](const QString& p) { return SamePath(p, path); });
+}
+
+// Removes the entries of deleted files from a play list; `index` follows its entry, or
+// is left as it is when that entry is deleted. Whether any went.
+bool DropEntries(std::vector<PlayListEntry_t>& list, int& index, const QStringList& deleted) {
+    bool dropped = false;
+    for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
+        if (i == index || !IsAmong(deleted, list[static_cast<std::size_t>(i)].strPath)) continue;
+        list.erase(list.begin() + i);
+        if (i < index) --index;
+        dropped = true;
+    }
+    return dropped;
+}
+
 QPushButton* MakeButton(const char* text, QWidget* parent) {
     auto* b = new QPushButton(QString::fromLatin1(text), parent);
     b->setAutoDefault(false);
@@ -204,7 +224,10 @@ void CDialogPlayFolderList::ForgetFolders() {
     m_pTree->blockSignals(false);
     m_Items.clear();
     m_bRootRequested = 0;
-    AbandonOpen();
+    // Whatever the receiver opens on the old drive, or over the link that went, is not
+    // loaded: the play list and the play bar start over.
+    ReceiverClosesPlayFile();
+    m_nOpenPending = -1;
     m_nCheckedCount = 0;
     ClearPlayList();
     SetTotal(0);
@@ -355,7 +378,7 @@ void CDialogPlayFolderList::OnFileListDone() {
     m_pList->clear();
     // An open on its way still gets its answer, which says what the receiver holds; only
     // the play list it came from ends.
-    if (m_Pending) m_Pending->keepList = false;
+    if (m_LastOpen) m_LastOpen->keepList = false;
     m_nCheckedCount = 0;
     DisableFileButtons();
     ClearPlayList();
@@ -441,42 +464,46 @@ void CDialogPlayFolderList::OnDelete() {
         return;
     }
     const QString folder = GetSelectedFolderPath();
-    bool chosenDeleted = false;
+    QStringList deleted;
     m_pList->blockSignals(true);
     for (int row = m_pList->RowCount() - 1; row >= 0; --row) {
         if (!m_pList->IsChecked(row)) continue;
         const QString name = m_pList->Text(row, COL_NAME);
         const QString path = folder + name;
         SendPath(qr::CMD_FILE_DELETE, path);
-        // The receiver's drive paths ignore case.
-        if (!m_strChosenPath.isEmpty() && path.compare(m_strChosenPath, Qt::CaseInsensitive) == 0) {
-            chosenDeleted = true;
-        }
-        // The open waiting for its answer is of that file: once opened, it is gone.
-        if (m_Pending) {
-            const QString& pending = m_Pending->list[static_cast<std::size_t>(m_Pending->index)].strPath;
-            if (path.compare(pending, Qt::CaseInsensitive) == 0) m_Pending->deleted = true;
-        }
+        deleted << path;
         m_pList->DeleteRow(row);
         m_pDlgSorting->RemoveFromBackup(name);
     }
     m_pList->blockSignals(false);
     m_nCheckedCount = 0;
     qrplat::PostMessage(Handle(), folders::WM_PLAYLIST_SELCHANGE, 0, 0);
-    if (chosenDeleted) ForgetDeletedChoice();
+    DropFromPlayLists(deleted);
 }
 
-void CDialogPlayFolderList::ForgetDeletedChoice() {
+void CDialogPlayFolderList::DropFromPlayLists(const QStringList& deleted) {
+    if (deleted.isEmpty()) return;
+    // The open on its way: once opened, its file is gone; its list, which becomes the
+    // play list once confirmed, loses the deleted files.
+    if (m_LastOpen) {
+        const QString& asked = m_LastOpen->list[static_cast<std::size_t>(m_LastOpen->index)].strPath;
+        if (IsAmong(deleted, asked)) m_LastOpen->deleted = true;
+        DropEntries(m_LastOpen->list, m_LastOpen->index, deleted);
+    }
     // The receiver closes a file it deletes: the play bar must not offer to play it,
     // step to it or report it, and its logged curve and track go with it. An open of
     // another file on its way still gets its answer; were it refused, nothing of the
     // deleted file comes back.
-    if (m_Pending) {
-        m_Pending->logs = {};
-        m_Pending->keepList = false;
+    if (!m_strChosenPath.isEmpty() && IsAmong(deleted, m_strChosenPath)) {
+        if (m_LastOpen) m_LastOpen->keepList = false;
+        ShowNoFile();
+        return;
     }
-    ClearPlayList();
-    ChooseNone();
+    // Prev, Next and continuous play step to the files that are left.
+    if (!DropEntries(m_vecPlayList, m_nPlayIndex, deleted)) return;
+    m_nPlayCount = static_cast<int>(m_vecPlayList.size());
+    m_App.m_pCtrlCtx->PlayListCount = m_nPlayCount;
+    emit PlayListChanged();
 }
 
 void CDialogPlayFolderList::OnNameEdited(int row, const QString& text) {

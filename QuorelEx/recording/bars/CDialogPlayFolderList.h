@@ -71,8 +71,10 @@ public:
     // so), since the answers do not say which file they are for.
     void OpenPlayListEntry(int index);
     // The entry of the open that waits for the receiver, -1 with none.
-    int PendingIndex() const { return m_Pending ? m_Pending->index : -1; }
-    bool IsOpenWaiting() const { return m_Pending.has_value(); }
+    int PendingIndex() const { return IsOpenWaiting() ? m_LastOpen->index : -1; }
+    bool IsOpenWaiting() const { return m_LastOpen.has_value() && m_LastOpen->waited; }
+    // Opens sent whose answer has not come (nor been given up for lost).
+    int AnswersOwed() const { return m_nAnswersOwed; }
     // Whether the play list holds another file than the one opened last.
     bool HasNeighbour() const { return m_vecPlayList.size() >= 2; }
     // The status that refuses another open while one waits.
@@ -84,10 +86,15 @@ public:
     QTimer* OpenAnswerTimer() const { return m_pOpenAnswerWait; }
     // The status of an open given up for want of an answer.
     static const QString& OpenUnansweredText();
-    // A receiver's error report: while an open waits, one that says the file could not
-    // be opened ends it as a refusal.
+    // A receiver's error report: while an open is owed its answer, one that says the
+    // file could not be opened is that answer, a refusal.
     void OnDeviceError(std::uint32_t code);
     static bool IsOpenRefusal(std::uint32_t code);
+    // The receiver closes its play file (it leaves play, or its drive changes): an open
+    // on its way loads nothing once confirmed and no longer holds other opens back.
+    void ReceiverClosesPlayFile();
+    // The link went: no answer comes any more to an open sent over it.
+    void ForgetOpens();
     // The entry after the one opened last, or the first after the last.
     void PlayNextFile();
     // The entry before the one opened last, or the last before the first.
@@ -95,6 +102,10 @@ public:
     // With no entry: "None" is chosen, what the file chosen before left (its values,
     // its curve and track) goes, and the frame is told.
     void ChooseNone();
+    // The frame is told of a choice that the play bar does not show yet; the pane
+    // takes it.
+    bool IsChoiceOnItsWay() const { return m_bChoiceOnItsWay; }
+    void TakeChoice() { m_bChoiceOnItsWay = false; }
 
     // The first time the drives, later the files again when a recording was made.
     void RefreshIfNeeded();
@@ -182,31 +193,48 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    // An open on its way: the entry asked for and the list it is in, and what had to be
-    // changed before the open went out, as it was for the file loaded before.
-    struct PendingOpen {
+    // The last open sent, until its answer: the entry asked for and the list it is in,
+    // and, when the file loaded before was known as it went out, what had to change
+    // before it went out, as that file had it.
+    struct SentOpen {
         std::vector<PlayListEntry_t> list;
         int index = 0;
-        bool keepList = true;  // no file list arrived meanwhile
-        bool deleted = false;  // the user deleted the file meanwhile
+        bool waited = true;     // the program waits for its answer; other opens are refused
+        bool timedOut = false;  // its answer did not come within a wait
+        bool inDoubt = false;   // sent while answers to opens given up before were owed
+        bool keepList = true;   // no file list arrived meanwhile
+        bool deleted = false;   // the user deleted the file meanwhile
+        bool closed = false;    // the receiver closed its play file after this open
         std::int16_t playGain = 0;
         std::uint32_t playRepeat[3] = {};
         qr::PlayLogs_t logs;
     };
 
     void OnFileOpened(qrplat::WPARAM reply);
+    // One answer of the receiver to an open (a confirmation or a refusal).
+    void TakeAnswer(bool confirmed);
     // A file plays or is paused in play mode: the file buttons stay off.
     bool PlaybackRuns() const;
     // Pane 0 of the main window's status bar.
     void ShowOpenStatus(const QString& text);
-    // The waiting open has its answer: its status goes.
-    void ClearOpenWaiting();
-    // No answer came in time: the open is given up as not confirmed.
+    // Pane 0's text goes when it is this one.
+    void ClearOpenStatus(const QString& text);
+    // The answer timer ran out.
     void OnOpenUnanswered();
+    // The open waited for is given up: which file the receiver ends with is not known.
+    void GiveUpOpen();
+    // The answers still owed are taken as lost.
+    void WriteOffAnswers();
     void BeginOpen(std::vector<PlayListEntry_t> list, int index);
-    void CommitOpen();
-    // The open is given up: what it changed is put back and the bar told.
-    void AbandonOpen();
+    void CommitOpen(SentOpen opened);
+    // A refused open: what it changed is put back, as the file before had it.
+    void RestoreBefore(SentOpen& open);
+    // No file is loaded or listed to play.
+    void ShowNoFile();
+    // Tells the frame of the chosen file (or of "None").
+    void PostChoice();
+    // Deleted play files leave the play list and the open on its way.
+    void DropFromPlayLists(const QStringList& deletedPaths);
     void SendPlayGain(std::int16_t tenths);
     void Layout();
     void SetFileButtons(bool enabled);
@@ -217,11 +245,13 @@ private:
     void SendListRequest(std::uint32_t cmd, std::uint32_t item, const QString& path);
     void SendPath(std::uint32_t cmd, const QString& path);
     PlayListEntry_t EntryOfRow(int row, const QString& folder) const;
-    // The file deleted was the chosen one: nothing is chosen or listed to play any more.
-    void ForgetDeletedChoice();
 
-    std::optional<PendingOpen> m_Pending;
-    QTimer* m_pOpenAnswerWait = nullptr;  // runs while an open waits
+    std::optional<SentOpen> m_LastOpen;
+    // Opens sent whose answer has not come. The answers name no file and come in the
+    // order of the opens, so the last of them belongs to the last open.
+    int m_nAnswersOwed = 0;
+    QTimer* m_pOpenAnswerWait = nullptr;  // runs while answers are owed
+    bool m_bChoiceOnItsWay = false;
     QHash<std::uint32_t, QTreeWidgetItem*> m_Items;
     std::uint32_t m_nNextItemId = 1;
     int m_nSplitShift = 0;  // how far the splitter was moved

@@ -249,6 +249,11 @@ void CDumpPlayBar::SetNoFileState() {
     m_strPlayRate = RateText(m_App.Link().CopyDevStatus().PlayIQRate);
     m_strPlayFile.clear();
     UpdateData(false);
+    // Without a file there is no length or position to show: none of the file before.
+    m_nTotalSec = 0;
+    m_nPositionSec = 0;
+    SetTimeDigits(kWhichTotal, 0);
+    SetTimeDigits(kWhichPosition, 0);
     SetSlider(m_nTotalSec, 0);
     SetButtonDisabled(IDC_PLAY_TIMESET, false);
 }
@@ -369,6 +374,13 @@ void CDumpPlayBar::OnOpen() {
 }
 
 void CDumpPlayBar::OnPlay() {
+    // The receiver opens the asked-for file before it takes the start: what would play
+    // is not the file on the bar, and its answer would load it over the playing look.
+    // So too while the file it opened is on its way to the bar.
+    if (m_pPlayFolderList && (m_pPlayFolderList->IsOpenWaiting() || m_pPlayFolderList->IsChoiceOnItsWay())) {
+        m_pPlayFolderList->ShowOpenWaiting();
+        return;
+    }
     if (m_pPlayFolderList) {
         m_pPlayFolderList->hide();
         m_pPlayFolderList->DisableFileButtons();

@@ -73,9 +73,16 @@ bool CPaneDialogCaptuePlayCtrlBar::IsConnected() const {
     return m_App.m_pCtrlCtx != nullptr && m_App.m_pCtrlCtx->LinkState.load() == qr::LINK_CONNECTED;
 }
 
-void CPaneDialogCaptuePlayCtrlBar::ShowRecordBar() {
+void CPaneDialogCaptuePlayCtrlBar::LeavePlay() {
     // Another mode: a step to the next file must not go on into it.
     m_dlgPlayBar.CancelFileStep();
+    // The receiver closes its play file as it leaves play, and the play bar shows no
+    // file once back: an open on its way loads nothing.
+    if (m_pPlayFolderList) m_pPlayFolderList->ReceiverClosesPlayFile();
+}
+
+void CPaneDialogCaptuePlayCtrlBar::ShowRecordBar() {
+    LeavePlay();
     m_dlgRecordBar.show();
     m_dlgPlayBar.hide();
     m_dlgRecordBar.ShowReceiverState();
@@ -83,7 +90,7 @@ void CPaneDialogCaptuePlayCtrlBar::ShowRecordBar() {
 }
 
 void CPaneDialogCaptuePlayCtrlBar::ShowRecordBarDisabled() {
-    m_dlgPlayBar.CancelFileStep();
+    LeavePlay();
     m_dlgRecordBar.show();
     m_dlgPlayBar.hide();
     m_dlgRecordBar.ShowReceiverState();
@@ -131,8 +138,11 @@ void CPaneDialogCaptuePlayCtrlBar::ResetBars() {
     m_dlgRecordBar.setEnabled(false);
     m_dlgPlayBar.setEnabled(false);
     // The folders and files listed were the receiver's that went: none of them is shown
-    // or checked for the next one.
-    if (m_pPlayFolderList) m_pPlayFolderList->ForgetFolders();
+    // or checked for the next one, and no answer to an open comes over the next link.
+    if (m_pPlayFolderList) {
+        m_pPlayFolderList->ForgetFolders();
+        m_pPlayFolderList->ForgetOpens();
+    }
 }
 
 void CPaneDialogCaptuePlayCtrlBar::StorageChanged() {
@@ -169,6 +179,7 @@ void CPaneDialogCaptuePlayCtrlBar::SetDiskSizes(std::uint32_t totalGB, std::uint
 
 void CPaneDialogCaptuePlayCtrlBar::PlayFileSelected() {
     if (!m_pPlayFolderList) return;
+    m_pPlayFolderList->TakeChoice();
     CDumpPlayBar& bar = m_dlgPlayBar;
     if (m_pPlayFolderList->m_strChosenName == QLatin1String("None")) {
         bar.m_strPlayFile.clear();

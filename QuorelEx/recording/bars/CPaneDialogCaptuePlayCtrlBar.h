@@ -73,6 +73,8 @@ protected:
 
 private:
     bool IsConnected() const;
+    // The record bar replaces the play bar: what was under way in play ends.
+    void LeavePlay();
 
     CQuorelExApp& m_App;
     QImage m_bmpTile;

@@ -1,6 +1,10 @@
-// The play-folder dialog's side of opening a play file: one open at a time on its way
-// to the receiver, what it changes kept until the receiver answers, and the entry taken
-// as the chosen file only once the receiver confirms it.
+// The play-folder dialog's side of opening a play file: one open waited for at a time,
+// what it changes kept until the receiver answers, and the entry taken as the chosen
+// file only once the receiver confirms it. The answers name no file but come in the
+// order of the opens. An open given up for want of an answer still owes one: until
+// every open sent has had its answer no file is loaded, and the last answer then tells
+// which file the receiver has. Answers that do not come within a wait more are taken
+// as lost.
 #include "CDialogPlayFolderList.h"
 
 #include <QTimer>
@@ -39,22 +43,20 @@ const QString& CDialogPlayFolderList::OpenUnansweredText() {
     return text;
 }
 
-void CDialogPlayFolderList::ClearOpenWaiting() {
-    m_pOpenAnswerWait->stop();
+void CDialogPlayFolderList::ClearOpenStatus(const QString& text) {
     CMainFrame* frame = m_App.MainFrame();
     if (frame == nullptr || frame->StatusBar() == nullptr) return;
-    if (frame->StatusBar()->PaneText(0) == OpenWaitingText()) frame->StatusBar()->SetPaneText(0, QString());
+    if (frame->StatusBar()->PaneText(0) == text) frame->StatusBar()->SetPaneText(0, QString());
 }
 
 void CDialogPlayFolderList::SetPlayList(std::vector<PlayListEntry_t> entries) {
     // A choice made while an open waits is refused: the receiver's answer to that open
     // would be taken for this one.
-    if (m_Pending) {
+    if (IsOpenWaiting()) {
         ShowOpenWaiting();
         return;
     }
     if (entries.empty()) {
-        AbandonOpen();
         ClearPlayList();
         ChooseNone();
         return;
@@ -66,6 +68,8 @@ void CDialogPlayFolderList::ChooseNone() {
     // No file is chosen, so nothing of the one chosen before stays: not its values (the
     // play bar's total shows the chosen duration), nor its logged curve and track in the
     // graphs, the maps and the link's logs (a unit change redraws the curve from them).
+    // While an open is owed its answer the link's logs are that open's: its file's
+    // lines follow a confirmation, late or not.
     m_strChosenName = QStringLiteral("None");
     m_strChosenPath.clear();
     m_nChosenSizeMB = 0;
@@ -74,16 +78,28 @@ void CDialogPlayFolderList::ChooseNone() {
     m_nChosenFreq = 0;
     m_nChosenDuration = 0;
     ClearPlayLogGraphs(m_App);
-    m_App.Link().FreePlayPowerGPSLogBuffer();
+    if (!m_LastOpen) m_App.Link().FreePlayPowerGPSLogBuffer();
+    PostChoice();
+}
+
+void CDialogPlayFolderList::PostChoice() {
+    m_bChoiceOnItsWay = true;
     qrplat::PostMessage(m_App.MainWndHandle(), WM_PLAY_FILE_SELECTED, 0, 0);
+}
+
+void CDialogPlayFolderList::ShowNoFile() {
+    // The file loaded before does not come back, should the open on its way be refused.
+    if (m_LastOpen) m_LastOpen->logs = {};
+    ClearPlayList();
+    ChooseNone();
 }
 
 void CDialogPlayFolderList::OpenPlayListEntry(int index) { BeginOpen(m_vecPlayList, index); }
 
 void CDialogPlayFolderList::BeginOpen(std::vector<PlayListEntry_t> list, int index) {
-    // The receiver's answers name no file: with two opens on their way the first
-    // answer would be taken for the second. So one at a time.
-    if (m_Pending) {
+    // The receiver's answers name no file: with two opens waited for, the first answer
+    // would be taken for the second. So one at a time.
+    if (IsOpenWaiting()) {
         ShowOpenWaiting();
         return;
     }
@@ -91,17 +107,23 @@ void CDialogPlayFolderList::BeginOpen(std::vector<PlayListEntry_t> list, int ind
     if (index < 0 || index >= static_cast<int>(list.size())) return;
     const PlayListEntry_t entry = list[static_cast<std::size_t>(index)];
     qr::CQuorelMFC& link = m_App.Link();
-    // Until the receiver confirms, the file loaded before stays chosen. What has to
-    // change before the open goes out is kept as that file had it.
-    PendingOpen before;
-    const qr::DeviceStatus_t s = link.CopyDevStatus();
-    before.playGain = s.PlayGain;
-    std::copy(std::begin(s.PlayRepeat), std::end(s.PlayRepeat), std::begin(before.playRepeat));
-    before.logs = link.TakePlayPowerGPSLog();
-    before.list = std::move(list);
-    before.index = index;
-    m_Pending = std::move(before);
+    SentOpen open;
+    // Opens given up before still owe their answers: this one's is the last of them.
+    // No file is loaded meanwhile, so there is nothing to put back should it be refused.
+    open.inDoubt = m_nAnswersOwed > 0;
+    if (!open.inDoubt) {
+        // Until the receiver confirms, the file loaded before stays chosen. What has to
+        // change before the open goes out is kept as that file had it.
+        const qr::DeviceStatus_t s = link.CopyDevStatus();
+        open.playGain = s.PlayGain;
+        std::copy(std::begin(s.PlayRepeat), std::end(s.PlayRepeat), std::begin(open.playRepeat));
+        open.logs = link.TakePlayPowerGPSLog();
+    }
+    open.list = std::move(list);
+    open.index = index;
+    m_LastOpen = std::move(open);
     m_nOpenPending = 1;
+    ++m_nAnswersOwed;
 
     link.SetDevStatusField(&qr::DeviceStatus_t::PlayGain, 0);
     SendPlayGain(0);
@@ -120,11 +142,58 @@ void CDialogPlayFolderList::BeginOpen(std::vector<PlayListEntry_t> list, int ind
 }
 
 void CDialogPlayFolderList::OnOpenUnanswered() {
-    if (!m_Pending) return;
-    // An answer that still comes finds no open waiting and changes nothing; the user
-    // opens the file again.
-    AbandonOpen();
+    if (!m_LastOpen) {
+        WriteOffAnswers();
+        return;
+    }
+    if (!m_LastOpen->timedOut) {
+        m_LastOpen->timedOut = true;
+        if (m_LastOpen->waited) GiveUpOpen();
+        // Its answer may still come, and say which file the receiver has: it is given
+        // one more wait. One sent in doubt has had that wait for the answers before it.
+        if (m_LastOpen && !m_LastOpen->inDoubt) {
+            m_pOpenAnswerWait->start();
+            return;
+        }
+    }
+    WriteOffAnswers();
+}
+
+void CDialogPlayFolderList::GiveUpOpen() {
+    // The open may still reach the receiver, which then closes the file it had: what
+    // the receiver has is not known until every open sent has had its answer. So no file
+    // is loaded meanwhile, as after a delete of the loaded one, and Play is off.
+    m_LastOpen->waited = false;
+    m_nOpenPending = -1;
+    ClearOpenStatus(OpenWaitingText());
+    emit OpenNotConfirmed();
+    ShowNoFile();
     ShowOpenStatus(OpenUnansweredText());
+}
+
+void CDialogPlayFolderList::WriteOffAnswers() {
+    // A wait more has passed without them: they are taken as lost, so that opens are
+    // matched with their answers again. No file is loaded until the next confirmation.
+    m_pOpenAnswerWait->stop();
+    m_nAnswersOwed = 0;
+    m_LastOpen.reset();
+}
+
+void CDialogPlayFolderList::ReceiverClosesPlayFile() {
+    if (!m_LastOpen) return;
+    m_LastOpen->closed = true;
+    m_LastOpen->logs = {};
+    if (!m_LastOpen->waited) return;
+    m_LastOpen->waited = false;
+    m_nOpenPending = -1;
+    ClearOpenStatus(OpenWaitingText());
+    emit OpenNotConfirmed();
+}
+
+void CDialogPlayFolderList::ForgetOpens() {
+    ReceiverClosesPlayFile();
+    WriteOffAnswers();
+    m_nOpenPending = -1;
 }
 
 void CDialogPlayFolderList::SendPlayGain(std::int16_t tenths) {
@@ -134,12 +203,7 @@ void CDialogPlayFolderList::SendPlayGain(std::int16_t tenths) {
                             sizeof gain, gain, Handle());
 }
 
-void CDialogPlayFolderList::CommitOpen() {
-    m_nOpenPending = -1;
-    if (!m_Pending) return;
-    PendingOpen opened = std::move(*m_Pending);
-    m_Pending.reset();
-    ClearOpenWaiting();
+void CDialogPlayFolderList::CommitOpen(SentOpen opened) {
     const PlayListEntry_t entry = opened.list[static_cast<std::size_t>(opened.index)];
     // A file list that arrived while the open waited ended the play list: the file is
     // loaded alone.
@@ -153,6 +217,8 @@ void CDialogPlayFolderList::CommitOpen() {
     m_nPlayCount = static_cast<int>(m_vecPlayList.size());
     m_App.m_pCtrlCtx->PlayListCount = m_nPlayCount;
     emit PlayListChanged();
+    // The file is known again: an open given up before is of the past.
+    ClearOpenStatus(OpenUnansweredText());
 
     m_strChosenName = entry.strName;
     m_strChosenPath = entry.strPath;
@@ -177,25 +243,17 @@ void CDialogPlayFolderList::CommitOpen() {
     }
 }
 
-void CDialogPlayFolderList::AbandonOpen() {
-    const bool waited = m_nOpenPending != -1 || m_Pending.has_value();
-    m_nOpenPending = -1;
-    if (m_Pending) {
-        PendingOpen before = std::move(*m_Pending);
-        m_Pending.reset();
-        ClearOpenWaiting();
-        qr::CQuorelMFC& link = m_App.Link();
-        link.EditDevStatus([&before](qr::DeviceStatus_t& s) {
-            std::copy(std::begin(before.playRepeat), std::end(before.playRepeat), std::begin(s.PlayRepeat));
-        });
-        link.RestorePlayPowerGPSLog(std::move(before.logs));
-        // The receiver plays the file it kept at the gain it had.
-        if (before.playGain != 0) {
-            link.SetDevStatusField(&qr::DeviceStatus_t::PlayGain, before.playGain);
-            SendPlayGain(before.playGain);
-        }
+void CDialogPlayFolderList::RestoreBefore(SentOpen& open) {
+    qr::CQuorelMFC& link = m_App.Link();
+    link.EditDevStatus([&open](qr::DeviceStatus_t& s) {
+        std::copy(std::begin(open.playRepeat), std::end(open.playRepeat), std::begin(s.PlayRepeat));
+    });
+    link.RestorePlayPowerGPSLog(std::move(open.logs));
+    // The receiver plays the file it kept at the gain it had.
+    if (open.playGain != 0) {
+        link.SetDevStatusField(&qr::DeviceStatus_t::PlayGain, open.playGain);
+        SendPlayGain(open.playGain);
     }
-    if (waited) emit OpenNotConfirmed();
 }
 
 bool CDialogPlayFolderList::IsOpenRefusal(std::uint32_t code) {
@@ -206,8 +264,8 @@ bool CDialogPlayFolderList::IsOpenRefusal(std::uint32_t code) {
 }
 
 void CDialogPlayFolderList::OnDeviceError(std::uint32_t code) {
-    if (m_nOpenPending == -1 || !IsOpenRefusal(code)) return;
-    AbandonOpen();
+    if (m_nAnswersOwed == 0 || !IsOpenRefusal(code)) return;
+    TakeAnswer(false);
 }
 
 void CDialogPlayFolderList::PlayNextFile() {
@@ -222,25 +280,51 @@ void CDialogPlayFolderList::PlayPrevFile() {
 }
 
 void CDialogPlayFolderList::OnFileOpened(qrplat::WPARAM reply) {
-    if (m_nOpenPending == -1) return;
-    // Anything but a confirmation: the receiver did not open the file, and nothing of it
-    // is taken (the dialog stays as it is).
-    if (reply != kOpenConfirmed) {
-        AbandonOpen();
+    // Anything but a confirmation: the receiver did not open the file.
+    TakeAnswer(reply == kOpenConfirmed);
+}
+
+void CDialogPlayFolderList::TakeAnswer(bool confirmed) {
+    // No open owes an answer (or it was taken as lost): nothing is taken from it.
+    if (m_nAnswersOwed == 0) return;
+    if (--m_nAnswersOwed > 0) {
+        // The answer to an open given up before the last one: what the receiver ends
+        // with is told by the last answer. The receiver is busy with them: the wait
+        // starts over.
+        m_pOpenAnswerWait->start();
         return;
     }
-    if (m_Pending && m_Pending->deleted) {
+    m_pOpenAnswerWait->stop();
+    if (!m_LastOpen) return;
+    SentOpen open = std::move(*m_LastOpen);
+    m_LastOpen.reset();
+    const bool waited = open.waited;
+    if (waited) {
+        m_nOpenPending = -1;
+        ClearOpenStatus(OpenWaitingText());
+    }
+    if (!confirmed) {
+        // The receiver kept the file it had. When that was the one loaded, it stays
+        // with everything it had and the dialog stays as it is; after a give-up no file
+        // is loaded, and none is now.
+        if (waited && !open.inDoubt) RestoreBefore(open);
+        if (waited) emit OpenNotConfirmed();
+        return;
+    }
+    if (open.closed) {
+        // Opened, then closed as the receiver left play or changed its drive.
+        if (waited) emit OpenNotConfirmed();
+        return;
+    }
+    if (open.deleted) {
         // Deleted while its open was on its way: the receiver opened it, then deleted
         // and closed it.
-        m_nOpenPending = -1;
-        m_Pending.reset();
-        ClearOpenWaiting();
-        emit OpenNotConfirmed();
-        ForgetDeletedChoice();
+        if (waited) emit OpenNotConfirmed();
+        ShowNoFile();
         return;
     }
-    CommitOpen();
-    qrplat::PostMessage(m_App.MainWndHandle(), WM_PLAY_FILE_SELECTED, 0, 0);
+    CommitOpen(std::move(open));
+    PostChoice();
     accept();  // hidden, as OK would
 }
 

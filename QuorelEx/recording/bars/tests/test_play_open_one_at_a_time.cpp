@@ -21,7 +21,7 @@
 #include "CQrStatusBar.h"
 #include "CTreeFolderListCtrl.h"
 #include "IPrompter.h"
-#include "ContinuousPlayTestSupport.h"
+#include "PlayOpenTestSupport.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "ShellIds.h"
 
@@ -30,55 +30,6 @@ namespace {
 
 using namespace qrex::bars;
 namespace fs = std::filesystem;
-
-// Each file has its own length, so the stand-in's status tells which one it holds.
-const char* const kFiles[] = {"rec_a", "rec_b", "rec_c", "rec_d"};
-constexpr std::uint32_t kFileSeconds[] = {7, 5, 4, 6};
-
-QString Qpj(const char* base) { return QString::fromLatin1(base) + QStringLiteral(".qpj"); }
-
-std::uint32_t SecondsOf(const QString& name) {
-    for (int i = 0; i < 4; ++i)
-        if (Qpj(kFiles[i]) == name) return kFileSeconds[i];
-    return 0;
-}
-
-class PlayOpenFixture : public ContinuousPlayFixture {
-protected:
-    // The four files as the play list, rec_a loaded and stopped.
-    void Start(std::uint32_t catalog) {
-        secondGeneration = catalog != kFirstGeneration;
-        for (int i = 0; i < 4; ++i) Seed({kFiles[i]}, static_cast<int>(kFileSeconds[i]));
-        StartConnected(catalog, kSecondMs);
-        ASSERT_FALSE(HasFatalFailure());
-        Command(secondGeneration ? qrex::ID_MODE2_PLAY : qrex::ID_MODE_PLAY);
-        ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::Play; }));
-        OpenByClicks({Qpj("rec_a"), Qpj("rec_b"), Qpj("rec_c"), Qpj("rec_d")}, 4);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(Buttons(), "EEDEE");
-    }
-
-    // Open, Play, Stop, Prev, Next: E enabled, D disabled.
-    std::string Buttons() {
-        std::string s;
-        for (int id : {IDC_PLAY_OPEN, IDC_PLAY_PLAY, IDC_PLAY_STOP, IDC_PLAY_PREV, IDC_PLAY_NEXT})
-            s += PlayBar().IsButtonEnabled(id) ? 'E' : 'D';
-        return s;
-    }
-
-    // Open Files, Delete, Copy of the play-folder list.
-    std::string FileButtons() {
-        std::string s;
-        for (QPushButton* b : {Folders().m_pOpenFiles, Folders().m_pDelete, Folders().m_pCopy})
-            s += b->isEnabled() ? 'E' : 'D';
-        return s;
-    }
-
-    void RemoveFromDrive(const char* base) {
-        for (const auto& f : fs::directory_iterator(DriveRecordFolder('D')))
-            if (f.path().stem() == base) fs::remove(f.path());
-    }
-};
 
 // The open that waits, and what the user clicks meanwhile.
 enum class Then { OpenFiles, Next };
@@ -100,10 +51,8 @@ TEST_P(SecondOpen, WhileOneWaitsIsRefusedAndTheBarShowsWhatTheStandInOpened) {
     ASSERT_FALSE(HasFatalFailure());
 
     // rec_c alone checked in the list.
-    ClickPlayButton(IDC_PLAY_OPEN);
-    ASSERT_TRUE(Folders().isVisible());
-    for (const char* base : {"rec_a", "rec_b", "rec_d"}) ClickRow(Qpj(base));
-    ASSERT_EQ(Folders().CheckedNames(), QStringList{Qpj("rec_c")});
+    CheckOnly({"rec_c"});
+    ASSERT_FALSE(HasFatalFailure());
     const char* secondFile = row.then == Then::OpenFiles ? "rec_d" : "rec_b";
     if (row.firstRefused) {
         sim->InjectFailure(Id(qr::CMD_FILE_OPEN, qr::CMD2_FILE_OPEN));
@@ -192,8 +141,10 @@ TEST_F(OpenWaiting, ADeleteWhileItsOpenWaitsLeavesNoFile) {
     EXPECT_EQ(Buttons(), "EDDDD");
 }
 
-// The answer to an open is lost: the open is given up after its wait, what was loaded
-// stays, and the next Open Files goes out and loads what the stand-in opens.
+// The answer to an open is lost: the open is given up after its wait and no file is
+// loaded (the stand-in opened rec_c, which the program cannot know); a wait more and the
+// answer is taken as lost, and the next Open Files goes out and loads what the stand-in
+// opens.
 TEST_F(OpenWaiting, ALostAnswerEndsTheWaitAndTheNextOpenGoesOut) {
     Start(kFirstGeneration);
     ASSERT_FALSE(HasFatalFailure());
@@ -210,8 +161,9 @@ TEST_F(OpenWaiting, ALostAnswerEndsTheWaitAndTheNextOpenGoesOut) {
     ASSERT_TRUE(WaitUntil([&] { return Folders().m_nOpenPending == -1; }));
     sim->SetSilent(false);
     EXPECT_EQ(frame->StatusBar()->PaneText(0), qrex::CDialogPlayFolderList::OpenUnansweredText());
-    EXPECT_EQ(Folders().m_strChosenName.toStdString(), "rec_a.qpj");
-    EXPECT_EQ(PlayBar().m_strPlayFile.toStdString(), "rec_a.qpj");
+    EXPECT_EQ(Folders().m_strChosenName.toStdString(), "None");
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Folders().AnswersOwed() == 0; }));
 
     ASSERT_TRUE(Folders().isVisible());
     QTest::mouseClick(Folders().m_pOpenFiles, Qt::LeftButton);
