@@ -78,6 +78,7 @@ const char* kHelp =
     "\n"
     "Console (standard input): drop [2|48], echo, error CODE, limit [152|153],\n"
     "rate N, disk TOTAL FREE, overload, trigger, bbend, storage, fail CMD,\n"
+    "lose CMD (the next answer to that command never leaves),\n"
     "fix on|off, malformed on|off, silent on|off (nothing more goes out, not even\n"
     "a drop message, as when the receiver loses power), hold on|off (commands wait\n"
     "unhandled and unanswered, as on a busy receiver; off handles them in their\n"
@@ -238,6 +239,8 @@ void RunCommand(qrsim::CReceiverSim& sim, const std::string& line) {
         sim.SendStorageChanged();
     } else if (word == "fail" && in >> a) {
         sim.InjectFailure(a);
+    } else if (word == "lose" && in >> a) {
+        sim.LoseNextAnswer(a);
     } else if (word == "fix" && in >> word) {
         sim.SetGpsFix(word == "on");
     } else if (word == "silent" && in >> word) {
