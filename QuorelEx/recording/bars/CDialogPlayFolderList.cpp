@@ -513,13 +513,41 @@ void CDialogPlayFolderList::OnNameEdited(int row, const QString& text) {
     if (!IsPlainFileName(text) || folder.size() + text.size() > kMaxPathUnits) return;
     m_nRenameRow = row;
     m_strRenameTo = text;
-    SendPath(qr::CMD_RENAME_FROM, folder + m_pList->Text(row, COL_NAME));
-    SendPath(qr::CMD_RENAME_TO, folder + text);
+    m_strRenameFromPath = folder + m_pList->Text(row, COL_NAME);
+    m_strRenameToPath = folder + text;
+    SendPath(qr::CMD_RENAME_FROM, m_strRenameFromPath);
+    SendPath(qr::CMD_RENAME_TO, m_strRenameToPath);
 }
 
 void CDialogPlayFolderList::OnFileRenameDone(qrplat::WPARAM reply) {
-    if (reply == kOpenConfirmed && m_nRenameRow >= 0) m_pList->SetText(m_nRenameRow, COL_NAME, m_strRenameTo);
+    if (reply == kOpenConfirmed && m_nRenameRow >= 0) {
+        m_pList->SetText(m_nRenameRow, COL_NAME, m_strRenameTo);
+        FollowRename(m_strRenameFromPath, m_strRenameToPath, m_strRenameTo);
+    }
     m_nRenameRow = -1;
+}
+
+void CDialogPlayFolderList::FollowRename(const QString& fromPath, const QString& toPath, const QString& newName) {
+    const QStringList renamed = {fromPath};
+    const bool loaded = !m_strChosenPath.isEmpty() && IsAmong(renamed, m_strChosenPath);
+    const bool opening =
+        m_LastOpen && IsAmong(renamed, m_LastOpen->list[static_cast<std::size_t>(m_LastOpen->index)].strPath);
+    if (loaded || opening) {
+        DropFromPlayLists(renamed);
+        return;
+    }
+    auto follow = [&](std::vector<PlayListEntry_t>& list) {
+        bool changed = false;
+        for (PlayListEntry_t& e : list) {
+            if (!SamePath(e.strPath, fromPath)) continue;
+            e.strPath = toPath;
+            e.strName = newName;
+            changed = true;
+        }
+        return changed;
+    };
+    if (m_LastOpen) follow(m_LastOpen->list);
+    if (follow(m_vecPlayList)) emit PlayListChanged();
 }
 
 void CDialogPlayFolderList::OnCopy() { m_pDlgCopy->RunModal(); }

@@ -169,6 +169,8 @@ public:
     int m_nCheckedCount = 0;
     int m_nRenameRow = -1;
     QString m_strRenameTo;
+    // The paths of the rename on its way, old and new.
+    QString m_strRenameFromPath, m_strRenameToPath;
     int m_bRootRequested = 0;
     int m_nRole = kRoleOpen;
     int m_bRefreshFiles = 0;
@@ -235,6 +237,9 @@ private:
     void PostChoice();
     // Deleted play files leave the play list and the open on its way.
     void DropFromPlayLists(const QStringList& deletedPaths);
+    // A renamed play file: the play lists reach it by its new name; loaded or on its
+    // way to be, it is gone as after a delete (the receiver closes a file it renames).
+    void FollowRename(const QString& fromPath, const QString& toPath, const QString& newName);
     void SendPlayGain(std::int16_t tenths);
     void Layout();
     void SetFileButtons(bool enabled);
