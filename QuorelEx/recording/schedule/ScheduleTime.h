@@ -11,8 +11,9 @@ namespace qrex {
 
 // The years a schedule's start and end may lie in, local time. The schedule timers
 // count nanoseconds in 64 bits, which carries them to April 2262 and no further; from
-// 1970 on a moment's count of seconds is never negative, where the C library's -1
-// would double as its failure.
+// 1970 on a moment's count of seconds is negative at most in the first hours of that
+// year east of Greenwich, where a moment of -1 is told from a failed reading by its
+// fields.
 inline constexpr int kScheduleFirstYear = 1970;
 inline constexpr int kScheduleLastYear = 2261;
 
