@@ -47,20 +47,17 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
     const WndHandle main = m_MainWnd.load();
     const bool gen2 = IsSecondGeneration();
     auto setRunState = [&](std::uint32_t state) { SetDevStatusField(&DeviceStatus_t::RunState, state); };
-    // A play reply that comes after the host has left play (a late or repeated datagram)
-    // must not take the idle state of capture or full band back. The mode is read under
-    // the record's lock, which the switch takes after storing the mode.
-    auto setPlayRunState = [&](std::uint32_t state) {
+    // A report of play's (a play or file-open reply) that comes after the host has left
+    // play, a late or repeated datagram, must not take the idle state of capture or full
+    // band back; likewise a record-end report that comes in play says nothing of the file
+    // there. The mode is read under the record's lock, which the switch takes after
+    // storing the mode.
+    auto setRunStateIn = [&](bool play, std::uint32_t state) {
         EditDevStatus([&](DeviceStatus_t& s) {
-            if (c.RecordPlayMode.load() == MODE_PLAY) s.RunState = state;
+            if ((c.RecordPlayMode.load() == MODE_PLAY) == play) s.RunState = state;
         });
     };
-    // Likewise a record-end report that comes in play says nothing of the file there.
-    auto setCaptureRunState = [&](std::uint32_t state) {
-        EditDevStatus([&](DeviceStatus_t& s) {
-            if (c.RecordPlayMode.load() != MODE_PLAY) s.RunState = state;
-        });
-    };
+    auto setPlayRunState = [&](std::uint32_t state) { setRunStateIn(true, state); };
 
     switch (p.CmdId) {
     case CMD_DISCOVER: OnDiscoveryReply(p); break;
@@ -96,7 +93,7 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
     case CMD_RECORD_END:
     case CMD2_RECORD_END:
         Post(ReplyWnd(p.CmdId == CMD_RECORD_END ? CMD_RECORD_START : CMD2_RECORD_START), WM_RECORD_STATE, 4);
-        setCaptureRunState(RUN_PREVIEW);
+        setRunStateIn(false, RUN_PREVIEW);
         break;
     case CMD_STATE6:
     case CMD2_STATE6: setRunState(RUN_STATE6); break;

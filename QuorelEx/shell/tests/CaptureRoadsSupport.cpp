@@ -55,15 +55,6 @@ void CaptureRoadsFixture::RecordWithTheBar(const QString& name) {
     }));
 }
 
-bool CaptureRoadsFixture::WaitForArrival(std::uint32_t cmd, std::size_t from) {
-    return WaitUntil([&] {
-        const auto journal = sim->Journal();
-        for (std::size_t i = from; i < journal.size(); ++i)
-            if (journal[i].cmd == cmd) return true;
-        return false;
-    });
-}
-
 void CaptureRoadsFixture::ExpectNextFrameDrawn(const char* where, int ms) {
     // Whatever the stand-in sent before (a late reply among it) is taken first, so that
     // only a frame after it can take the request.

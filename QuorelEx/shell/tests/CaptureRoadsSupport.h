@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <cstddef>
 #include <cstdint>
 
 #include "PlaybackTestSupport.h"
@@ -38,10 +37,6 @@ protected:
     // Types the name into the record bar, clicks Record and waits until the stand-in
     // records and the bar shows it.
     void RecordWithTheBar(const QString& name);
-
-    // Waits, running events, until the stand-in has taken a command with this id since
-    // the journal held `from` entries.
-    bool WaitForArrival(std::uint32_t cmd, std::size_t from);
 
     // The next frames the stand-in sends are drawn (the spectrum and full-band handlers
     // take a peak search request only when they draw), within `ms`.

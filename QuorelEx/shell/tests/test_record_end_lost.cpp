@@ -81,7 +81,7 @@ protected:
             ProcessEvents();
         }
         ASSERT_TRUE(recorded) << "the schedule never recorded";
-        ASSERT_TRUE(WaitForArrival(RecordEndCommand(), from));
+        ASSERT_TRUE(WaitUntil([&] { return ReceivedSince(from, RecordEndCommand()); }));
         ASSERT_TRUE(scheduler->OnClose());
         scheduler.reset();
     }
@@ -106,7 +106,7 @@ TEST_P(RecordEndLostTest, CaptureDrawsTheSchedulerOpensAndFullBandDraws) {
     }
     ASSERT_FALSE(HasFatalFailure());
     // The receiver took the record end and streams again; its answer never came.
-    ASSERT_TRUE(WaitForArrival(RecordEndCommand(), from));
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedSince(from, RecordEndCommand()); }));
     ASSERT_TRUE(WaitUntil([&] { return sim->Recording() == qrsim::SimRecordKind::None; }));
     ASSERT_TRUE(SettleIfConnected());
     if (row.then != Then::Wait) {

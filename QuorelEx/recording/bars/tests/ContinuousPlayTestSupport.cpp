@@ -29,12 +29,6 @@ void ContinuousPlayFixture::StartWithPlayList(std::uint32_t catalog) {
     ASSERT_EQ(Ctx().PlayContinuous.load(), 1);
 }
 
-bool ContinuousPlayFixture::ReceivedSince(std::size_t from, std::uint32_t cmd) const {
-    const auto journal = sim->Journal();
-    return std::any_of(journal.begin() + static_cast<std::ptrdiff_t>(std::min(from, journal.size())), journal.end(),
-                       [cmd](const qrsim::SimJournalEntry& e) { return e.cmd == cmd; });
-}
-
 bool ContinuousPlayFixture::ReceivedAfter(std::uint32_t first, std::uint32_t cmd) const {
     const auto journal = sim->Journal();
     bool seen = false;

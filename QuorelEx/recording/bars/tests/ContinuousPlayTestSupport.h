@@ -25,8 +25,6 @@ protected:
     void StartWithPlayList(std::uint32_t catalog = kFirstGeneration);
     // A command's id in the generation started.
     std::uint32_t Id(std::uint32_t first, std::uint32_t second) const { return secondGeneration ? second : first; }
-    // Whether the stand-in received the command at or after a place in its journal.
-    bool ReceivedSince(std::size_t from, std::uint32_t cmd) const;
     // Whether it received `cmd` after `first`, both since the mark.
     bool ReceivedAfter(std::uint32_t first, std::uint32_t cmd) const;
     // A step to another file has sent its stop and the receiver's answer to it has been

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include "BarIds.h"
@@ -262,6 +263,12 @@ int PlaybackFixture::LastPlaySecond(const RecordingMapPage& page) {
         if (it->name == QLatin1String("Update_Play")) return it->text.split(QLatin1Char(',')).value(kSecondField).toInt();
     }
     return -1;
+}
+
+bool PlaybackFixture::ReceivedSince(std::size_t from, std::uint32_t cmd) const {
+    const auto journal = sim->Journal();
+    return std::any_of(journal.begin() + static_cast<std::ptrdiff_t>(std::min(from, journal.size())), journal.end(),
+                       [cmd](const qrsim::SimJournalEntry& e) { return e.cmd == cmd; });
 }
 
 QString PlaybackFixture::Shot(QWidget* widget, const QString& name) {

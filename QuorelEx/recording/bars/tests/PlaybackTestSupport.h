@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -44,6 +45,8 @@ protected:
     std::filesystem::path DriveRecordFolder(char letter) const;
     // Recording pairs of `seconds` seconds each in D:'s record folder.
     void Seed(const std::vector<std::string>& bases, int seconds);
+    // Whether the stand-in received the command at or after a place in its journal.
+    bool ReceivedSince(std::size_t from, std::uint32_t cmd) const;
     // A menu command, as the user picks it (it must be enabled).
     void Command(qrplat::UINT command);
     // The power, GPS, I/Q and spectrum views with their graphs.
