@@ -325,6 +325,10 @@ private:
     // Kept between spectrum frames for the record bar's elapsed time.
     std::int32_t m_nLastLogIndex = 0;
     std::uint32_t m_nLastRunState = 0;
+    // The wait box's modal loop runs inside OnWaitBoxShow; a show that came while that
+    // loop was returning from a close runs the box again once it has returned.
+    bool m_bWaitBoxRunning = false;
+    bool m_bWaitBoxShowAgain = false;
     // A stopped recording whose record-end answer is overdue (watched on the render tick).
     CRecordEndWait m_RecordEndWait;
     // The last valid GPS position, for sentences without a fix.

@@ -2,6 +2,7 @@
 // commands, the IP combo's command and its history, the link-state messages and their
 // follow-ups, and the wait box.
 #include <QAction>
+#include <QPointer>
 
 #include <sys/resource.h>
 
@@ -307,14 +308,30 @@ qrplat::LRESULT CMainFrame::OnToolbarReset(qrplat::UINT toolbarId) {
 // ------------------------------------------------------------------ wait box
 
 void CMainFrame::OnWaitBoxShow() {
-    // A second request while the box is up does nothing; the box's own loop runs here
-    // until it closes.
-    if (m_dlgWaitMessage->isVisible()) return;
-    m_dlgWaitMessage->exec();
+    // The box's own loop runs here until it closes. A request while the box is up does
+    // nothing. One that comes after a close, while that loop is still returning (the
+    // close and the show were handled in one pass of it), cannot run the box inside it:
+    // the box runs again here once the loop has returned.
+    if (m_bWaitBoxRunning) {
+        if (!m_dlgWaitMessage->isVisible()) m_bWaitBoxShowAgain = true;
+        return;
+    }
+    const QPointer<CMainFrame> self(this);  // the frame may go while the loop runs
+    m_bWaitBoxRunning = true;
+    do {
+        m_bWaitBoxShowAgain = false;
+        m_dlgWaitMessage->exec();
+        if (self.isNull()) return;
+    } while (m_bWaitBoxShowAgain);
+    m_bWaitBoxRunning = false;
 }
 
 void CMainFrame::OnWaitBoxClose() {
-    if (m_dlgWaitMessage->isVisible()) m_dlgWaitMessage->close();
+    if (m_dlgWaitMessage->isVisible()) {
+        m_dlgWaitMessage->close();
+    } else {
+        m_bWaitBoxShowAgain = false;  // a show still waiting for the loop to return is taken back
+    }
 }
 
 }  // namespace qrex

@@ -15,6 +15,7 @@
 #include "CQtPrompter.h"
 #include "ShellIds.h"
 #include "ShellTestSupport.h"
+#include "StandInLink.h"
 #include "connection/CDialogWaitMessage.h"
 #include "connection/ReceiverVersionGate.h"
 #include "platform/MessageRouter.h"
@@ -301,6 +302,64 @@ TEST_F(ConnectionUiTest, WaitBoxShowsOnceAndClosesOnItsMessage) {
     EXPECT_FALSE(frame->m_dlgWaitMessage->isVisible());
     // A close with no box up does nothing.
     qrplat::SendMessage(frame->Handle(), WM_WAITBOX_CLOSE, 0, 0);
+}
+
+// Requests posted together reach the frame in one pass of its loop, as when a play
+// file's power log ends just before a report asks for the box: the close and the next
+// show are then handled while the box's loop is still returning. Every show is
+// honoured in its order unless a later close takes it back.
+TEST_F(ConnectionUiTest, WaitBoxRequestsPostedTogetherAreHonouredInTheirOrder) {
+    constexpr qrplat::UINT kShow = WM_WAITBOX_SHOW, kClose = WM_WAITBOX_CLOSE;
+    constexpr qrplat::UINT kProbe = WM_USER + 4000;  // handled after every request before it
+    const struct {
+        const char* name;
+        std::vector<qrplat::UINT> requests;
+        bool upAfterAll;
+        int shows;
+    } cases[] = {
+        {"show close show", {kShow, kClose, kShow}, true, 2},
+        {"show close show close", {kShow, kClose, kShow, kClose}, false, 1},
+        {"show close show close show", {kShow, kClose, kShow, kClose, kShow}, true, 2},
+        {"show show close", {kShow, kShow, kClose}, false, 1},
+        {"show show", {kShow, kShow}, true, 1},
+    };
+    CDialogWaitMessage* box = frame->m_dlgWaitMessage;
+    box->m_nKeyMode = 2;  // no closing by itself
+    struct ShowSpy : QObject {
+        int shows = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            shows += e->type() == QEvent::Show ? 1 : 0;
+            return false;
+        }
+    } spy;
+    box->installEventFilter(&spy);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spy.shows = 0;
+        bool probed = false;
+        bool upAfterAll = false;
+        frame->MessageTarget()->On(kProbe, [&](qrplat::WPARAM, qrplat::LPARAM) -> qrplat::LRESULT {
+            probed = true;
+            return 0;
+        });
+        // Once every request is handled, a box that is up is seen from inside its loop and
+        // then closed, so the test goes on.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!probed || !box->isVisible()) return;
+            upAfterAll = true;
+            watch.stop();
+            qrplat::PostMessage(frame->Handle(), kClose, 0, 0);
+        });
+        watch.start(5);
+        for (qrplat::UINT r : c.requests) qrplat::PostMessage(frame->Handle(), r, 0, 0);
+        qrplat::PostMessage(frame->Handle(), kProbe, 0, 0);
+        // Returns only once every loop of the box has returned.
+        ASSERT_TRUE(PumpUntil([&] { return probed && !box->isVisible(); }));
+        EXPECT_EQ(upAfterAll, c.upAfterAll);
+        EXPECT_EQ(spy.shows, c.shows);
+    }
+    box->removeEventFilter(&spy);
 }
 
 // ------------------------------------------------------------------ hooks of the demo

@@ -38,6 +38,18 @@ protected:
     }
 };
 
+// Counts the times a window was hidden.
+class HideSpy : public QObject {
+public:
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) ++hides;
+        return false;
+    }
+};
+
 inline constexpr double kFastSecondMs = 100;
 
 class BarsFixture : public ShellFixture {

@@ -344,11 +344,18 @@ TEST_F(PlayFolderEndToEnd, ReportOfTheOpenedRecording) {
     EXPECT_EQ(prompter.texts, (QStringList{"Select Play File.", "Select Play File."}));
     EXPECT_EQ(frame->m_bReportIdle.load(), 1);
 
+    // The opened file's log comes with the wait box of its own; the reports below start
+    // once that log is over, its box up and down again.
+    CDialogWaitMessage* box = frame->m_dlgWaitMessage;
+    qrtest::HideSpy boxHides;
+    box->installEventFilter(&boxHides);
     OpenRecordFolder();
     Check({"rec_a.qpj"});
     f.OnOpenFiles();
     ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("rec_a.qpj"); }));
     ASSERT_TRUE(WaitUntil([&] { return report.TakeInput().seconds.size() == 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return boxHides.hides >= 1 && !box->isVisible(); }));
+    box->removeEventFilter(&boxHides);
 
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("play_report.xlsx"));
     QFile::remove(path);
@@ -378,7 +385,6 @@ TEST_F(PlayFolderEndToEnd, ReportOfTheOpenedRecording) {
     const QString cancelled = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("play_report_cancelled.xlsx"));
     QFile::remove(cancelled);
     prompter.fileAnswers.push_back(cancelled);
-    CDialogWaitMessage* box = frame->m_dlgWaitMessage;
     bool pressed = false;
     QTimer escape;
     QObject::connect(&escape, &QTimer::timeout, [&] {
