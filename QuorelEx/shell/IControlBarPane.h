@@ -30,6 +30,10 @@ public:
     virtual void EnterRecordMode(bool secondGeneration) = 0;
     virtual void EnterPlayMode(bool secondGeneration) = 0;
 
+    // The record bar shows the receiver's run state again: the recording look while it
+    // records, else the idle look.
+    virtual void ShowRecordState() {}
+
     // Entering capture or full band: the play-folder dialog and the play-time entry go.
     virtual void HidePlayDialogs() {}
 

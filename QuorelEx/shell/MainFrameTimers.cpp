@@ -95,9 +95,17 @@ void CMainFrame::EndOverdueRecordStop() {
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     // Read under the record's lock, as the link moves it: a report that came meanwhile
     // is the receiver's word, and play's states are play's.
-    link.EditDevStatus([&c](qr::DeviceStatus_t& s) {
-        if (s.RunState == qr::RUN_RECORD_STOPPED && c.RecordPlayMode.load() != qr::MODE_PLAY) s.RunState = qr::RUN_PREVIEW;
+    bool taken = false;
+    link.EditDevStatus([&c, &taken](qr::DeviceStatus_t& s) {
+        if (s.RunState != qr::RUN_RECORD_STOPPED || c.RecordPlayMode.load() == qr::MODE_PLAY) return;
+        s.RunState = qr::RUN_PREVIEW;
+        taken = true;
     });
+    // Full band's disabled record bar shows the receiver's state, whichever window had
+    // the stop report.
+    if (taken && c.RecordPlayMode.load() == qr::MODE_FULLBAND && m_pCtrlBarPane != nullptr) {
+        m_pCtrlBarPane->ShowRecordState();
+    }
 }
 
 void CMainFrame::OnSessionChange(int event) { m_App.m_bRenderEnabled = event == kSessionRemoteDisconnect ? 0 : 1; }

@@ -270,15 +270,18 @@ qrplat::LRESULT CDumpRecordBar::OnRecordNameReply(qrplat::WPARAM reply, qrplat::
 }
 
 qrplat::LRESULT CDumpRecordBar::OnRecordState(qrplat::WPARAM state) {
-    if (m_App.m_pCtrlCtx->RecordPlayMode.load() != qr::MODE_CAPTURE) return 0;
+    // Full band shows this bar disabled, with the look of the receiver's recording: it
+    // follows the reports there too. The record end stays capture's: in full band the
+    // frame takes the idle state once the stopped state has stood its wait.
+    const std::int32_t mode = m_App.m_pCtrlCtx->RecordPlayMode.load();
+    if (mode != qr::MODE_CAPTURE && mode != qr::MODE_FULLBAND) return 0;
     if (state == kRecordStarted) {
         ShowRecordingLook();
     } else if (state == kRecordStopped) {
-        SetButtonDisabled(Button(IDC_REC_STOP), true);
-        SetButtonDisabled(Button(IDC_REC_RECORD), false);
-        m_editName->setReadOnly(false);
-        UpdateData(false);
-        SendEmpty(m_App, m_App.IsSecondGeneration() ? qr::CMD2_RECORD_END : qr::CMD_RECORD_END, Handle());
+        SetIdleState();
+        if (mode == qr::MODE_CAPTURE) {
+            SendEmpty(m_App, m_App.IsSecondGeneration() ? qr::CMD2_RECORD_END : qr::CMD_RECORD_END, Handle());
+        }
     }
     return 0;
 }

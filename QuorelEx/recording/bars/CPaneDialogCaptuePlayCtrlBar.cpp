@@ -120,6 +120,8 @@ void CPaneDialogCaptuePlayCtrlBar::EnterPlayMode(bool secondGeneration) {
     }
 }
 
+void CPaneDialogCaptuePlayCtrlBar::ShowRecordState() { m_dlgRecordBar.ShowReceiverState(); }
+
 void CPaneDialogCaptuePlayCtrlBar::HidePlayDialogs() {
     if (m_pPlayFolderList) m_pPlayFolderList->hide();
     if (CDialogPlayTimeSet* timeSet = m_dlgPlayBar.TimeSetDialog()) timeSet->hide();

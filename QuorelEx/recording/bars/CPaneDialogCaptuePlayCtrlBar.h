@@ -41,6 +41,7 @@ public:
     void ShowPlayBar() override;
     void EnterRecordMode(bool secondGeneration) override;
     void EnterPlayMode(bool secondGeneration) override;
+    void ShowRecordState() override;
     void HidePlayDialogs() override;
     void EnableBars() override;
     void ResetBars() override;

@@ -1,13 +1,15 @@
 // A recording made with the record bar goes on on the receiver while the user visits
 // another mode and comes back to capture. The bar shows it: Stop is live and stops it,
 // Record is off, and nothing offers to delete, or deletes, the file being written, not
-// even a file-exists answer that comes meanwhile.
+// even a file-exists answer that comes meanwhile. A recording that ends while another
+// mode is shown leaves the bar idle.
 #include <QLineEdit>
 #include <QTest>
 
 #include "BarIds.h"
 #include "CDumpRecordBar.h"
 #include "CKbcButton.h"
+#include "CMainFrame.h"
 #include "CaptureRoadsSupport.h"
 #include "QuorelMFC/CQuorelMFC.h"
 
@@ -81,6 +83,74 @@ TEST_P(RecordingAcrossModesTest, StopIsLiveAndNoDeleteReachesTheRunningFile) {
     EXPECT_TRUE(SinceWith(qr::CMD_FILE_DELETE).empty());
 }
 
+// The recording ends while Full Band shows the bar: the receiver's disk limit stops it
+// (its stop report comes to the bar), or a stop report reaches no window (the window
+// that started the recording has gone) and the frame's wait for the record-end answer
+// takes the idle state. Either way the disabled bar shows the idle look, and back in
+// capture Record records again.
+enum class StopReport { ToTheBar, ToNoWindow };
+
+struct EndRow {
+    const char* name;
+    std::uint32_t catalog;
+    StopReport report;
+};
+void PrintTo(const EndRow& r, std::ostream* os) { *os << r.name; }
+
+class RecordingEndsInFullBandTest : public CaptureRoadsFixture, public ::testing::WithParamInterface<EndRow> {
+protected:
+    void SetUp() override {
+        CaptureRoadsFixture::SetUp();
+        UseGeneration(GetParam().catalog);
+    }
+    std::uint32_t StartCommand() const { return Second() ? qr::CMD2_RECORD_START : qr::CMD_RECORD_START; }
+    std::uint32_t StopCommand() const { return Second() ? qr::CMD2_RECORD_STOP : qr::CMD_RECORD_STOP; }
+};
+
+TEST_P(RecordingEndsInFullBandTest, TheBarShowsTheIdleLookAndRecordWorksBackInCapture) {
+    StartStreamingInCapture(kSecondMs);
+    ASSERT_FALSE(HasFatalFailure());
+    RecordWithTheBar(QString::fromLatin1(kName));
+    ASSERT_FALSE(HasFatalFailure());
+    Command(FullBandCommand());
+    ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::FullBand; }));
+    ASSERT_TRUE(SettleIfConnected());
+    ASSERT_EQ(sim->Recording(), qrsim::SimRecordKind::Manual);
+    ASSERT_FALSE(RecordBar().Button(IDC_REC_STOP)->m_bDisabled) << "full band shows the recording";
+    Mark();
+
+    if (GetParam().report == StopReport::ToTheBar) {
+        // Without the render tick the frame's wait never ends the stopped state: only
+        // the report can move the bar.
+        frame->KillTimer(qrex::CMainFrame::kTimerRender);
+        sim->SendRecordLimit(qr::RW_RECORD_LIMIT2);  // the console's "limit 153"
+    } else {
+        link->QrSetWindowHandleFromCmd(StartCommand(), qrplat::kNullWnd);
+        link->QrAddCmd(StopCommand(), qr::RW_REQUEST, 0, nullptr, qrplat::kNullWnd);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return sim->Recording() == qrsim::SimRecordKind::None; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return RecordBar().Button(IDC_REC_STOP)->m_bDisabled && !RecordBar().Button(IDC_REC_RECORD)->m_bDisabled;
+    })) << "the bar still shows a recording";
+    EXPECT_FALSE(RecordBar().NameEdit()->isReadOnly());
+    EXPECT_FALSE(RecordBar().isEnabled());
+    Shot(&RecordBar(), QStringLiteral("record-bar-ended-in-full-band-%1.png").arg(QString::fromLatin1(GetParam().name)));
+    EXPECT_TRUE(SinceWith(RecordEndCommand()).empty()) << "full band sends no record end";
+    if (GetParam().report == StopReport::ToTheBar) {
+        EXPECT_EQ(Live().RunState, qr::RUN_RECORD_STOPPED) << "the report, not the wait, moved the bar";
+    }
+
+    Command(CaptureCommand());
+    ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::Capture; }));
+    ASSERT_TRUE(SettleIfConnected());
+    EXPECT_TRUE(RecordBar().isEnabled());
+    RecordWithTheBar(QStringLiteral("again"));
+    ASSERT_FALSE(HasFatalFailure());
+    Click(RecordBar().Button(IDC_REC_STOP));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitUntil([&] { return sim->Recording() == qrsim::SimRecordKind::None; }));
+}
+
 constexpr std::uint32_t kFirst = CaptureRoadsFixture::kFirstGeneration;
 constexpr std::uint32_t kSecond = CaptureRoadsFixture::kSecondGeneration;
 
@@ -90,6 +160,13 @@ INSTANTIATE_TEST_SUITE_P(BothGenerations, RecordingAcrossModesTest,
                                            Row{"Second_Play", kSecond, Visit::Play},
                                            Row{"Second_FullBand", kSecond, Visit::FullBand}),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(BothGenerations, RecordingEndsInFullBandTest,
+                         ::testing::Values(EndRow{"First_ReportToTheBar", kFirst, StopReport::ToTheBar},
+                                           EndRow{"First_ReportToNoWindow", kFirst, StopReport::ToNoWindow},
+                                           EndRow{"Second_ReportToTheBar", kSecond, StopReport::ToTheBar},
+                                           EndRow{"Second_ReportToNoWindow", kSecond, StopReport::ToNoWindow}),
+                         [](const ::testing::TestParamInfo<EndRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qrtest

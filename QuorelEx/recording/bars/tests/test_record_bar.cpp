@@ -133,17 +133,28 @@ TEST_F(RecordBarTest, NameAcceptedStartsByGeneration) {
     }
 }
 
-TEST_F(RecordBarTest, StatesOutsideCaptureChangeNothing) {
+// Play leaves the hidden bar as it is; full band's disabled bar follows the receiver's
+// recording. Only capture answers a stop with the record end.
+TEST_F(RecordBarTest, StatesByModeMoveTheLookAndOnlyCaptureSendsTheRecordEnd) {
     StartCapture();
-    for (const std::int32_t mode : {qr::MODE_PLAY, qr::MODE_FULLBAND}) {
-        Ctx().RecordPlayMode = mode;
+    const struct {
+        std::int32_t mode;
+        bool follows;
+        bool recordEnd;
+    } cases[] = {{qr::MODE_PLAY, false, false}, {qr::MODE_FULLBAND, true, false}, {qr::MODE_CAPTURE, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Ctx().RecordPlayMode = c.mode;
         Mark();
         RecordBar().OnRecordState(kRecordStarted);
+        EXPECT_EQ(StopEnabled(), c.follows);
+        EXPECT_EQ(RecordEnabled(), !c.follows);
+        EXPECT_EQ(RecordBar().NameEdit()->isReadOnly(), c.follows);
+        RecordBar().OnRecordState(kRecordStopped);
         EXPECT_TRUE(RecordEnabled());
         EXPECT_FALSE(StopEnabled());
         EXPECT_FALSE(RecordBar().NameEdit()->isReadOnly());
-        RecordBar().OnRecordState(kRecordStopped);
-        EXPECT_TRUE(Since().empty());
+        EXPECT_EQ(SinceWith(qr::CMD_RECORD_END).size(), c.recordEnd ? 1U : 0U);
     }
     // In capture the same states switch the look; 4 changes nothing.
     Ctx().RecordPlayMode = qr::MODE_CAPTURE;
