@@ -10,11 +10,11 @@
 #include <csignal>
 #include <ctime>
 #include <cstdio>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "CSimConsoleLines.h"
 #include "QuorelMFC/LinkConfig.h"
 #include "QuorelMFC/QrProtocol.h"
 #include "receiversim/CReceiverSim.h"
@@ -287,18 +287,15 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     bool console = true;
-    std::string line;
+    qrsim::CSimConsoleLines lines(STDIN_FILENO);
     while (g_stop == 0) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
         if (!console || ::poll(&p, 1, 100) <= 0) {
             if (!console) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
-        if (!std::getline(std::cin, line)) {
-            console = false;  // standard input closed: run until a signal
-            continue;
-        }
-        RunCommand(sim, line);
+        // Standard input closed: run until a signal.
+        console = lines.Read([&sim](const std::string& line) { RunCommand(sim, line); });
     }
     sim.Stop();
     return 0;
