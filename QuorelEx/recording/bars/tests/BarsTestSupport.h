@@ -26,28 +26,21 @@ class CPaneDialogCaptuePlayCtrlBar;
 
 namespace qrtest {
 
-// Counts the key presses that reach a widget itself, as a child passes on what it ignores.
-class KeySpy : public QObject {
+// Counts the events of one type that reach a watched object itself (for key presses:
+// also those a child passes on because it ignores them).
+class EventCounter : public QObject {
 public:
-    int presses = 0;
+    explicit EventCounter(QEvent::Type type) : m_Type(type) {}
+    int count = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) ++presses;
+        if (event->type() == m_Type) ++count;
         return false;
     }
-};
 
-// Counts the times a window was hidden.
-class HideSpy : public QObject {
-public:
-    int hides = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Hide) ++hides;
-        return false;
-    }
+private:
+    QEvent::Type m_Type;
 };
 
 inline constexpr double kFastSecondMs = 100;

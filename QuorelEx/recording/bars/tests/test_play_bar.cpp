@@ -590,7 +590,7 @@ TEST_F(PlayBarTest, ContinuousBoxAndKeys) {
     link->SetDevStatusField(&qr::DeviceStatus_t::PlayIQRate, 10'000'000);
     PlayBar().RateEdit()->setText(QStringLiteral("10.000"));
     Settle();
-    KeySpy spy;
+    EventCounter spy(QEvent::KeyPress);
     Pane().installEventFilter(&spy);
     QWidget* const targets[] = {PlayBar().Button(IDC_PLAY_PLAY), PlayBar().Button(IDC_PLAY_NEXT), PlayBar().ContinuousBox(),
                                 PlayBar().RateEdit()};
@@ -600,7 +600,7 @@ TEST_F(PlayBarTest, ContinuousBoxAndKeys) {
             SCOPED_TRACE(::testing::Message() << target->metaObject()->className() << " key " << key);
             target->setFocus();
             QTest::keyClick(target, key);
-            EXPECT_EQ(spy.presses, 0);
+            EXPECT_EQ(spy.count, 0);
             EXPECT_TRUE(PlayBar().isVisible());
             EXPECT_TRUE(frame->isVisible());
         }

@@ -347,14 +347,14 @@ TEST_F(PlayFolderEndToEnd, ReportOfTheOpenedRecording) {
     // The opened file's log comes with the wait box of its own; the reports below start
     // once that log is over, its box up and down again.
     CDialogWaitMessage* box = frame->m_dlgWaitMessage;
-    qrtest::HideSpy boxHides;
+    qrtest::EventCounter boxHides(QEvent::Hide);
     box->installEventFilter(&boxHides);
     OpenRecordFolder();
     Check({"rec_a.qpj"});
     f.OnOpenFiles();
     ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("rec_a.qpj"); }));
     ASSERT_TRUE(WaitUntil([&] { return report.TakeInput().seconds.size() == 5; }));
-    ASSERT_TRUE(WaitUntil([&] { return boxHides.hides >= 1 && !box->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return boxHides.count >= 1 && !box->isVisible(); }));
     box->removeEventFilter(&boxHides);
 
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("play_report.xlsx"));

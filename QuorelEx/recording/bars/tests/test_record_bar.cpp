@@ -251,7 +251,7 @@ TEST_F(RecordBarTest, EscapeAndEnterAreSwallowedAnywhereInTheBar) {
     StartCapture();
     frame->show();
     RecordBar().NameEdit()->setText(QStringLiteral("kept"));
-    KeySpy spy;
+    EventCounter spy(QEvent::KeyPress);
     Pane().installEventFilter(&spy);
     QWidget* const targets[] = {RecordBar().NameEdit(), RecordBar().Button(IDC_REC_RECORD), RecordBar().Button(IDC_REC_STOP)};
     Mark();
@@ -260,7 +260,7 @@ TEST_F(RecordBarTest, EscapeAndEnterAreSwallowedAnywhereInTheBar) {
             SCOPED_TRACE(::testing::Message() << target->metaObject()->className() << " key " << key);
             target->setFocus();
             QTest::keyClick(target, key);
-            EXPECT_EQ(spy.presses, 0);  // the bar kept the key: no one above it saw it
+            EXPECT_EQ(spy.count, 0);  // the bar kept the key: no one above it saw it
             EXPECT_TRUE(RecordBar().isVisible());
             EXPECT_TRUE(Pane().isVisible());
             EXPECT_TRUE(frame->isVisible());
