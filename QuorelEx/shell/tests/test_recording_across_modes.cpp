@@ -83,21 +83,22 @@ TEST_P(RecordingAcrossModesTest, StopIsLiveAndNoDeleteReachesTheRunningFile) {
     EXPECT_TRUE(SinceWith(qr::CMD_FILE_DELETE).empty());
 }
 
-// The recording ends while Full Band shows the bar: the receiver's disk limit stops it
+// The recording ends while another mode is shown: the receiver's disk limit stops it
 // (its stop report comes to the bar), or a stop report reaches no window (the window
 // that started the recording has gone) and the frame's wait for the record-end answer
-// takes the idle state. Either way the disabled bar shows the idle look, and back in
-// capture Record records again.
+// takes the idle state. Full Band's disabled bar shows the idle look at once, and back
+// in capture the bar is idle and Record records again.
 enum class StopReport { ToTheBar, ToNoWindow };
 
 struct EndRow {
     const char* name;
     std::uint32_t catalog;
+    Visit visit;
     StopReport report;
 };
 void PrintTo(const EndRow& r, std::ostream* os) { *os << r.name; }
 
-class RecordingEndsInFullBandTest : public CaptureRoadsFixture, public ::testing::WithParamInterface<EndRow> {
+class RecordingEndsDuringAVisitTest : public CaptureRoadsFixture, public ::testing::WithParamInterface<EndRow> {
 protected:
     void SetUp() override {
         CaptureRoadsFixture::SetUp();
@@ -105,21 +106,29 @@ protected:
     }
     std::uint32_t StartCommand() const { return Second() ? qr::CMD2_RECORD_START : qr::CMD_RECORD_START; }
     std::uint32_t StopCommand() const { return Second() ? qr::CMD2_RECORD_STOP : qr::CMD_RECORD_STOP; }
+    bool BarIdle() {
+        return RecordBar().Button(IDC_REC_STOP)->m_bDisabled && !RecordBar().Button(IDC_REC_RECORD)->m_bDisabled &&
+               !RecordBar().NameEdit()->isReadOnly();
+    }
 };
 
-TEST_P(RecordingEndsInFullBandTest, TheBarShowsTheIdleLookAndRecordWorksBackInCapture) {
+TEST_P(RecordingEndsDuringAVisitTest, TheBarIsIdleAndRecordWorksBackInCapture) {
+    const EndRow& row = GetParam();
+    const bool fullBand = row.visit == Visit::FullBand;
     StartStreamingInCapture(kSecondMs);
     ASSERT_FALSE(HasFatalFailure());
     RecordWithTheBar(QString::fromLatin1(kName));
     ASSERT_FALSE(HasFatalFailure());
-    Command(FullBandCommand());
-    ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::FullBand; }));
+    Command(fullBand ? FullBandCommand() : PlayCommand());
+    ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == (fullBand ? qrsim::SimStream::FullBand : qrsim::SimStream::Play); }));
     ASSERT_TRUE(SettleIfConnected());
     ASSERT_EQ(sim->Recording(), qrsim::SimRecordKind::Manual);
-    ASSERT_FALSE(RecordBar().Button(IDC_REC_STOP)->m_bDisabled) << "full band shows the recording";
+    if (fullBand) {
+        ASSERT_FALSE(RecordBar().Button(IDC_REC_STOP)->m_bDisabled) << "full band shows the recording";
+    }
     Mark();
 
-    if (GetParam().report == StopReport::ToTheBar) {
+    if (row.report == StopReport::ToTheBar) {
         // Without the render tick the frame's wait never ends the stopped state: only
         // the report can move the bar.
         frame->KillTimer(qrex::CMainFrame::kTimerRender);
@@ -129,21 +138,21 @@ TEST_P(RecordingEndsInFullBandTest, TheBarShowsTheIdleLookAndRecordWorksBackInCa
         link->QrAddCmd(StopCommand(), qr::RW_REQUEST, 0, nullptr, qrplat::kNullWnd);
     }
     ASSERT_TRUE(WaitUntil([&] { return sim->Recording() == qrsim::SimRecordKind::None; }));
-    EXPECT_TRUE(WaitUntil([&] {
-        return RecordBar().Button(IDC_REC_STOP)->m_bDisabled && !RecordBar().Button(IDC_REC_RECORD)->m_bDisabled;
-    })) << "the bar still shows a recording";
-    EXPECT_FALSE(RecordBar().NameEdit()->isReadOnly());
-    EXPECT_FALSE(RecordBar().isEnabled());
-    Shot(&RecordBar(), QStringLiteral("record-bar-ended-in-full-band-%1.png").arg(QString::fromLatin1(GetParam().name)));
-    EXPECT_TRUE(SinceWith(RecordEndCommand()).empty()) << "full band sends no record end";
-    if (GetParam().report == StopReport::ToTheBar) {
-        EXPECT_EQ(Live().RunState, qr::RUN_RECORD_STOPPED) << "the report, not the wait, moved the bar";
+    if (fullBand) {
+        EXPECT_TRUE(WaitUntil([&] { return BarIdle(); })) << "the bar still shows a recording";
+        EXPECT_FALSE(RecordBar().isEnabled());
+        Shot(&RecordBar(), QStringLiteral("record-bar-ended-in-full-band-%1.png").arg(QString::fromLatin1(row.name)));
+        if (row.report == StopReport::ToTheBar) {
+            EXPECT_EQ(Live().RunState, qr::RUN_RECORD_STOPPED) << "the report, not the wait, moved the bar";
+        }
     }
+    EXPECT_TRUE(SinceWith(RecordEndCommand()).empty()) << "only capture sends the record end";
 
     Command(CaptureCommand());
     ASSERT_TRUE(WaitUntil([&] { return sim->Stream() == qrsim::SimStream::Capture; }));
     ASSERT_TRUE(SettleIfConnected());
     EXPECT_TRUE(RecordBar().isEnabled());
+    EXPECT_TRUE(BarIdle());
     RecordWithTheBar(QStringLiteral("again"));
     ASSERT_FALSE(HasFatalFailure());
     Click(RecordBar().Button(IDC_REC_STOP));
@@ -161,12 +170,15 @@ INSTANTIATE_TEST_SUITE_P(BothGenerations, RecordingAcrossModesTest,
                                            Row{"Second_FullBand", kSecond, Visit::FullBand}),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(BothGenerations, RecordingEndsInFullBandTest,
-                         ::testing::Values(EndRow{"First_ReportToTheBar", kFirst, StopReport::ToTheBar},
-                                           EndRow{"First_ReportToNoWindow", kFirst, StopReport::ToNoWindow},
-                                           EndRow{"Second_ReportToTheBar", kSecond, StopReport::ToTheBar},
-                                           EndRow{"Second_ReportToNoWindow", kSecond, StopReport::ToNoWindow}),
-                         [](const ::testing::TestParamInfo<EndRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    BothGenerations, RecordingEndsDuringAVisitTest,
+    ::testing::Values(EndRow{"First_FullBand_ReportToTheBar", kFirst, Visit::FullBand, StopReport::ToTheBar},
+                      EndRow{"First_FullBand_ReportToNoWindow", kFirst, Visit::FullBand, StopReport::ToNoWindow},
+                      EndRow{"First_Play_ReportToTheBar", kFirst, Visit::Play, StopReport::ToTheBar},
+                      EndRow{"Second_FullBand_ReportToTheBar", kSecond, Visit::FullBand, StopReport::ToTheBar},
+                      EndRow{"Second_FullBand_ReportToNoWindow", kSecond, Visit::FullBand, StopReport::ToNoWindow},
+                      EndRow{"Second_Play_ReportToTheBar", kSecond, Visit::Play, StopReport::ToTheBar}),
+    [](const ::testing::TestParamInfo<EndRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qrtest
