@@ -4,6 +4,8 @@
 // a recording made and stopped with the record bar.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 
 #include <cstdint>
@@ -46,6 +48,16 @@ protected:
 
 private:
     std::uint32_t m_Catalog = kFirstGeneration;
+};
+
+// A table of rows that each name the generation (`catalog`) their roads are driven for.
+template <class RowT>
+class CaptureRoadsTable : public CaptureRoadsFixture, public ::testing::WithParamInterface<RowT> {
+protected:
+    void SetUp() override {
+        CaptureRoadsFixture::SetUp();
+        UseGeneration(this->GetParam().catalog);
+    }
 };
 
 }  // namespace qrtest

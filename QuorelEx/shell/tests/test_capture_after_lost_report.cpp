@@ -49,13 +49,8 @@ struct Row {
 };
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-class CaptureAfterLostReportTest : public CaptureRoadsFixture, public ::testing::WithParamInterface<Row> {
+class CaptureAfterLostReportTest : public CaptureRoadsTable<Row> {
 protected:
-    void SetUp() override {
-        CaptureRoadsFixture::SetUp();
-        UseGeneration(GetParam().catalog);
-    }
-
     // Connected, a file opened from the play folder and, by the row, played, paused or
     // stopped; the stand-in streams.
     void StartWithFileInPlay() {

@@ -38,12 +38,8 @@ struct Row {
 };
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-class RecordEndLostTest : public CaptureRoadsFixture, public ::testing::WithParamInterface<Row> {
+class RecordEndLostTest : public CaptureRoadsTable<Row> {
 protected:
-    void SetUp() override {
-        CaptureRoadsFixture::SetUp();
-        UseGeneration(GetParam().catalog);
-    }
     void TearDown() override {
         scheduler.reset();
         frameLink.reset();

@@ -30,13 +30,8 @@ struct Row {
 };
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-class RecordingAcrossModesTest : public CaptureRoadsFixture, public ::testing::WithParamInterface<Row> {
+class RecordingAcrossModesTest : public CaptureRoadsTable<Row> {
 protected:
-    void SetUp() override {
-        CaptureRoadsFixture::SetUp();
-        UseGeneration(GetParam().catalog);
-    }
-
     void VisitAndComeBack() {
         const bool play = GetParam().visit == Visit::Play;
         Command(play ? PlayCommand() : FullBandCommand());
@@ -98,12 +93,8 @@ struct EndRow {
 };
 void PrintTo(const EndRow& r, std::ostream* os) { *os << r.name; }
 
-class RecordingEndsDuringAVisitTest : public CaptureRoadsFixture, public ::testing::WithParamInterface<EndRow> {
+class RecordingEndsDuringAVisitTest : public CaptureRoadsTable<EndRow> {
 protected:
-    void SetUp() override {
-        CaptureRoadsFixture::SetUp();
-        UseGeneration(GetParam().catalog);
-    }
     std::uint32_t StartCommand() const { return Second() ? qr::CMD2_RECORD_START : qr::CMD_RECORD_START; }
     std::uint32_t StopCommand() const { return Second() ? qr::CMD2_RECORD_STOP : qr::CMD_RECORD_STOP; }
     bool BarIdle() {
