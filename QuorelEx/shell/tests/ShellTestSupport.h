@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -91,6 +93,23 @@ public:
 
 private:
     QWidget* m_Widget;
+};
+
+// Counts the events of one type that reach a watched object itself (for key presses:
+// also those a child passes on because it ignores them).
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(QEvent::Type type) : m_Type(type) {}
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == m_Type) ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_Type;
 };
 
 // The Qt application of the test process, created once with its settings under a

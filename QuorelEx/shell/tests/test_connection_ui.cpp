@@ -325,17 +325,11 @@ TEST_F(ConnectionUiTest, WaitBoxRequestsPostedTogetherAreHonouredInTheirOrder) {
     };
     CDialogWaitMessage* box = frame->m_dlgWaitMessage;
     box->m_nKeyMode = 2;  // no closing by itself
-    struct ShowSpy : QObject {
-        int shows = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            shows += e->type() == QEvent::Show ? 1 : 0;
-            return false;
-        }
-    } spy;
-    box->installEventFilter(&spy);
+    EventCounter shows(QEvent::Show);
+    box->installEventFilter(&shows);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        spy.shows = 0;
+        shows.count = 0;
         bool probed = false;
         bool upAfterAll = false;
         frame->MessageTarget()->On(kProbe, [&](qrplat::WPARAM, qrplat::LPARAM) -> qrplat::LRESULT {
@@ -357,9 +351,9 @@ TEST_F(ConnectionUiTest, WaitBoxRequestsPostedTogetherAreHonouredInTheirOrder) {
         // Returns only once every loop of the box has returned.
         ASSERT_TRUE(PumpUntil([&] { return probed && !box->isVisible(); }));
         EXPECT_EQ(upAfterAll, c.upAfterAll);
-        EXPECT_EQ(spy.shows, c.shows);
+        EXPECT_EQ(shows.count, c.shows);
     }
-    box->removeEventFilter(&spy);
+    box->removeEventFilter(&shows);
 }
 
 // ------------------------------------------------------------------ hooks of the demo

@@ -3,8 +3,6 @@
 // temporary folder and counts its seconds fast.
 #pragma once
 
-#include <QEvent>
-#include <QObject>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -25,23 +23,6 @@ class CPaneDialogCaptuePlayCtrlBar;
 }  // namespace qrex
 
 namespace qrtest {
-
-// Counts the events of one type that reach a watched object itself (for key presses:
-// also those a child passes on because it ignores them).
-class EventCounter : public QObject {
-public:
-    explicit EventCounter(QEvent::Type type) : m_Type(type) {}
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == m_Type) ++count;
-        return false;
-    }
-
-private:
-    QEvent::Type m_Type;
-};
 
 inline constexpr double kFastSecondMs = 100;
 
