@@ -42,8 +42,9 @@ qrex::ReportInput Recording(std::uint32_t seconds) {
     in.duration = seconds;
     in.seconds.reserve(seconds);
     for (std::uint32_t t = 0; t < seconds; ++t) {
-        in.seconds.push_back({-60.0f + static_cast<float>(t % 400) * 0.05f, 11.5f + static_cast<float>(t) * 1e-5f,
-                              48.1f + static_cast<float>(t) * 1e-5f, static_cast<std::int32_t>(t % 120)});
+        in.seconds.push_back({true, -60.0f + static_cast<float>(t % 400) * 0.05f, true,
+                              11.5f + static_cast<float>(t) * 1e-5f, 48.1f + static_cast<float>(t) * 1e-5f,
+                              static_cast<std::int32_t>(t % 120)});
     }
     return in;
 }

@@ -19,8 +19,10 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "CCommandMap.h"
+#include "QuorelMFC/CQrLoggedLines.h"
 #include "ISettingPages.h"
 #include "modes/CRecordEndWait.h"
 #include "settings/CDialogSettingTab.h"
@@ -134,6 +136,8 @@ public:
     void OnSpectrumData();
     void OnPowerData(qrplat::WPARAM subId);
     void OnGpsData(qrplat::WPARAM subId);
+    // Draws the play file's logged lines the link has gathered since the last time.
+    void OnLoggedLines();
     void OnFullBandData();
     void OnDiskInfo();
     void OnFftReplanned();
@@ -269,6 +273,11 @@ private:
     // marker readouts, band power and the trigger notifications.
     void FeedSpectrum(const double* shown, std::int32_t count, std::int32_t binOffset);
     void FeedSamples(std::int32_t count);
+    // One GPS sentence into the GPS graph and the map views: a logged one to the routes,
+    // a live one to the capture points.
+    void DrawGpsSentence(const qr::GpsInfo_t& gps, double power, bool logged);
+    // Pane 0 says how many seconds of the play log that just ended never came.
+    void ShowLogGaps();
     void RunValueEditor(int index, int key, const QString& initial, bool second);
     void ApplyBandwidth(bool second);
     static QPixmap MakeBackgroundBitmap();
@@ -333,6 +342,10 @@ private:
     CRecordEndWait m_RecordEndWait;
     // The last valid GPS position, for sentences without a fix.
     float m_fLastGpsX = 0, m_fLastGpsY = 0;
+    // The logged lines taken from the link, kept for the next batch's room.
+    std::vector<qr::LoggedLine_t> m_LoggedLines;
+    // Pane 0's text on the last play log's missing seconds, while it is shown.
+    QString m_strLogGapText;
     // While full band is on: the saved index of its generation (g_nSavedResBW or
     // g_nSavedResBW2), to restore whichever way full band is left.
     int* m_pFullBandSavedResBW = nullptr;

@@ -39,4 +39,8 @@ QString MarkerReadout(int i, int valid, const float (&freqHz)[kMarkerReadouts], 
 
 QString BandPowerText(double power, int unit) { return Fixed(power, 3) + UnitSuffix(unit); }
 
+QString LogGapsText(std::uint32_t missing, std::uint32_t seconds) {
+    return QStringLiteral("Play log: %1 of %2 seconds missing").arg(missing).arg(seconds);
+}
+
 }  // namespace qrex

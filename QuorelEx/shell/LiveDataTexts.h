@@ -1,8 +1,10 @@
 // Texts the spectrum handler writes into the graph: the four marker readouts and the
-// band power, formatted without the locale.
+// band power, formatted without the locale; and the play log's gaps for pane 0.
 #pragma once
 
 #include <QString>
+
+#include <cstdint>
 
 namespace qrex {
 
@@ -12,5 +14,7 @@ inline constexpr int kMarkerReadouts = 4;
 QString MarkerReadout(int i, int valid, const float (&freqHz)[kMarkerReadouts],
                       const float (&level)[kMarkerReadouts], int unit);
 QString BandPowerText(double power, int unit);
+// Pane 0 at the end of a play log some of whose seconds never came.
+QString LogGapsText(std::uint32_t missing, std::uint32_t seconds);
 
 }  // namespace qrex

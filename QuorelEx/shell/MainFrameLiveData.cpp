@@ -70,6 +70,7 @@ void CMainFrame::RegisterLiveDataMessages() {
     on(qr::WM_SPECTRUM_DATA, [this](W, L) { OnSpectrumData(); });
     on(qr::WM_POWER_DATA, [this](W w, L) { OnPowerData(w); });
     on(qr::WM_GPS_DATA, [this](W w, L) { OnGpsData(w); });
+    on(qr::WM_LOGGED_LINES, [this](W, L) { OnLoggedLines(); });
     on(qr::WM_FULLBAND_DATA, [this](W, L) { OnFullBandData(); });
     on(qr::WM_DISK_INFO, [this](W, L) { OnDiskInfo(); });
     on(qr::WM_FFT_REPLANNED, [this](W, L) { OnFftReplanned(); });
@@ -280,6 +281,11 @@ void CMainFrame::OnSettingsApplied() {
 }
 
 void CMainFrame::OnPowerLogBegin() {
+    // A new log: what was said of the last one's gaps no longer holds.
+    if (!m_strLogGapText.isEmpty() && m_wndStatusBar->PaneText(0) == m_strLogGapText) {
+        m_wndStatusBar->SetPaneText(0, QString());
+    }
+    m_strLogGapText.clear();
     // Enter or Escape closes the box here, clearing the link's queue.
     m_dlgWaitMessage->m_nKeyMode = kWaitKeysClearQueue;
     m_dlgWaitMessage->SetMessageText(QStringLiteral("Wait(Close when type key)..."));
@@ -287,8 +293,20 @@ void CMainFrame::OnPowerLogBegin() {
 }
 
 void CMainFrame::OnPowerLogEnd() {
+    OnLoggedLines();  // the log's last lines are drawn before its end
+    ShowLogGaps();
     qrplat::PostMessage(Handle(), WM_WAITBOX_CLOSE, 0, 0);
     qrplat::PostMessage(Handle(), WM_FIT_SPECTRUM_LEVEL, 0, 0);
+}
+
+void CMainFrame::ShowLogGaps() {
+    // Only a play file's log has seconds to miss.
+    if (m_App.m_pCtrlCtx->RecordPlayMode.load() != qr::MODE_PLAY) return;
+    const qr::PlayLogGaps_t gaps = m_App.Link().CountPlayLogGaps();
+    if (gaps.missing == 0) return;
+    KillTimer(kTimerPaneClear);  // an error shown a moment ago gives way for good
+    m_strLogGapText = LogGapsText(gaps.missing, gaps.seconds);
+    m_wndStatusBar->SetPaneText(0, m_strLogGapText);
 }
 
 void CMainFrame::OnStorageChanged() {

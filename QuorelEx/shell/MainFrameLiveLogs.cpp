@@ -1,11 +1,15 @@
 // The main frame's handling of the per-second logs: power points and GPS positions,
 // live and replayed, and the unit change that redraws the logged power curve.
 //
-// Log entries are read only within the log the link holds; the map views get the
+// A play file's logged lines come in batches: the link stores them and gathers them
+// for the frame, which draws what has gathered on WM_LOGGED_LINES and before every
+// other message of the link's that has to come after them. Log entries are read only
+// within the log the link holds, and only for seconds that came; the map views get the
 // points through the application object's relays.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "CMainFrame.h"
 #include "CQuorelExApp.h"
@@ -102,7 +106,56 @@ bool DrawsLogMessage(const qr::_QrCtrlCtx_t& c, const qr::DeviceStatus_t& s, qrp
 
 }  // namespace
 
+void CMainFrame::OnLoggedLines() {
+    qr::CQuorelMFC& link = m_App.Link();
+    link.TakeLoggedLines(m_LoggedLines);
+    if (m_LoggedLines.empty()) return;
+    const bool power = Exists(m_App, kPower), gps = Exists(m_App, kGps);
+    if (!power && !gps) return;
+    if (!DrawsLogMessage(*m_App.m_pCtrlCtx, link.CopyDevStatus(), qr::RW_POWER_LOGGED, m_pCtrlBarPane)) return;
+    const CDravinGraphBinding& graph = m_App.Graph();
+    // The power points go to the graph in one call; each position also moves the GPS
+    // view and the map routes, in order. Neither graph is rendered per logged line.
+    std::vector<PowerPoint> points;
+    points.reserve(m_LoggedLines.size());
+    const qr::GpsInfo_t* last = nullptr;
+    for (const qr::LoggedLine_t& line : m_LoggedLines) {
+        if (line.SubId == qr::RW_POWER_LOGGED) {
+            if (power) points.push_back({static_cast<float>(line.PowerValue), Ms(line.Index)});
+        } else if (gps) {
+            DrawGpsSentence(line.Gps, line.PowerValue, true);
+            last = &line.Gps;
+        }
+    }
+    if (!points.empty()) {
+        const auto count = static_cast<std::int32_t>(points.size());
+        graph.SetData(kPower, 0, points.data(), count, count * static_cast<std::int32_t>(sizeof(PowerPoint)), 1);
+    }
+    if (last != nullptr) UpdateGpsHemisphere(m_App, *last);
+}
+
+void CMainFrame::DrawGpsSentence(const qr::GpsInfo_t& gps, double power, bool logged) {
+    // Without a fix the last known position stands.
+    if (gps.Valid == 1) {
+        m_fLastGpsX = static_cast<float>(gps.Longitude);
+        m_fLastGpsY = static_cast<float>(gps.Latitude);
+    }
+    const CDravinGraphBinding& graph = m_App.Graph();
+    graph.IfOutThenToCenter(kGps, m_fLastGpsX, m_fLastGpsY);
+    const GpsPoint point{m_fLastGpsX, m_fLastGpsY, Ms(gps.Index)};
+    graph.SetData(kGps, 0, &point, 1, sizeof point, 1);
+    const MapPoint mapPoint = SentenceMapPoint(gps, power);
+    if (logged) {
+        m_App.FeedGoogleMapRoute(mapPoint);
+        m_App.FeedBaiduMapRoute(mapPoint);
+    } else {
+        m_App.FeedGoogleMapCapture(mapPoint);
+        m_App.FeedBaiduMapCapture(mapPoint);
+    }
+}
+
 void CMainFrame::OnPowerData(qrplat::WPARAM subId) {
+    OnLoggedLines();  // lines stored before this message are drawn before it
     if (!Exists(m_App, kPower)) return;
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const qr::QrUpdateCtx_t& u = *m_App.m_pUpdateCtx;
@@ -130,14 +183,15 @@ void CMainFrame::OnPowerData(qrplat::WPARAM subId) {
             const PowerPoint point{static_cast<float>(level + s.PlayGain / kTenths), Ms(t)};
             graph.SetData(kPower, 1, &point, 1, sizeof point, 1);
         }
-    } else if (subId == qr::RW_POWER_LIVE || subId == qr::RW_POWER_LOGGED) {
+    } else if (subId == qr::RW_POWER_LIVE) {
         const PowerPoint point{static_cast<float>(u.PowerValue), Ms(t)};
         graph.SetData(kPower, 0, &point, 1, sizeof point, 1);
     }
-    if (subId != qr::RW_POWER_LOGGED) RenderIfShown(m_App, kPower);
+    RenderIfShown(m_App, kPower);
 }
 
 void CMainFrame::OnGpsData(qrplat::WPARAM subId) {
+    OnLoggedLines();  // lines stored before this message are drawn before it
     if (!Exists(m_App, kGps)) return;
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const qr::QrUpdateCtx_t& u = *m_App.m_pUpdateCtx;
@@ -159,42 +213,23 @@ void CMainFrame::OnGpsData(qrplat::WPARAM subId) {
         if (graph.GetMarkData(kGps, 0, 0, 0, &x) == dravin::kGraphTrue &&
             graph.GetMarkData(kGps, 0, 0, 1, &y) == dravin::kGraphTrue && std::isfinite(x) && std::isfinite(y)) {
             graph.IfOutThenToCenter(kGps, x, y);
-            if (t > 0 && static_cast<std::uint32_t>(t) <= s.PlayRepeat[0]) {
-                // Entry t - 1 of each log, read only when the log holds it; the map
-                // views take them once they exist.
-                const auto gpsLog = m_App.Link().CopyGpsLog();
-                const auto powerLog = m_App.Link().CopyPowerLog();
-                const auto entry = static_cast<std::size_t>(t - 1);
-                if (entry < gpsLog.size() && entry < powerLog.size()) {
-                    const MapPoint point = LoggedMapPoint(gpsLog[entry], powerLog[entry].Power);
-                    m_App.FeedGoogleMapPlay(point);
-                    m_App.FeedBaiduMapPlay(point);
-                }
+            // Second t's entries, only when both came: a second that never came is
+            // no place on the map. The map views take them once they exist.
+            if (const auto second = m_App.Link().LoggedSecond(t)) {
+                const MapPoint point = LoggedMapPoint(second->Gps, second->Power.Power);
+                m_App.FeedGoogleMapPlay(point);
+                m_App.FeedBaiduMapPlay(point);
             }
         }
-    } else if (subId == qr::RW_GPS_LIVE || subId == qr::RW_GPS_LOGGED) {
-        // Without a fix the last known position stands.
-        if (gps.Valid == 1) {
-            m_fLastGpsX = static_cast<float>(gps.Longitude);
-            m_fLastGpsY = static_cast<float>(gps.Latitude);
-        }
-        graph.IfOutThenToCenter(kGps, m_fLastGpsX, m_fLastGpsY);
-        const GpsPoint point{m_fLastGpsX, m_fLastGpsY, Ms(gps.Index)};
-        graph.SetData(kGps, 0, &point, 1, sizeof point, 1);
-        const MapPoint mapPoint = SentenceMapPoint(gps, u.PowerValue);
-        if (subId == qr::RW_GPS_LOGGED) {
-            m_App.FeedGoogleMapRoute(mapPoint);
-            m_App.FeedBaiduMapRoute(mapPoint);
-        } else {
-            m_App.FeedGoogleMapCapture(mapPoint);
-            m_App.FeedBaiduMapCapture(mapPoint);
-        }
+    } else if (subId == qr::RW_GPS_LIVE) {
+        DrawGpsSentence(gps, u.PowerValue, false);
     }
     UpdateGpsHemisphere(m_App, gps);
-    if (subId != qr::RW_GPS_LOGGED) RenderIfShown(m_App, kGps);
+    RenderIfShown(m_App, kGps);
 }
 
 void CMainFrame::OnUnitChanging() {
+    OnLoggedLines();  // drawn in the old unit before the curve is redrawn in the new one
     if (!Exists(m_App, kSpectrum) || !Exists(m_App, kPower)) return;
     const qr::_QrCtrlCtx_t& c = *m_App.m_pCtrlCtx;
     const CDravinGraphBinding& graph = m_App.Graph();
@@ -206,12 +241,18 @@ void CMainFrame::OnUnitChanging() {
     if (mode == qr::MODE_PLAY) {
         graph.ClearData(kPower, 0);
         graph.ClearData(kPower, 1);
-        // The play file's length is the receiver's; only entries the log holds are drawn.
+        // The play file's length is the receiver's; only seconds the log holds are
+        // drawn, a second that never came is no point of the curve.
         const auto log = m_App.Link().CopyPowerLog();
         const std::size_t total = std::min<std::size_t>(m_App.Link().CopyDevStatus().PlayRepeat[0], log.size());
+        std::vector<PowerPoint> points;
+        points.reserve(total);
         for (std::size_t i = 0; i < total; ++i) {
-            const PowerPoint point{log[i].Power + static_cast<float>(d0), Ms(log[i].Index)};
-            graph.SetData(kPower, 0, &point, 1, sizeof point, 1);
+            if (qr::HoldsSecond(log[i], i + 1)) points.push_back({log[i].Power + static_cast<float>(d0), Ms(log[i].Index)});
+        }
+        if (!points.empty()) {
+            const auto count = static_cast<std::int32_t>(points.size());
+            graph.SetData(kPower, 0, points.data(), count, count * static_cast<std::int32_t>(sizeof(PowerPoint)), 1);
         }
     } else if (mode == qr::MODE_CAPTURE) {
         graph.ClearData(kPower, 0);

@@ -1,6 +1,7 @@
 // Power lines, GPS sentences, play positions and the play logs they fill.
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "QuorelMFC/CQuorelMFC.h"
@@ -26,6 +27,18 @@ void KeepStoredLines(std::vector<Entry>& kept, const std::vector<Entry>& now) {
     for (std::size_t i = 0; i < std::min(kept.size(), now.size()); ++i) {
         if (now[i].Index != 0) kept[i] = now[i];
     }
+}
+
+// Stores `entry` as second `second` of `log` when the second lies within the file's
+// length and the buffer that really exists. The caller holds the log lock.
+template <typename Entry>
+bool StoreSecond(std::vector<Entry>& log, std::int32_t second, std::uint32_t seconds, const Entry& entry) {
+    if (second < 1 || static_cast<std::uint32_t>(second) > seconds ||
+        static_cast<std::size_t>(second) > log.size()) {
+        return false;
+    }
+    log[static_cast<std::size_t>(second) - 1] = entry;
+    return true;
 }
 
 }  // namespace
@@ -82,6 +95,38 @@ std::vector<GpsLogEntry_t> CQuorelMFC::CopyGpsLog() const {
     return m_QrUC.GpsLog;
 }
 
+PlayLogGaps_t CQuorelMFC::CountPlayLogGaps() const {
+    const std::uint32_t length = CopyDevStatus().PlayRepeat[0];
+    std::lock_guard lock(m_LogMutex);
+    const QrUpdateCtx_t& u = m_QrUC;
+    PlayLogGaps_t gaps;
+    gaps.seconds = static_cast<std::uint32_t>(
+        std::min<std::size_t>({length, u.PowerLog.size(), u.GpsLog.size()}));
+    for (std::size_t k = 1; k <= gaps.seconds; ++k) {
+        if (!HoldsSecond(u.PowerLog[k - 1], k) || !HoldsSecond(u.GpsLog[k - 1], k)) ++gaps.missing;
+    }
+    return gaps;
+}
+
+std::optional<PlayLogSecond_t> CQuorelMFC::LoggedSecond(std::int32_t second) const {
+    if (second < 1 || static_cast<std::uint32_t>(second) > CopyDevStatus().PlayRepeat[0]) return std::nullopt;
+    const auto k = static_cast<std::size_t>(second);
+    std::lock_guard lock(m_LogMutex);
+    const QrUpdateCtx_t& u = m_QrUC;
+    if (k > u.PowerLog.size() || k > u.GpsLog.size()) return std::nullopt;
+    if (!HoldsSecond(u.PowerLog[k - 1], k) || !HoldsSecond(u.GpsLog[k - 1], k)) return std::nullopt;
+    return PlayLogSecond_t{u.PowerLog[k - 1], u.GpsLog[k - 1]};
+}
+
+void CQuorelMFC::PassLoggedLine(const LoggedLine_t& line) {
+    const WndHandle main = m_MainWnd.load();
+    switch (m_LoggedLines.Add(line)) {
+    case CQrLoggedLines::Notice::Post: Post(main, WM_LOGGED_LINES, 0); break;
+    case CQrLoggedLines::Notice::Wait: Send(main, WM_LOGGED_LINES, 0); break;
+    case CQrLoggedLines::Notice::None: break;
+    }
+}
+
 void CQuorelMFC::OnPowerLog(const _QrPacket_t& p) {
     _QrCtrlCtx_t& c = m_QrCC;
     QrUpdateCtx_t& u = m_QrUC;
@@ -91,30 +136,39 @@ void CQuorelMFC::OnPowerLog(const _QrPacket_t& p) {
     if (p.SubId == RW_POWER_LOGGED && mode == MODE_CAPTURE) return;
 
     switch (p.SubId) {
-    case RW_POWER_LOG_BEGIN: Post(main, WM_POWER_LOG_BEGIN, RW_POWER_LOG_BEGIN); break;
+    case RW_POWER_LOG_BEGIN:
+        m_GpsDueSecond = 0;
+        Post(main, WM_POWER_LOG_BEGIN, RW_POWER_LOG_BEGIN);
+        break;
     case RW_POWER_LIVE:
     case RW_POWER_LOGGED: {
         const QrPowerLine line = QrParsePowerLine(PayloadText(p));
         if (line.offset) u.PowerOffset = *line.offset;
         if (line.value) u.PowerValue = *line.value;
         if (line.index) u.LogIndex = *line.index;
-        if (p.SubId == RW_POWER_LOGGED) {
-            // The index comes from the network: it is checked against the file's length
-            // and the buffer that really exists.
+        // A logged line is stored only under a second of its own: one without its second,
+        // or outside the file's length and the buffer that really exists (the second
+        // comes from the network), is left out, and so is the sentence behind it.
+        bool stored = false;
+        m_GpsDueSecond = 0;
+        if (p.SubId == RW_POWER_LOGGED && line.index) {
             const std::uint32_t seconds = CopyDevStatus().PlayRepeat[0];
             std::lock_guard lock(m_LogMutex);
-            const auto index = static_cast<std::int64_t>(u.LogIndex);
-            if (index >= 1 && index <= seconds &&
-                index <= static_cast<std::int64_t>(u.PowerLog.size())) {
-                u.PowerLog[index - 1] = {static_cast<float>(u.PowerValue), u.LogIndex};
-            }
+            stored = StoreSecond(u.PowerLog, *line.index, seconds,
+                                 PowerLogEntry_t{static_cast<float>(u.PowerValue), *line.index});
         }
         u.PowerValue += c.Fft.UnitOffset;
-        Send(main, WM_POWER_DATA, p.SubId);
+        if (p.SubId == RW_POWER_LIVE) {
+            Send(main, WM_POWER_DATA, p.SubId);
+        } else if (stored) {
+            m_GpsDueSecond = *line.index;
+            PassLoggedLine({RW_POWER_LOGGED, *line.index, u.PowerValue, {}});
+        }
         u.GpsInfo.Valid = 0;
         break;
     }
     case RW_POWER_LOG_END:
+        m_GpsDueSecond = 0;
         Post(main, WM_POWER_LOG_END, RW_POWER_LOG_END);
         u.LogIndex = 0;
         if (c.PlayNextPending.load() == 1) {
@@ -167,22 +221,30 @@ void CQuorelMFC::OnGpsLog(const _QrPacket_t& p) {
     if (p.SubId == RW_GPS_LIVE && mode == MODE_PLAY) return;
     if (p.SubId == RW_GPS_LOGGED && mode == MODE_CAPTURE) return;
 
-    if (p.SubId == RW_GPS_LIVE || p.SubId == RW_GPS_LOGGED) {
+    if (p.SubId == RW_GPS_LIVE) {
+        QrParseGpsSentence(PayloadText(p), u.GpsInfo);
+        u.GpsInfo.Index = u.LogIndex;
+        Send(main, WM_GPS_DATA, p.SubId);
+    } else if (p.SubId == RW_GPS_LOGGED) {
         GpsInfo_t& g = u.GpsInfo;
         QrParseGpsSentence(PayloadText(p), g);
         g.Index = u.LogIndex;
-        if (p.SubId == RW_GPS_LOGGED) {
+        // The sentence belongs to the logged power line just before it. One whose power
+        // line did not come has no second of its own: it is neither stored nor drawn,
+        // rather than taking a neighbour's place.
+        const std::int32_t second = std::exchange(m_GpsDueSecond, 0);
+        if (second == 0) return;
+        g.Index = second;
+        bool stored = false;
+        {
             const std::uint32_t seconds = CopyDevStatus().PlayRepeat[0];
             std::lock_guard lock(m_LogMutex);
-            const auto index = static_cast<std::int64_t>(u.LogIndex);
-            if (index >= 1 && index <= seconds &&
-                index <= static_cast<std::int64_t>(u.GpsLog.size())) {
-                u.GpsLog[index - 1] = {g.Valid,   static_cast<float>(g.Longitude),
-                                       static_cast<float>(g.Latitude), g.SpeedKmh,
-                                       u.LogIndex, g.Hour, g.Minute, g.Second, g.Year, g.Month, g.Day};
-            }
+            stored = StoreSecond(u.GpsLog, second, seconds,
+                                 GpsLogEntry_t{g.Valid, static_cast<float>(g.Longitude),
+                                               static_cast<float>(g.Latitude), g.SpeedKmh, second, g.Hour,
+                                               g.Minute, g.Second, g.Year, g.Month, g.Day});
         }
-        Send(main, WM_GPS_DATA, p.SubId);
+        if (stored) PassLoggedLine({RW_GPS_LOGGED, second, u.PowerValue, g});
     } else if (p.SubId == RW_PLAY_POSITION) {
         u.LogIndex = QrParseInt(PayloadText(p));
         Send(main, WM_GPS_DATA, RW_PLAY_POSITION);

@@ -301,8 +301,16 @@ TEST_F(DispatcherTest, LoggedPowerAndGpsAreStoredOnlyInsideTheBuffer) {
     EXPECT_EQ(gps[0].Index, 1);
     EXPECT_NEAR(gps[0].Latitude, 48.1173, 1e-4);
     EXPECT_EQ(gps[12].Year, 2024);
+    // Only the stored lines go on to the window, gathered behind one notice.
     const auto msgs = Got(main);
-    EXPECT_EQ(std::count_if(msgs.begin(), msgs.end(), [](auto& m) { return m.msg == WM_POWER_DATA; }), 6);
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].msg, WM_LOGGED_LINES);
+    std::vector<LoggedLine_t> drawn;
+    link->TakeLoggedLines(drawn);
+    std::vector<std::pair<std::uint32_t, std::int32_t>> seconds;
+    for (const auto& l : drawn) seconds.emplace_back(l.SubId, l.Index);
+    EXPECT_EQ(seconds, (std::vector<std::pair<std::uint32_t, std::int32_t>>{
+                           {RW_POWER_LOGGED, 1}, {RW_GPS_LOGGED, 1}, {RW_POWER_LOGGED, 13}, {RW_GPS_LOGGED, 13}}));
 
     // Live lines are not taken while playing.
     main.Clear();

@@ -58,7 +58,9 @@ ReportInput CReportRun::TakeInput() const {
     const std::size_t rows = std::min<std::size_t>({in.duration, power.size(), gps.size()});
     in.seconds.resize(rows);
     for (std::size_t i = 0; i < rows; ++i) {
-        in.seconds[i] = {power[i].Power, gps[i].Longitude, gps[i].Latitude, gps[i].SpeedKmh};
+        // Entry i holds second i + 1 once that second's line came; an empty one is no value.
+        in.seconds[i] = {qr::HoldsSecond(power[i], i + 1), power[i].Power, qr::HoldsSecond(gps[i], i + 1),
+                         gps[i].Longitude, gps[i].Latitude, gps[i].SpeedKmh};
     }
     return in;
 }

@@ -160,10 +160,12 @@ bool CReportWriter::Write(const QString& path, const QString& sheetName, const R
         const ReportSecond& s = in.seconds[t - 1];
         const auto row = static_cast<lxw_row_t>(kReportTitleRow - 1 + t);
         check(worksheet_write_number(ws, row, kColTime, t, whole));
-        check(worksheet_write_number(ws, row, kColPower, RoundTo(s.power, kPowerDecimals), tenths));
-        check(worksheet_write_number(ws, row, kColLongitude, RoundTo(s.longitude, kDegreeDecimals), degrees));
-        check(worksheet_write_number(ws, row, kColLatitude, RoundTo(s.latitude, kDegreeDecimals), degrees));
-        check(worksheet_write_number(ws, row, kColSpeed, s.speedKmh, whole));
+        if (s.hasPower) check(worksheet_write_number(ws, row, kColPower, RoundTo(s.power, kPowerDecimals), tenths));
+        if (s.hasGps) {
+            check(worksheet_write_number(ws, row, kColLongitude, RoundTo(s.longitude, kDegreeDecimals), degrees));
+            check(worksheet_write_number(ws, row, kColLatitude, RoundTo(s.latitude, kDegreeDecimals), degrees));
+            check(worksheet_write_number(ws, row, kColSpeed, s.speedKmh, whole));
+        }
         m_nRows = t;
     }
     const lxw_error closed = workbook_close(guard.release());

@@ -11,9 +11,12 @@
 
 namespace qrex {
 
-// One logged second, copied from the link's play logs.
+// One logged second, copied from the link's play logs. A second whose power line or
+// GPS sentence never came has no value there: its cells stay empty.
 struct ReportSecond {
+    bool hasPower = false;
     float power = 0;  // dBm
+    bool hasGps = false;
     float longitude = 0;
     float latitude = 0;
     std::int32_t speedKmh = 0;

@@ -147,7 +147,7 @@ TEST_F(LiveDataTest, PowerPointsByKindAndTheResetOfTheTrace) {
     EXPECT_FLOAT_EQ(v, -42.5F);
     uc->LogIndex = 4;
     uc->PowerValue = -41.0;
-    frame->OnPowerData(qr::RW_POWER_LOGGED);
+    frame->OnPowerData(qr::RW_POWER_LIVE);
     app->Graph().GetMarkData(1, 0, 0, 1, &v);
     EXPECT_FLOAT_EQ(v, -41.0F);
     // In full band nothing is added; 146 clears both layers whatever the mode.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 
 #include "QuorelMFC/CQrDeviceModel.h"
 #include "QuorelMFC/CQrFrameAssembler.h"
+#include "QuorelMFC/CQrLoggedLines.h"
 #include "QuorelMFC/LinkConfig.h"
 #include "QuorelMFC/QrContexts.h"
 #include "QuorelMFC/QrProtocol.h"
@@ -144,6 +146,16 @@ public:
     std::string CopyDeviceSection() const;
     std::vector<PowerLogEntry_t> CopyPowerLog() const;
     std::vector<GpsLogEntry_t> CopyGpsLog() const;
+    // The logged lines stored since the main window last took them, oldest first. The
+    // window takes them on WM_LOGGED_LINES and before any message of the processing
+    // thread that has to come after them.
+    void TakeLoggedLines(std::vector<LoggedLine_t>& out) { m_LoggedLines.Take(out); }
+    std::uint64_t LoggedLinesDropped() const { return m_LoggedLines.Dropped(); }
+    // Seconds 1..n of the open play file (n its length, within the logs) whose power or
+    // GPS entry never came.
+    PlayLogGaps_t CountPlayLogGaps() const;
+    // Both entries of second k of the open play file, when both came.
+    std::optional<PlayLogSecond_t> LoggedSecond(std::int32_t second) const;
 
     // --- spectrum chain: settings take effect at the next frame boundary
     // Windows `FftBuf` in place, transforms it into the engine's `Output` and converts
@@ -272,6 +284,9 @@ private:
     void OnListTransfer(const _QrPacket_t& p);
     void OnPowerLog(const _QrPacket_t& p);
     void OnGpsLog(const _QrPacket_t& p);
+    // Hands a stored logged line on to the main window without waiting for it, unless
+    // the lines waiting for the window have used up their room.
+    void PassLoggedLine(const LoggedLine_t& line);
     void OnPlayStatus(const _QrPacket_t& p);
     void OnBlackBoxStatus(const _QrPacket_t& p);
     void OnEventRecordText(const _QrPacket_t& p);
@@ -329,6 +344,11 @@ private:
     std::size_t m_FolderDropped = 0, m_FileDropped = 0, m_EventDropped = 0;
     // The play logs are sized on the UI thread and written on the processing thread.
     mutable std::mutex m_LogMutex;
+    // Logged lines stored and not yet taken by the main window.
+    CQrLoggedLines m_LoggedLines;
+    // The second of the logged power line whose GPS sentence is due next, 0 when none
+    // is (processing thread only): a sentence is stored under its own line's second.
+    std::int32_t m_GpsDueSecond = 0;
     // Stream-frame assembly, on the processing thread only.
     CQrFrameAssembler m_Frame;
     // The conversion's dB constant for the point count it was last worked out for.

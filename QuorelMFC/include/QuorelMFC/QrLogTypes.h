@@ -1,6 +1,7 @@
 // Parsed GPS sentences and the per-second power and GPS logs of a play file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,24 @@ struct GpsLogEntry_t {
 struct PowerLogEntry_t {
     float Power;  // dBm
     std::int32_t Index;
+};
+
+// Entry k-1 of a log holds second k once that second's line has come.
+template <typename Entry>
+bool HoldsSecond(const Entry& entry, std::size_t second) {
+    return second >= 1 && static_cast<std::size_t>(entry.Index) == second;
+}
+
+// One second's entries of both logs.
+struct PlayLogSecond_t {
+    PowerLogEntry_t Power;
+    GpsLogEntry_t Gps;
+};
+
+// How many seconds of a play file lack their power or their GPS entry, of how many.
+struct PlayLogGaps_t {
+    std::uint32_t missing = 0;
+    std::uint32_t seconds = 0;
 };
 
 // Both logs of one play file, as the link hands them out and takes them back.

@@ -13,6 +13,8 @@ inline constexpr qrplat::UINT WM_PLAY_STATE = WM_USER + 1005;
 inline constexpr qrplat::UINT WM_SPECTRUM_DATA = WM_USER + 1008;
 inline constexpr qrplat::UINT WM_POWER_DATA = WM_USER + 1009;
 inline constexpr qrplat::UINT WM_GPS_DATA = WM_USER + 1010;
+// Logged lines of a play file wait in the link for the main window (CQrLoggedLines).
+inline constexpr qrplat::UINT WM_LOGGED_LINES = WM_USER + 1100;
 inline constexpr qrplat::UINT WM_FILE_OPENED = WM_USER + 1013;
 inline constexpr qrplat::UINT WM_RECORD_NAME_REPLY = WM_USER + 1014;
 inline constexpr qrplat::UINT WM_DISCOVERY_REPLY = WM_USER + 1015;

@@ -30,8 +30,8 @@ ReportInput Recording(std::uint32_t seconds) {
     in.freq = 98'500'000;
     in.duration = seconds;
     for (std::uint32_t i = 0; i < seconds; ++i) {
-        in.seconds.push_back({-50.0f - static_cast<float>(i) * 0.25f, 11.51674f + static_cast<float>(i) * 0.0001f,
-                              48.11731f, static_cast<std::int32_t>(30 + i)});
+        in.seconds.push_back({true, -50.0f - static_cast<float>(i) * 0.25f, true,
+                              11.51674f + static_cast<float>(i) * 0.0001f, 48.11731f, static_cast<std::int32_t>(30 + i)});
     }
     return in;
 }
