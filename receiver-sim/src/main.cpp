@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "CSimConsoleLines.h"
+#include "SimProcess.h"
 #include "QuorelMFC/LinkConfig.h"
 #include "QuorelMFC/QrProtocol.h"
 #include "receiversim/CReceiverSim.h"
@@ -264,6 +265,9 @@ void RunCommand(qrsim::CReceiverSim& sim, const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything opens a descriptor: with standard input closed there is no console.
+    bool console = true;
+    if (!qrsim::KeepStandardDescriptors(console)) return 1;
     qrsim::SimOptions options;
     bool help = false, quiet = false;
     if (!ParseArgs(argc, argv, options, help, quiet)) return 2;
@@ -280,13 +284,13 @@ int main(int argc, char** argv) {
 
     qrsim::CReceiverSim sim(options);
     std::string error;
+    // The stand-in's threads leave the stop signals to this one, whose console read they end.
+    qrsim::HoldStopSignals();
     if (!sim.Start(&error)) {
         std::fprintf(stderr, "receiver-sim: %s\n", error.c_str());
         return 1;
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    bool console = true;
+    qrsim::CatchStopSignals(OnSignal);
     qrsim::CSimConsoleLines lines(STDIN_FILENO);
     while (g_stop == 0) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -294,7 +298,7 @@ int main(int argc, char** argv) {
             if (!console) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
-        // Standard input closed: run until a signal.
+        // Standard input ended: run until a signal.
         console = lines.Read([&sim](const std::string& line) { RunCommand(sim, line); });
     }
     sim.Stop();

@@ -47,7 +47,8 @@ struct Packet {
 
 class FakeHost {
 public:
-    explicit FakeHost(const std::string& sim = SimAddress()) {
+    explicit FakeHost(const std::string& sim = SimAddress(), std::uint16_t simPort = qr::kQrCommandPort)
+        : simPort_(simPort) {
         qr::ParseIPv4("127.0.0.1", address_);
         qr::ParseIPv4(sim, sim_);
         fd_ = qr::QrUdpOpen();
@@ -66,7 +67,7 @@ public:
     void Send(std::uint32_t cmd, std::uint32_t sub, std::vector<std::uint8_t> payload = {}) {
         std::array<std::uint8_t, qr::kQrPacketSize> d{};
         const std::size_t n = qr::QrEncodePacket(cmd, sub, payload.size(), payload.data(), d);
-        qr::QrUdpSendTo(fd_, sim_, qr::kQrCommandPort, d.data(), n);
+        qr::QrUdpSendTo(fd_, sim_, simPort_, d.data(), n);
     }
     void Connect() {
         std::vector<std::uint8_t> port(2);
@@ -115,6 +116,7 @@ private:
     int fd_ = qr::kNoSocket;
     bool bound_ = false;
     std::uint16_t port_ = 0;
+    std::uint16_t simPort_;
 };
 
 inline std::vector<std::uint8_t> U32(std::uint32_t v) {
