@@ -273,6 +273,8 @@ private:
     // marker readouts, band power and the trigger notifications.
     void FeedSpectrum(const double* shown, std::int32_t count, std::int32_t binOffset);
     void FeedSamples(std::int32_t count);
+    // The lines taken from the link into the power and GPS graphs and the map routes.
+    void DrawLoggedLines();
     // One GPS sentence into the GPS graph and the map views: a logged one to the routes,
     // a live one to the capture points.
     void DrawGpsSentence(const qr::GpsInfo_t& gps, double power, bool logged);

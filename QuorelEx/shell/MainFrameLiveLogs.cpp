@@ -107,9 +107,14 @@ bool DrawsLogMessage(const qr::_QrCtrlCtx_t& c, const qr::DeviceStatus_t& s, qrp
 }  // namespace
 
 void CMainFrame::OnLoggedLines() {
+    m_App.Link().TakeLoggedLines(m_LoggedLines);
+    if (!m_LoggedLines.empty()) DrawLoggedLines();
+    // A whole long log taken at once leaves no room kept for good.
+    if (m_LoggedLines.capacity() > qr::CQrLoggedLines::kMinRoom) std::vector<qr::LoggedLine_t>().swap(m_LoggedLines);
+}
+
+void CMainFrame::DrawLoggedLines() {
     qr::CQuorelMFC& link = m_App.Link();
-    link.TakeLoggedLines(m_LoggedLines);
-    if (m_LoggedLines.empty()) return;
     const bool power = Exists(m_App, kPower), gps = Exists(m_App, kGps);
     if (!power && !gps) return;
     if (!DrawsLogMessage(*m_App.m_pCtrlCtx, link.CopyDevStatus(), qr::RW_POWER_LOGGED, m_pCtrlBarPane)) return;

@@ -51,6 +51,7 @@ unsigned CQuorelMFC::AllocPlayPowerGPSLogBuffer(std::uint32_t seconds) {
         try {
             m_QrUC.GpsLog.assign(std::size_t{seconds} + kLogSpare, GpsLogEntry_t{});
             m_QrUC.PowerLog.assign(std::size_t{seconds} + kLogSpare, PowerLogEntry_t{});
+            m_LoggedLines.SetRoomForSeconds(std::size_t{seconds} + kLogSpare);
             return kQrDone;
         } catch (const std::bad_alloc&) {
             m_QrUC.GpsLog = {};
@@ -66,6 +67,7 @@ void CQuorelMFC::FreePlayPowerGPSLogBuffer() {
     std::lock_guard lock(m_LogMutex);
     m_QrUC.GpsLog = {};
     m_QrUC.PowerLog = {};
+    m_LoggedLines.SetRoomForSeconds(0);
 }
 
 PlayLogs_t CQuorelMFC::TakePlayPowerGPSLog() {
@@ -119,12 +121,7 @@ std::optional<PlayLogSecond_t> CQuorelMFC::LoggedSecond(std::int32_t second) con
 }
 
 void CQuorelMFC::PassLoggedLine(const LoggedLine_t& line) {
-    const WndHandle main = m_MainWnd.load();
-    switch (m_LoggedLines.Add(line)) {
-    case CQrLoggedLines::Notice::Post: Post(main, WM_LOGGED_LINES, 0); break;
-    case CQrLoggedLines::Notice::Wait: Send(main, WM_LOGGED_LINES, 0); break;
-    case CQrLoggedLines::Notice::None: break;
-    }
+    if (m_LoggedLines.Add(line)) Post(m_MainWnd.load(), WM_LOGGED_LINES, 0);
 }
 
 void CQuorelMFC::OnPowerLog(const _QrPacket_t& p) {

@@ -171,10 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// A window that takes the lines on each notice gets one notice per batch and every line;
-// one that never takes them costs the link a wait per line beyond the room, and the
-// lines beyond it are not drawn, while the logs still hold every second.
-TEST(PlayLogBatches, LinesWaitForTheWindowWithinTheirRoom) {
+// The lines wait for the window behind one notice until it takes them; the processing
+// thread never waits for it. A window that never takes them holds up nothing: the lines
+// beyond a whole log's room are not drawn, while the logs still hold every second.
+TEST(PlayLogBatches, LinesWaitForTheWindowWithinALogsRoom) {
     for (const bool takes : {true, false}) {
         SCOPED_TRACE(takes ? "the window takes the lines" : "the window never takes them");
         RecordingWindow main;
@@ -190,30 +190,27 @@ TEST(PlayLogBatches, LinesWaitForTheWindowWithinTheirRoom) {
         });
         link.SetMainWndHandle(main.Handle());
         link.GetQrCCPtr()->RecordPlayMode = MODE_PLAY;
-        constexpr std::int32_t seconds = static_cast<std::int32_t>(CQrLoggedLines::kMaxWaiting);  // twice the room
+        constexpr std::int32_t seconds = 3000;
         link.EditDevStatus([](DeviceStatus_t& s) { s.PlayRepeat[0] = seconds; });
-        ASSERT_EQ(link.AllocPlayPowerGPSLogBuffer(seconds), kQrDone);
-        for (std::int32_t k = 1; k <= seconds; ++k) {
-            const _QrPacket_t power = PowerLine(k), gps = Sentence(k);
-            link.ProcessRxCmd(QR_CTRL_RX, &power);
-            link.ProcessRxCmd(QR_CTRL_RX, &gps);
+        ASSERT_EQ(link.AllocPlayPowerGPSLogBuffer(seconds), kQrDone);  // room for 3010 seconds' lines
+        // The log sent twice over, as a receiver might resend it.
+        for (int round = 0; round < 2; ++round) {
+            for (std::int32_t k = 1; k <= seconds; ++k) {
+                const _QrPacket_t power = PowerLine(k), gps = Sentence(k);
+                link.ProcessRxCmd(QR_CTRL_RX, &power);
+                link.ProcessRxCmd(QR_CTRL_RX, &gps);
+            }
         }
         // Every post has been handled once a sent message has.
         qrplat::MessageRouter::Instance().SendMessage(main.Handle(), qrplat::WM_APP + 1, 0, 0);
         EXPECT_EQ(link.CountPlayLogGaps().missing, 0u);
-        const std::size_t notices = main.Count(WM_LOGGED_LINES);
-        if (takes) {
-            link.TakeLoggedLines(lines);
-            drawn += lines.size();
-            EXPECT_EQ(drawn, 2 * static_cast<std::size_t>(seconds));
-            EXPECT_EQ(link.LoggedLinesDropped(), 0u);
-            EXPECT_GE(notices, 1u);
-        } else {
-            link.TakeLoggedLines(lines);
-            EXPECT_EQ(lines.size(), CQrLoggedLines::kMaxWaiting);
-            EXPECT_EQ(link.LoggedLinesDropped(), CQrLoggedLines::kMaxWaiting);
-            // One notice posted, then one wait for each line that found the room full.
-            EXPECT_EQ(notices, 2 + CQrLoggedLines::kMaxWaiting);
+        link.TakeLoggedLines(lines);
+        drawn += lines.size();
+        constexpr std::size_t sent = 4 * seconds, room = 2 * (seconds + 10);
+        EXPECT_EQ(drawn, takes ? sent : room);
+        EXPECT_EQ(link.LoggedLinesDropped(), takes ? 0 : sent - room);
+        if (!takes) {
+            EXPECT_EQ(main.Count(WM_LOGGED_LINES), 1u);
         }
     }
 }

@@ -1,7 +1,8 @@
 // The logged lines of a play file on their way from the processing thread to the main
 // window. The processing thread stores each line in the play logs and adds it here
-// without waiting for the window; the window takes what has gathered in one go, so a
-// log of many hours comes in at the pace the receiver sends it.
+// without ever waiting for the window; the window takes what has gathered in one go, so
+// a log of many hours comes in at the pace the receiver sends it, however long the
+// window is busy in between (a redraw of a long curve, say).
 #pragma once
 
 #include <cstddef>
@@ -24,17 +25,16 @@ struct LoggedLine_t {
 
 class CQrLoggedLines {
 public:
-    // Lines held for the window at most: some hundred kilobytes. A window that has not
-    // taken them by then is waited for.
-    static constexpr std::size_t kMaxWaiting = 4096;
+    // Room for lines not yet taken when no play file is open.
+    static constexpr std::size_t kMinRoom = 4096;
 
-    // What the adder does next: nothing, post the window a notice (none is on its
-    // way), or wait until the window has taken the lines (the room is used up).
-    enum class Notice { None, Post, Wait };
-
-    // Keeps the line unless the room is used up (a window that never takes them must
-    // not make the queue grow); a line not kept is counted.
-    Notice Add(const LoggedLine_t& line);
+    // Room for a whole log of `seconds` seconds (a power line and a sentence each), and
+    // never less than kMinRoom: lines a window has not taken are never more than a log.
+    void SetRoomForSeconds(std::size_t seconds);
+    // Keeps the line unless the room is used up; a line not kept is counted and not
+    // drawn (the logs hold it all the same). True when the window must be posted a
+    // notice: it has been told of no line waiting.
+    bool Add(const LoggedLine_t& line);
     // Every line waiting, oldest first, into `out` (its old contents are dropped).
     void Take(std::vector<LoggedLine_t>& out);
     // Lines that found no room since the link was made.
@@ -43,6 +43,7 @@ public:
 private:
     mutable std::mutex m_Mutex;
     std::vector<LoggedLine_t> m_Lines;
+    std::size_t m_Room = kMinRoom;
     bool m_bNoticeOut = false;
     std::uint64_t m_Dropped = 0;
 };

@@ -284,8 +284,7 @@ private:
     void OnListTransfer(const _QrPacket_t& p);
     void OnPowerLog(const _QrPacket_t& p);
     void OnGpsLog(const _QrPacket_t& p);
-    // Hands a stored logged line on to the main window without waiting for it, unless
-    // the lines waiting for the window have used up their room.
+    // Hands a stored logged line on to the main window without waiting for it.
     void PassLoggedLine(const LoggedLine_t& line);
     void OnPlayStatus(const _QrPacket_t& p);
     void OnBlackBoxStatus(const _QrPacket_t& p);
