@@ -165,11 +165,15 @@ void PlaybackFixture::ClickRow(const QString& name) {
 }
 
 bool PlaybackFixture::WaitForLog(std::uint32_t seconds) {
-    return WaitUntil([&] {
+    const bool in = WaitUntil([&] {
         const auto log = link->CopyPowerLog();
         return log.size() >= seconds && seconds > 0 && log[seconds - 1].Index == static_cast<std::int32_t>(seconds) &&
                link->GetQrUCPtr()->LogIndex == 0;
     }, 10'000);
+    // The link posted the frame its notice of the last lines before it ended the log
+    // (LogIndex back to 0): handling what is posted now draws them.
+    if (in) ProcessEvents();
+    return in;
 }
 
 void PlaybackFixture::OpenByClicks(const QStringList& names, int rows) {

@@ -65,7 +65,8 @@ protected:
     // Open, browse, check the files in order, Open Files; waits until the first is on
     // the play bar and its logged lines are in.
     void OpenByClicks(const QStringList& names, int rows);
-    // Waits until the logged lines of a file of that many seconds have come in.
+    // Waits until the logged lines of a file of that many seconds have come in and the
+    // frame has drawn them.
     bool WaitForLog(std::uint32_t seconds);
     // Drags the play bar's slider to a position and lets it go.
     void SeekWithSlider(std::uint32_t seconds);
