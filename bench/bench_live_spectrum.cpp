@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "BenchPointCounts.h"
+#include "BenchQuietDesktop.h"
 #include "BenchText.h"
 #include "CMainFrame.h"
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
-#include "IDesktopServices.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrBytes.h"
 #include "QuorelMFC/QrMessages.h"
@@ -51,15 +51,6 @@ constexpr int kWarmSpectra = 20;
 constexpr int kViewWidth = 1600, kViewHeight = 900;
 constexpr int kConversionRuns = 41, kConversionBatches = 10;
 constexpr double kRatioGoal = 15;
-
-class QuietDesktop : public qrex::IDesktopServices {
-public:
-    bool GetScreenSaverActive() override { return false; }
-    void SetScreenSaverActive(bool) override {}
-    bool CheckConnection(const std::string&) override { return false; }
-    bool OpenFile(const std::string&) override { return false; }
-    bool OpenUrl(const std::string&) override { return false; }
-};
 
 double ThreadCpuSeconds() {
     timespec t{};

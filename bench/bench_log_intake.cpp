@@ -31,12 +31,12 @@
 #include <thread>
 #include <vector>
 
+#include "BenchQuietDesktop.h"
 #include "BenchText.h"
 #include "CLiveViewFrame.h"
 #include "CMainFrame.h"
 #include "CQtMessageTarget.h"
 #include "CQuorelExApp.h"
-#include "IDesktopServices.h"
 #include "QrTestKit/QrTestProject.h"
 #include "QuorelMFC/CQuorelMFC.h"
 #include "QuorelMFC/QrMessages.h"
@@ -63,15 +63,6 @@ constexpr int kViewWidth = 474, kViewHeight = 270;
 constexpr auto kStartTimeout = 10s;
 constexpr auto kIntakeTimeout = 600s;
 constexpr auto kStallLimit = 60s;  // the link taking nothing for this long ends the run
-
-class QuietDesktop : public qrex::IDesktopServices {
-public:
-    bool GetScreenSaverActive() override { return false; }
-    void SetScreenSaverActive(bool) override {}
-    bool CheckConnection(const std::string&) override { return false; }
-    bool OpenFile(const std::string&) override { return false; }
-    bool OpenUrl(const std::string&) override { return false; }
-};
 
 // Runs the GUI thread's event loop until `done` holds; false on timeout. A real loop
 // rather than polls with pauses, so that messages from the link are handled the moment
