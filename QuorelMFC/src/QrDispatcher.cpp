@@ -131,6 +131,7 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
     case CMD_FILE_OPEN:
     case CMD2_FILE_OPEN:
     case CMD_FILE_OPEN_REPLY2:
+        OnPlayFileAnswer(p.SubId == RW_REPLY_OK);
         Post(ReplyWnd(p.CmdId), WM_FILE_OPENED, p.SubId);
         setPlayRunState(RUN_FILE_OPENED);
         break;
@@ -184,7 +185,10 @@ void CQuorelMFC::ProcessRxCmd(QR_CTRL_TYPE_e /*type*/, const _QrPacket_t* packet
             Post(ReplyWnd(gen2 ? CMD2_RECORD_START : CMD_RECORD_START), WM_RECORD_LIMIT, p.SubId);
         }
         break;
-    case CMD_DEVICE_ERROR: Post(main, WM_DEVICE_ERROR, PayloadValue(p)); break;
+    case CMD_DEVICE_ERROR:
+        if (QrIsPlayOpenRefusal(PayloadValue(p))) OnPlayFileRefusal();
+        Post(main, WM_DEVICE_ERROR, PayloadValue(p));
+        break;
     case CMD_DATA_RATE: {
         const std::uint32_t rate = PayloadValue(p);
         SetDevStatusField(&DeviceStatus_t::DataRate, rate);
@@ -239,6 +243,8 @@ void CQuorelMFC::OnConnectReply(const _QrPacket_t& p) {
         std::lock_guard lock(m_TextMutex);
         m_QrCC.DeviceSection = QrLatin1ToUtf8(DeviceStatusName(fresh));
     }
+    // A receiver connected anew owes no answer to an open sent before.
+    ForgetPlayFileOpens();
     Post(m_MainWnd.load(), IsSecondGeneration() ? WM_LINK_STATE2 : WM_LINK_STATE, LINK_CONNECTED);
 }
 

@@ -205,6 +205,7 @@ void CQuorelMFC::CloseConnectedUDPThread() {
     CloseUDP_TxSocket();
     SetDevStatusField(&DeviceStatus_t::RunState, 0);
     ClearRxPacket();
+    ForgetPlayFileOpens();
 }
 
 namespace {

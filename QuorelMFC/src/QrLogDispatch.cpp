@@ -46,6 +46,8 @@ bool StoreSecond(std::vector<Entry>& log, std::int32_t second, std::uint32_t sec
 unsigned CQuorelMFC::AllocPlayPowerGPSLogBuffer(std::uint32_t seconds) {
     {
         std::lock_guard lock(m_LogMutex);
+        // The open follows: until the receiver takes it, its lines are the file before's.
+        m_Opens.Sent();
         m_QrUC.GpsLog.clear();
         m_QrUC.PowerLog.clear();
         try {
@@ -79,12 +81,37 @@ PlayLogs_t CQuorelMFC::TakePlayPowerGPSLog() {
 }
 
 void CQuorelMFC::RestorePlayPowerGPSLog(PlayLogs_t logs) {
+    const std::uint32_t seconds = CopyDevStatus().PlayRepeat[0];
     std::lock_guard lock(m_LogMutex);
     QrUpdateCtx_t& u = m_QrUC;
+    // The lines kept aside came first, then those stored once the receiver had answered.
+    m_Opens.PutBack(logs.Power, logs.Gps, seconds);
     KeepStoredLines(logs.Gps, u.GpsLog);
     KeepStoredLines(logs.Power, u.PowerLog);
     u.GpsLog = std::move(logs.Gps);
     u.PowerLog = std::move(logs.Power);
+    // The receiver kept the file these logs are of: its lines are theirs again.
+    m_Opens.Forget();
+}
+
+void CQuorelMFC::ForgetPlayFileOpens() {
+    std::lock_guard lock(m_LogMutex);
+    m_Opens.Forget();
+}
+
+bool CQuorelMFC::PlayFileOpenWaiting() const {
+    std::lock_guard lock(m_LogMutex);
+    return m_Opens.Waiting();
+}
+
+void CQuorelMFC::OnPlayFileAnswer(bool confirmed) {
+    std::lock_guard lock(m_LogMutex);
+    m_Opens.Answered(confirmed);
+}
+
+void CQuorelMFC::OnPlayFileRefusal() {
+    std::lock_guard lock(m_LogMutex);
+    m_Opens.Refused();
 }
 
 std::vector<PowerLogEntry_t> CQuorelMFC::CopyPowerLog() const {
@@ -102,6 +129,9 @@ PlayLogGaps_t CQuorelMFC::CountPlayLogGaps() const {
     std::lock_guard lock(m_LogMutex);
     const QrUpdateCtx_t& u = m_QrUC;
     PlayLogGaps_t gaps;
+    // Logs whose file the receiver has not taken yet have nothing to miss: a log that
+    // ends meanwhile is the file before's.
+    if (m_Opens.Waiting()) return gaps;
     gaps.seconds = static_cast<std::uint32_t>(
         std::min<std::size_t>({length, u.PowerLog.size(), u.GpsLog.size()}));
     for (std::size_t k = 1; k <= gaps.seconds; ++k) {
@@ -135,6 +165,10 @@ void CQuorelMFC::OnPowerLog(const _QrPacket_t& p) {
     switch (p.SubId) {
     case RW_POWER_LOG_BEGIN:
         m_GpsDueSecond = 0;
+        {
+            std::lock_guard lock(m_LogMutex);
+            m_Opens.LogBegins();
+        }
         Post(main, WM_POWER_LOG_BEGIN, RW_POWER_LOG_BEGIN);
         break;
     case RW_POWER_LIVE:
@@ -145,14 +179,25 @@ void CQuorelMFC::OnPowerLog(const _QrPacket_t& p) {
         if (line.index) u.LogIndex = *line.index;
         // A logged line is stored only under a second of its own: one without its second,
         // or outside the file's length and the buffer that really exists (the second
-        // comes from the network), is left out, and so is the sentence behind it.
-        bool stored = false;
+        // comes from the network), is left out, and so is the sentence behind it. One
+        // that comes before the receiver took the open of the file the logs are for is
+        // the file before's: it is kept aside, and not drawn (the curve and the track show
+        // what the logs hold); its sentence follows it there.
+        bool stored = false, aside = false;
         m_GpsDueSecond = 0;
-        if (p.SubId == RW_POWER_LOGGED && line.index) {
+        if (p.SubId == RW_POWER_LOGGED) {
             const std::uint32_t seconds = CopyDevStatus().PlayRepeat[0];
             std::lock_guard lock(m_LogMutex);
-            stored = StoreSecond(u.PowerLog, *line.index, seconds,
-                                 PowerLogEntry_t{static_cast<float>(u.PowerValue), *line.index});
+            m_Opens.LogGoesOn();
+            if (line.index) {
+                const PowerLogEntry_t entry{static_cast<float>(u.PowerValue), *line.index};
+                if (m_Opens.Waiting()) {
+                    m_Opens.KeepAside(entry);
+                    aside = true;
+                } else {
+                    stored = StoreSecond(u.PowerLog, *line.index, seconds, entry);
+                }
+            }
         }
         u.PowerValue += c.Fft.UnitOffset;
         if (p.SubId == RW_POWER_LIVE) {
@@ -160,12 +205,18 @@ void CQuorelMFC::OnPowerLog(const _QrPacket_t& p) {
         } else if (stored) {
             m_GpsDueSecond = *line.index;
             PassLoggedLine({RW_POWER_LOGGED, *line.index, u.PowerValue, {}});
+        } else if (aside) {
+            m_GpsDueSecond = *line.index;
         }
         u.GpsInfo.Valid = 0;
         break;
     }
     case RW_POWER_LOG_END:
         m_GpsDueSecond = 0;
+        {
+            std::lock_guard lock(m_LogMutex);
+            m_Opens.LogGoesOn();
+        }
         Post(main, WM_POWER_LOG_END, RW_POWER_LOG_END);
         u.LogIndex = 0;
         if (c.PlayNextPending.load() == 1) {
@@ -235,11 +286,14 @@ void CQuorelMFC::OnGpsLog(const _QrPacket_t& p) {
         bool stored = false;
         {
             const std::uint32_t seconds = CopyDevStatus().PlayRepeat[0];
+            const GpsLogEntry_t entry{g.Valid,  static_cast<float>(g.Longitude), static_cast<float>(g.Latitude),
+                                      g.SpeedKmh, second, g.Hour, g.Minute, g.Second, g.Year, g.Month, g.Day};
             std::lock_guard lock(m_LogMutex);
-            stored = StoreSecond(u.GpsLog, second, seconds,
-                                 GpsLogEntry_t{g.Valid, static_cast<float>(g.Longitude),
-                                               static_cast<float>(g.Latitude), g.SpeedKmh, second, g.Hour,
-                                               g.Minute, g.Second, g.Year, g.Month, g.Day});
+            if (m_Opens.Waiting()) {
+                m_Opens.KeepAside(entry);
+            } else {
+                stored = StoreSecond(u.GpsLog, second, seconds, entry);
+            }
         }
         if (stored) PassLoggedLine({RW_GPS_LOGGED, second, u.PowerValue, g});
     } else if (p.SubId == RW_PLAY_POSITION) {

@@ -49,6 +49,12 @@ bool QrDecodePacket(std::span<const std::uint8_t> datagram, _QrPacket_t& out) {
 
 bool QrIsSecondGeneration(std::uint32_t productCatalog) { return productCatalog >= 2; }
 
+bool QrIsPlayOpenRefusal(std::uint32_t errorCode) {
+    constexpr std::uint32_t kErrPlayFile = 6912, kErrMode = 6920, kErrPlayNotExtFile = 6921, kErrNoExtDrive = 6923;
+    return errorCode == kErrPlayFile || errorCode == kErrMode || errorCode == kErrPlayNotExtFile ||
+           errorCode == kErrNoExtDrive;
+}
+
 std::uint32_t QrCmdForGeneration(std::uint32_t productCatalog, std::uint32_t gen1Cmd,
                                  std::uint32_t gen2Cmd) {
     return QrIsSecondGeneration(productCatalog) ? gen2Cmd : gen1Cmd;

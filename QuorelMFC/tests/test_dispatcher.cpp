@@ -291,6 +291,9 @@ TEST_F(DispatcherTest, LoggedPowerAndGpsAreStoredOnlyInsideTheBuffer) {
     EXPECT_TRUE(link->CopyPowerLog().empty());
 
     ASSERT_EQ(link->AllocPlayPowerGPSLogBuffer(3), kQrDone);  // 13 entries
+    Dispatch(Packet(CMD_POWER_LOG, 137, {}));                  // the file's log begins
+    Settle();
+    main.Clear();
     for (int index : {0, 1, 13, 14, 999}) line(index);
     const auto power = link->CopyPowerLog();
     const auto gps = link->CopyGpsLog();
@@ -329,6 +332,7 @@ TEST_F(DispatcherTest, PlayLogsHandedBackKeepTheLinesThatCameInMeanwhile) {
     };
     link->EditDevStatus([&](DeviceStatus_t& s) { s.PlayRepeat[0] = 4; });
     ASSERT_EQ(link->AllocPlayPowerGPSLogBuffer(4), kQrDone);  // 14 entries
+    Dispatch(Packet(CMD_POWER_LOG, 137, {}));
     line(1);
     PlayLogs_t kept = link->TakePlayPowerGPSLog();
     EXPECT_TRUE(link->CopyPowerLog().empty());

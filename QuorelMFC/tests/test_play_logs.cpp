@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "LinkTestSupport.h"
 #include "QuorelMFC/CQuorelMFC.h"
+#include "QuorelMFC/QrBytes.h"
 #include "QuorelMFC/QrMessages.h"
 #include "QuorelMFC/QrText.h"
 #include "platform/RecordingWindow.h"
@@ -171,6 +174,177 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Whose lines the logs take while a file's open is on its way. The receiver goes on
+// sending the loaded file's log (file A) until it takes the open of file B; its answer
+// and B's log begin come after every line of A, and either may be lost. A's lines are
+// never stored in B's logs; should the open come to nothing, they are A's again.
+namespace turns {
+
+constexpr std::int32_t kFileA = 6, kFileB = 6;
+
+// File A's second k is -100 - k dBm at 20 degrees north and some; B's as PowerOf/LatitudeOf.
+float PowerOfA(std::int32_t k) { return -100.0F - static_cast<float>(k); }
+
+_QrPacket_t LineOfA(std::int32_t k) {
+    char text[96];
+    std::snprintf(text, sizeof text, "$GAIN,0,POWER,%.1f,X,0,TIME,%d", static_cast<double>(PowerOfA(k)), k);
+    return Packet(CMD_POWER_LOG, RW_POWER_LOGGED, text);
+}
+
+_QrPacket_t SentenceOfA(std::int32_t k) {
+    char text[96];
+    std::snprintf(text, sizeof text, "$GPRMC,0102%02d,A,20%02d.0000,N,01130.0000,E,1.0,0,010124", k, k);
+    return Packet(CMD_GPS_LOG, RW_GPS_LOGGED, text);
+}
+
+struct Turn {
+    enum Kind { OpenB, OpenAgain, Answer, Refusing, Error, Begin, End, A, B, PutBack, WriteOff } kind;
+    std::int32_t second = 0;
+};
+
+struct TurnCase {
+    const char* name;
+    std::vector<Turn> turns;
+    // What the logs hold at the end, a letter a second: A or B, '-' for none.
+    const char* holds;
+    std::uint32_t missing;  // as the status pane would count them at the end
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayFileTurnsBase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        link = std::make_unique<CQuorelMFC>(LoopbackConfig());
+        link->SetMainWndHandle(main.Handle());
+        link->GetQrCCPtr()->RecordPlayMode = MODE_PLAY;
+        // A is loaded and its log is coming: seconds 1 to 3 are in.
+        SetLength(kFileA);
+        ASSERT_EQ(link->AllocPlayPowerGPSLogBuffer(kFileA), kQrDone);
+        Dispatch(Packet(CMD_FILE_OPEN, RW_REPLY_OK));
+        Dispatch(Packet(CMD_POWER_LOG, RW_POWER_LOG_BEGIN));
+        for (std::int32_t k = 1; k <= 3; ++k) PairOfA(k);
+    }
+    void SetLength(std::uint32_t seconds) {
+        link->EditDevStatus([seconds](DeviceStatus_t& s) { s.PlayRepeat[0] = seconds; });
+    }
+    void Dispatch(const _QrPacket_t& p) { link->ProcessRxCmd(QR_CTRL_RX, &p); }
+    void PairOfA(std::int32_t k) {
+        Dispatch(LineOfA(k));
+        Dispatch(SentenceOfA(k));
+    }
+    void Play(const Turn& t) {
+        switch (t.kind) {
+        case Turn::OpenB:  // as the play-folder dialog opens a file: A's logs in its hands
+            heldA = link->TakePlayPowerGPSLog();
+            [[fallthrough]];
+        case Turn::OpenAgain:  // an open after one given up: nothing is held
+            SetLength(kFileB);
+            link->AllocPlayPowerGPSLogBuffer(kFileB);
+            break;
+        case Turn::Answer: Dispatch(Packet(CMD_FILE_OPEN, RW_REPLY_OK)); break;
+        case Turn::Refusing: Dispatch(Packet(CMD_FILE_OPEN, RW_REQUEST)); break;
+        case Turn::Error: {
+            _QrPacket_t p = Packet(CMD_DEVICE_ERROR, RW_REQUEST);
+            p.Length = 4;
+            PutLE32(p.Payload.data(), 6912);  // the play file
+            Dispatch(p);
+            break;
+        }
+        case Turn::Begin: Dispatch(Packet(CMD_POWER_LOG, RW_POWER_LOG_BEGIN)); break;
+        case Turn::End: Dispatch(Packet(CMD_POWER_LOG, RW_POWER_LOG_END)); break;
+        case Turn::A: PairOfA(t.second); break;
+        case Turn::B:
+            Dispatch(PowerLine(t.second));
+            Dispatch(Sentence(t.second));
+            break;
+        case Turn::PutBack:  // the open came to nothing: A is the loaded file again
+            SetLength(kFileA);
+            link->RestorePlayPowerGPSLog(std::move(heldA));
+            break;
+        case Turn::WriteOff: link->ForgetPlayFileOpens(); break;
+        }
+    }
+
+    RecordingWindow main;
+    std::unique_ptr<CQuorelMFC> link;
+    PlayLogs_t heldA;
+};
+
+class PlayFileTurns : public PlayFileTurnsBase, public ::testing::WithParamInterface<TurnCase> {};
+class PlayFileTurnGaps : public PlayFileTurnsBase {};
+
+TEST_P(PlayFileTurns, TheLogsTakeOnlyTheLinesOfTheirFile) {
+    const TurnCase& c = GetParam();
+    for (const Turn& t : c.turns) Play(t);
+    const auto power = link->CopyPowerLog();
+    const auto gps = link->CopyGpsLog();
+    std::string holds;
+    for (std::size_t k = 1; k <= std::strlen(c.holds); ++k) {
+        const PowerLogEntry_t& p = power.at(k - 1);
+        const GpsLogEntry_t& g = gps.at(k - 1);
+        const auto second = static_cast<std::int32_t>(k);
+        char who = '?';
+        if (p.Index == 0 && g.Index == 0) {
+            who = '-';
+        } else if (HoldsSecond(p, k) && HoldsSecond(g, k) && p.Power == PowerOfA(second) &&
+                   std::abs(g.Latitude - (20.0F + static_cast<float>(second) / 60.0F)) < 1e-4F) {
+            who = 'A';
+        } else if (HoldsSecond(p, k) && HoldsSecond(g, k) && p.Power == PowerOf(second) &&
+                   std::abs(g.Latitude - LatitudeOf(second)) < 1e-4F) {
+            who = 'B';
+        }
+        holds += who;
+    }
+    EXPECT_EQ(holds, c.holds);
+    EXPECT_FALSE(link->PlayFileOpenWaiting());
+    EXPECT_EQ(link->CountPlayLogGaps().missing, c.missing);
+}
+
+using T = Turn;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayFileTurns,
+    ::testing::Values(
+        TurnCase{"A goes on until the receiver answers",
+                 {{T::OpenB}, {T::A, 4}, {T::A, 5}, {T::Answer}, {T::Begin}, {T::B, 1}, {T::B, 2}, {T::End}},
+                 "BB----", 4},
+        TurnCase{"the answer lost: B's log begin marks it",
+                 {{T::OpenB}, {T::A, 4}, {T::A, 5}, {T::Begin}, {T::B, 1}, {T::B, 2}, {T::End}}, "BB----", 4},
+        TurnCase{"the log begin lost: the answer marks it",
+                 {{T::OpenB}, {T::A, 4}, {T::Answer}, {T::B, 1}, {T::B, 2}, {T::B, 3}, {T::End}}, "BBB---", 3},
+        TurnCase{"the answer to an open given up, then the next one's",
+                 {{T::OpenB}, {T::A, 4}, {T::OpenAgain}, {T::Answer}, {T::Begin}, {T::A, 5}, {T::A, 6}, {T::End},
+                  {T::Answer}, {T::Begin}, {T::B, 1}, {T::End}},
+                 "B-----", 5},
+        TurnCase{"a refusal as a device error: A's lines are A's",
+                 {{T::OpenB}, {T::A, 4}, {T::Error}, {T::A, 5}, {T::PutBack}, {T::A, 6}, {T::End}}, "AAAAAA", 0},
+        TurnCase{"a refusing answer: A's lines are A's",
+                 {{T::OpenB}, {T::A, 4}, {T::Refusing}, {T::A, 5}, {T::PutBack}, {T::A, 6}, {T::End}}, "AAAAAA", 0},
+        TurnCase{"answers written off: the next file's log is stored",
+                 {{T::OpenB}, {T::A, 4}, {T::WriteOff}, {T::OpenB}, {T::Answer}, {T::Begin}, {T::B, 1}, {T::End}},
+                 "B-----", 5}),
+    [](const ::testing::TestParamInfo<TurnCase>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p != '\0'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+// A's log ends while B's open waits: B's logs have no seconds to miss yet.
+TEST_F(PlayFileTurnGaps, ALogEndingBeforeTheReceiverTookTheOpenCountsNoGap) {
+    Play({Turn::OpenB});
+    Play({Turn::A, 4});
+    Play({Turn::End});
+    EXPECT_TRUE(link->PlayFileOpenWaiting());
+    EXPECT_EQ(link->CountPlayLogGaps().missing, 0u);
+    Play({Turn::Answer});
+    Play({Turn::Begin});
+    Play({Turn::B, 1});
+    Play({Turn::End});
+    EXPECT_EQ(link->CountPlayLogGaps().missing, 5u);
+}
+
+}  // namespace turns
+
 // The lines wait for the window behind one notice until it takes them; the processing
 // thread never waits for it. A window that never takes them holds up nothing: the lines
 // beyond a whole log's room are not drawn, while the logs still hold every second.
@@ -193,6 +367,8 @@ TEST(PlayLogBatches, LinesWaitForTheWindowWithinALogsRoom) {
         constexpr std::int32_t seconds = 3000;
         link.EditDevStatus([](DeviceStatus_t& s) { s.PlayRepeat[0] = seconds; });
         ASSERT_EQ(link.AllocPlayPowerGPSLogBuffer(seconds), kQrDone);  // room for 3010 seconds' lines
+        const _QrPacket_t begin = Packet(CMD_POWER_LOG, RW_POWER_LOG_BEGIN);
+        link.ProcessRxCmd(QR_CTRL_RX, &begin);
         // The log sent twice over, as a receiver might resend it.
         for (int round = 0; round < 2; ++round) {
             for (std::int32_t k = 1; k <= seconds; ++k) {

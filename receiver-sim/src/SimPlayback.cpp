@@ -157,10 +157,14 @@ void CReceiverSim::ReportPosition(std::uint32_t subId, std::uint32_t position) {
 
 void CReceiverSim::PlaySecond() {
     if (!m_Player.file || m_Player.state != SimPlayState::Playing) return;
-    ++m_Player.position;
-    m_Player.cursor = std::uint64_t{m_Player.position} * m_Player.file->Header().iqRate;
-    ReportPosition(qr::RW_PLAY_POSITION, m_Player.position);
-    if (m_Player.position < m_Player.to) return;
+    // A position already at the range's end (a seek to the last second while paused or
+    // playing) ends the play there: no second past it is reported.
+    if (m_Player.position < m_Player.to) {
+        ++m_Player.position;
+        m_Player.cursor = std::uint64_t{m_Player.position} * m_Player.file->Header().iqRate;
+        ReportPosition(qr::RW_PLAY_POSITION, m_Player.position);
+        if (m_Player.position < m_Player.to) return;
+    }
     // The end: the stop the receiver makes by itself, end of file. The file stays open
     // with its log, so the host keeps its curve and track for the next play.
     m_Player.state = SimPlayState::Stopped;

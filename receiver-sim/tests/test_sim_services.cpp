@@ -240,6 +240,35 @@ TEST_F(SimService, PlaysAFileWithItsLogPositionsFramesAndEndOfFile) {
     EXPECT_EQ(sim->Playing(), SimPlayState::Stopped);
 }
 
+// A seek to the file's last second, then play on (resumed from a pause, or playing all
+// along): the play ends there with its end-of-file report, and no position past the
+// file's length is ever reported.
+TEST_F(SimService, ASeekToTheLastSecondEndsThePlayWithNoPositionPastIt) {
+    SimOptions o = Options();
+    o.secondMs = 100;
+    Start(o);
+    constexpr std::uint32_t kSeconds = 30;
+    qrtest::QrWriteTestPair(Record(), "seed", 8000, 100'000'000, kSeconds);
+    Exchange(qr::CMD2_FILE_OPEN, Text("D:\\QuorelData\\Record\\seed.qpj"), {qr::CMD_POWER_LOG, qr::RW_POWER_LOG_END});
+    for (const bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "resumed from a pause" : "playing all along");
+        Exchange(qr::CMD2_PLAY_START, {}, {qr::CMD2_PLAY_START, 1});
+        if (paused) Exchange(qr::CMD2_PLAY_PAUSE, {}, {qr::CMD2_PLAY_PAUSE, 1});
+        auto r = Exchange(qr::CMD2_PLAY_SEEK, U32(kSeconds), {qr::CMD_GPS_LOG, qr::RW_PLAY_POSITION});
+        if (paused) host.Send(qr::CMD2_PLAY_RESUME, 1);
+        const auto rest = Until({qr::CMD_PLAY_STATUS, qr::RW_PLAY_END_OF_FILE});
+        r.insert(r.end(), rest.begin(), rest.end());
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(KeysOf(r).back(), (Key{qr::CMD_PLAY_STATUS, qr::RW_PLAY_END_OF_FILE}));
+        for (const Packet& p : r) {
+            if (p.sub == qr::RW_PLAY_POSITION) {
+                EXPECT_LE(std::stoul(p.Text()), kSeconds) << p.cmd;
+            }
+        }
+        EXPECT_EQ(sim->Playing(), SimPlayState::Stopped);
+    }
+}
+
 TEST_F(SimService, BlackBoxRingReportsUnitsAndSavesEvents) {
     SimOptions o = Options();
     o.recordIqRate = 1000;

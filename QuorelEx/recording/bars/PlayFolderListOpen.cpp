@@ -177,6 +177,9 @@ void CDialogPlayFolderList::WriteOffAnswers() {
     m_pOpenAnswerWait->stop();
     m_nAnswersOwed = 0;
     m_LastOpen.reset();
+    // The link keeps the file before's lines out of the logs until the receiver takes
+    // the open: written off, it stores what comes again.
+    m_App.Link().ForgetPlayFileOpens();
 }
 
 void CDialogPlayFolderList::ReceiverClosesPlayFile() {
@@ -256,12 +259,7 @@ void CDialogPlayFolderList::RestoreBefore(SentOpen& open) {
     }
 }
 
-bool CDialogPlayFolderList::IsOpenRefusal(std::uint32_t code) {
-    // The receiver's reports for a play file it cannot open: the file (missing or
-    // unreadable), its mode (a recording runs), an external file or drive it lacks.
-    constexpr std::uint32_t kErrPlayFile = 6912, kErrMode = 6920, kErrPlayNotExtFile = 6921, kErrNoExtDrive = 6923;
-    return code == kErrPlayFile || code == kErrMode || code == kErrPlayNotExtFile || code == kErrNoExtDrive;
-}
+bool CDialogPlayFolderList::IsOpenRefusal(std::uint32_t code) { return qr::QrIsPlayOpenRefusal(code); }
 
 void CDialogPlayFolderList::OnDeviceError(std::uint32_t code) {
     if (m_nAnswersOwed == 0 || !IsOpenRefusal(code)) return;

@@ -19,6 +19,7 @@
 #include "QuorelMFC/CQrDeviceModel.h"
 #include "QuorelMFC/CQrFrameAssembler.h"
 #include "QuorelMFC/CQrLoggedLines.h"
+#include "QuorelMFC/CQrPlayFileOpens.h"
 #include "QuorelMFC/LinkConfig.h"
 #include "QuorelMFC/QrContexts.h"
 #include "QuorelMFC/QrProtocol.h"
@@ -129,14 +130,24 @@ public:
     // on the caller's thread, as the receive and processing threads would one after the
     // other. For callers that feed datagrams without a socket; true when dispatched.
     bool DispatchDatagram(std::span<const std::uint8_t> datagram, std::uint32_t source);
+    // Logs for the play file whose open is sent next. The receiver goes on sending the
+    // log of the file it has until it takes that open: lines that come before its answer
+    // (or, that lost, before the new log begins) are the file before's, kept aside and
+    // never stored in these logs.
     unsigned AllocPlayPowerGPSLogBuffer(std::uint32_t seconds);
     void FreePlayPowerGPSLogBuffer();
     // The logs of the file loaded so far, handed out (the link is left with none) while
     // another file's open waits for the receiver's answer, and handed back when that
-    // open came to nothing. Entries the processing thread stored in the meantime are
-    // the loaded file's lines (a file that did not open sends none): they stay.
+    // open came to nothing. The loaded file's lines that came in the meantime, kept
+    // aside or stored after a refusing answer (a file that did not open sends none),
+    // go into them; the receiver's lines are theirs again from then on.
     PlayLogs_t TakePlayPowerGPSLog();
     void RestorePlayPowerGPSLog(PlayLogs_t logs);
+    // Every open sent is taken as answered, when the application gave up waiting for
+    // the answers: lines are stored in the logs again as they come.
+    void ForgetPlayFileOpens();
+    // Whether an open sent is still to be taken by the receiver.
+    bool PlayFileOpenWaiting() const;
     void SetFreeSizeGBIncrease(std::uint32_t gigabytes);
     // Copies taken under the lock that guards what the processing thread replaces.
     std::vector<std::array<std::uint8_t, kFolderRecordSize>> CopyFolderList() const;
@@ -286,6 +297,9 @@ private:
     void OnGpsLog(const _QrPacket_t& p);
     // Hands a stored logged line on to the main window without waiting for it.
     void PassLoggedLine(const LoggedLine_t& line);
+    // The receiver's answer to a play-file open, and its refusal as a device error.
+    void OnPlayFileAnswer(bool confirmed);
+    void OnPlayFileRefusal();
     void OnPlayStatus(const _QrPacket_t& p);
     void OnBlackBoxStatus(const _QrPacket_t& p);
     void OnEventRecordText(const _QrPacket_t& p);
@@ -345,6 +359,9 @@ private:
     mutable std::mutex m_LogMutex;
     // Logged lines stored and not yet taken by the main window.
     CQrLoggedLines m_LoggedLines;
+    // The opens the receiver has not taken yet, and the lines of the file before that
+    // came meanwhile (under the log lock).
+    CQrPlayFileOpens m_Opens;
     // The second of the logged power line whose GPS sentence is due next, 0 when none
     // is (processing thread only): a sentence is stored under its own line's second.
     std::int32_t m_GpsDueSecond = 0;

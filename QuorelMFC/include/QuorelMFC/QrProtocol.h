@@ -230,5 +230,9 @@ std::uint32_t QrCmdForGeneration(std::uint32_t productCatalog, std::uint32_t gen
 bool QrIsSecondGeneration(std::uint32_t productCatalog);
 // Second-generation frequency, range and IQ-rate commands: base + system-mode index.
 std::uint32_t QrCmd2Family(std::uint32_t base, std::int32_t cmd2Base);
+// The device errors a receiver reports for a play file it cannot open: the file
+// (missing or unreadable), its mode (a recording runs), an external file or drive it
+// lacks.
+bool QrIsPlayOpenRefusal(std::uint32_t errorCode);
 
 }  // namespace qr

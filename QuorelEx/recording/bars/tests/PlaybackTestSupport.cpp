@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "BarIds.h"
@@ -19,6 +21,7 @@
 #include "CPaneDialogCaptuePlayCtrlBar.h"
 #include "CQrStatusBar.h"
 #include "CTreeFolderListCtrl.h"
+#include "connection/CDialogWaitMessage.h"
 #include "PlayFolderRecords.h"
 #include "QrTestKit/QrTestProject.h"
 #include "QuorelMFC/CQuorelMFC.h"
@@ -164,8 +167,23 @@ void PlaybackFixture::ClickRow(const QString& name) {
     ProcessEvents();
 }
 
+bool PlaybackFixture::WaitPastBox(const std::function<bool()>& done, int ms) {
+    bool expired = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        expired = true;
+        if (frame->m_dlgWaitMessage->isVisible()) frame->m_dlgWaitMessage->reject();
+    });
+    limit.start(ms);
+    WaitUntil([&] { return expired || done(); }, INT_MAX);
+    if (done()) return true;
+    ADD_FAILURE() << "not within " << ms << " ms" << (expired ? "" : " (the wait ended early)");
+    return false;
+}
+
 bool PlaybackFixture::WaitForLog(std::uint32_t seconds) {
-    const bool in = WaitUntil([&] {
+    const bool in = WaitPastBox([&] {
         const auto log = link->CopyPowerLog();
         return log.size() >= seconds && seconds > 0 && log[seconds - 1].Index == static_cast<std::int32_t>(seconds) &&
                link->GetQrUCPtr()->LogIndex == 0;

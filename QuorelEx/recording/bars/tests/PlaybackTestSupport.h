@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,10 @@ protected:
     // Waits until the logged lines of a file of that many seconds have come in and the
     // frame has drawn them.
     bool WaitForLog(std::uint32_t seconds);
+    // Waits as WaitUntil does while the log's wait box may come up. The box runs its own
+    // loop inside this wait, where WaitUntil's own limit is never looked at: at the limit
+    // the box is closed, so that a log whose end never comes fails here, in time.
+    bool WaitPastBox(const std::function<bool()>& done, int ms = kStandInSettleMs);
     // Drags the play bar's slider to a position and lets it go.
     void SeekWithSlider(std::uint32_t seconds);
 

@@ -7,11 +7,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BarIds.h"
 #include "CDumpPlayBar.h"
@@ -64,9 +71,13 @@ protected:
     qrex::CDialogWaitMessage* Box() { return frame->m_dlgWaitMessage; }
 };
 
-class LongPlayLog : public PlayLogIntake, public ::testing::WithParamInterface<std::uint32_t> {};
+class LongPlayLog : public PlayLogIntake, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    // Long enough for the stand-in to send the whole log meanwhile.
+    static constexpr int kBusyMs = 2000;
+};
 
-TEST_P(LongPlayLog, ArrivesWholeAndItsBoxClosesByItself) {
+TEST_P(LongPlayLog, ArrivesWholeWhileTheWindowIsBusyAndItsBoxClosesByItself) {
     constexpr int kSeconds = 6 * 3600;
     SeedLog("long", kSeconds);
     StartInPlayMode(GetParam());
@@ -74,12 +85,26 @@ TEST_P(LongPlayLog, ArrivesWholeAndItsBoxClosesByItself) {
     EventCounter shows(QEvent::Show);
     Box()->installEventFilter(&shows);
 
-    OpenByClicks({QStringLiteral("long.qpj")}, 1);
+    // The file is opened with clicks; its log waits in the stand-in until the window's
+    // thread is busy, and all of it comes while that thread does one long piece of work.
+    // Nothing of the log may wait for the window meanwhile.
+    sim->HoldLoggedLines(true);
+    BrowseToRecordFolder(1);
     ASSERT_FALSE(HasFatalFailure());
+    ClickRow(QStringLiteral("long.qpj"));
+    QTest::mouseClick(Folders().m_pOpenFiles, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("long.qpj"); }));
     ASSERT_EQ(Live().PlayRepeat[0], static_cast<std::uint32_t>(kSeconds));
+    // What the stand-in sent with its answer (a play position the link hands over and
+    // waits for) has been handled.
+    ASSERT_TRUE(SettleIfConnected());
+    sim->HoldLoggedLines(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBusyMs));
+
     // The box came with the log and went with its end; no key was pressed.
-    ASSERT_TRUE(WaitUntil([&] { return shows.count >= 1 && !Box()->isVisible(); }));
+    ASSERT_TRUE(WaitPastBox([&] { return shows.count >= 1 && !Box()->isVisible(); }, 20'000));
     Box()->removeEventFilter(&shows);
+    EXPECT_TRUE(WaitForLog(kSeconds));  // what did come is counted below
 
     const auto power = link->CopyPowerLog();
     const auto gps = link->CopyGpsLog();
@@ -98,6 +123,146 @@ TEST_P(LongPlayLog, ArrivesWholeAndItsBoxClosesByItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, LongPlayLog, ::testing::Values(kFirstGeneration, kSecondGeneration),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                             return std::string(info.param == kFirstGeneration ? "first" : "second");
+                         });
+
+// A long file's log, cut short with Escape in its box, then another file opened while
+// the stand-in still sends the first one's log: the commands wait in the stand-in
+// ("hold on") while the first file's lines come, then go ("hold off"). The second
+// file's logs, curve, report and status count are its own.
+class FileAfterEscape : public PlayLogIntake, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    static constexpr int kSeconds = 6 * 3600;
+    static constexpr int kSecondHas = 100;  // the second file's log holds seconds 1..100
+    static constexpr float kFirstOffset = -60.0F;  // the first file's power, below the second's
+
+    static float SecondsPower(std::int32_t s) { return -40.0F - 0.25F * static_cast<float>(s); }
+    // Leaves exactly this row checked in the open play-folder list, by clicks.
+    void CheckOnly(const QString& name) {
+        for (const QString& row : {QStringLiteral("first.qpj"), QStringLiteral("second.qpj")}) {
+            if (Folders().CheckedNames().contains(row) != (row == name)) ClickRow(row);
+        }
+        ASSERT_EQ(Folders().CheckedNames(), QStringList{name});
+    }
+};
+
+TEST_P(FileAfterEscape, TheNextFileTakesNoneOfTheFirstFilesSeconds) {
+    SeedLog("first", kSeconds, [](std::vector<QrTestSecond>& seconds) {
+        for (QrTestSecond& s : seconds) s.power += kFirstOffset;
+    });
+    SeedLog("second", kSeconds, [](std::vector<QrTestSecond>& seconds) { seconds.resize(kSecondHas); });
+    StartInPlayMode(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The first file's log waits in the stand-in until the file is loaded; once its box
+    // is up, its lines come until Escape, and then wait again.
+    sim->HoldLoggedLines(true);
+    BrowseToRecordFolder(2);
+    ASSERT_FALSE(HasFatalFailure());
+    CheckOnly(QStringLiteral("first.qpj"));
+    ASSERT_FALSE(HasFatalFailure());
+    QTest::mouseClick(Folders().m_pOpenFiles, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("first.qpj"); }));
+    ASSERT_TRUE(SettleIfConnected());
+    bool escaped = false;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (escaped || !Box()->isVisible() || link->GetQrUCPtr()->LogIndex.load() < 1000) return;
+        sim->HoldLoggedLines(true);
+        QTest::keyClick(Box(), Qt::Key_Escape);
+        escaped = true;
+    });
+    escape.start(5);
+    sim->HoldLoggedLines(false);
+    ASSERT_TRUE(WaitPastBox([&] { return escaped && !Box()->isVisible(); }, 20'000));
+    escape.stop();
+    ASSERT_TRUE(SettleIfConnected());
+    const std::int32_t cutAt = link->GetQrUCPtr()->LogIndex.load();
+    // The first file's log is cut short: what follows of it is still to come.
+    ASSERT_LT(cutAt, kSeconds - 5000);
+
+    // The second file is opened while the stand-in holds the commands; the first file's
+    // lines come meanwhile, before the stand-in takes the open.
+    ClickPlayButton(qrex::bars::IDC_PLAY_OPEN);
+    ASSERT_TRUE(Folders().isVisible());
+    CheckOnly(QStringLiteral("second.qpj"));
+    ASSERT_FALSE(HasFatalFailure());
+    sim->HoldCommands(true);
+    QTest::mouseClick(Folders().m_pOpenFiles, Qt::LeftButton);
+    ASSERT_TRUE(Folders().IsOpenWaiting());
+    sim->HoldLoggedLines(false);
+    ASSERT_TRUE(WaitUntil([&] { return link->GetQrUCPtr()->LogIndex.load() >= cutAt + 3000; }));
+    const std::int32_t cameMeanwhile = link->GetQrUCPtr()->LogIndex.load();
+    sim->HoldCommands(false);
+    ASSERT_TRUE(WaitUntil([&] { return PlayBar().m_strPlayFile == QStringLiteral("second.qpj"); }));
+    ASSERT_TRUE(WaitPastBox([&] { return link->GetQrUCPtr()->LogIndex.load() == 0 && !Box()->isVisible(); }, 20'000));
+    ASSERT_TRUE(SettleIfConnected());
+
+    // The logs hold the second file's own seconds and nothing else.
+    const auto power = link->CopyPowerLog();
+    const auto gps = link->CopyGpsLog();
+    ASSERT_GE(power.size(), static_cast<std::size_t>(kSeconds));
+    int own = 0, other = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kSeconds); ++i) {
+        const auto second = static_cast<std::int32_t>(i + 1);
+        if (second <= kSecondHas) {
+            own += qr::HoldsSecond(power[i], i + 1) && qr::HoldsSecond(gps[i], i + 1) &&
+                   power[i].Power == SecondsPower(second);
+        } else {
+            other += power[i].Index != 0 || gps[i].Index != 0;
+        }
+    }
+    EXPECT_EQ(own, kSecondHas);
+    EXPECT_EQ(other, 0);
+    // Its curve has no point where the first file's lines came.
+    for (std::int32_t s : {kSecondHas + 1, cutAt + 1, (cutAt + cameMeanwhile) / 2, cameMeanwhile}) {
+        EXPECT_FALSE(PointAt(kPowerGraph, s)) << s;
+    }
+    EXPECT_TRUE(PointAt(kPowerGraph, kSecondHas));
+    // The status pane counts exactly the seconds the second file lacks.
+    const auto missing = static_cast<std::uint32_t>(kSeconds - kSecondHas);
+    EXPECT_EQ(frame->StatusBar()->PaneText(0).toStdString(),
+              qrex::LogGapsText(missing, static_cast<std::uint32_t>(kSeconds)).toStdString());
+
+    // Its report: a row of values for each of its seconds, the time alone for the rest.
+    qrex::CReportRun& report = Pane().Report();
+    report.m_nPauseMs = 0;
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("after_escape_%1.xlsx").arg(GetParam()));
+    QFile::remove(path);
+    prompter.fileAnswers.push_back(path);
+    frame->OnLogToExcel();
+    ASSERT_TRUE(WaitPastBox([&] { return frame->m_bReportIdle.load() == 1 && !report.Running(); }, 60'000));
+    qrex::CWorkbookReader reader;
+    ASSERT_TRUE(reader.Read(path));
+    ASSERT_FALSE(reader.Sheets().empty());
+    std::map<int, int> cells;  // second -> cells in its row
+    std::map<int, double> powerCells;
+    for (const auto& c : reader.Sheets()[0].cells) {
+        if (c.row < 9) continue;
+        const int second = c.row - 8;  // row 10 holds second 1
+        ++cells[second];
+        if (c.column == 1) powerCells[second] = c.number;
+    }
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(kSeconds));
+    int ownRows = 0, timeOnly = 0;
+    std::vector<int> foreign;  // rows with values that are not the second file's
+    for (const auto& [second, count] : cells) {
+        if (count == 1) {
+            ++timeOnly;
+        } else if (count == 5 && second <= kSecondHas && std::abs(powerCells[second] - SecondsPower(second)) <= 0.051) {
+            ++ownRows;  // kept to a tenth
+        } else {
+            foreign.push_back(second);
+        }
+    }
+    EXPECT_EQ(ownRows, kSecondHas);
+    EXPECT_EQ(timeOnly, kSeconds - kSecondHas);
+    EXPECT_TRUE(foreign.empty()) << foreign.size() << " rows, the first of them second " << foreign.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, FileAfterEscape, ::testing::Values(kFirstGeneration, kSecondGeneration),
                          [](const ::testing::TestParamInfo<std::uint32_t>& info) {
                              return std::string(info.param == kFirstGeneration ? "first" : "second");
                          });
