@@ -76,6 +76,12 @@ bool CReportRun::Start() {
         m_App.Prompter().MessageBox(kSelectPlayFile, IPrompter::Icon::Warning, IPrompter::Buttons::Ok, &m_Frame);
         return false;
     }
+    // While another file's open is on its way the link's logs are that file's, not the
+    // chosen one's: the report waits for the receiver's answer, as every other choice does.
+    if (m_pFolders->IsOpenWaiting()) {
+        m_pFolders->ShowOpenWaiting();
+        return false;
+    }
     // An existing workbook gets the report as a new sheet and keeps its own: there is
     // nothing to replace, so the dialog asks nothing about it.
     QString path = m_App.Prompter().GetSaveFileName(QString(), QStringLiteral("Report_%1.%2").arg(stamp, kSuffix),

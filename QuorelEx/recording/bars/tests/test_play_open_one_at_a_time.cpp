@@ -1,6 +1,6 @@
 // What the play bar and the play-folder list show is the file the receiver stand-in
 // opened. A second open clicked while one waits for the stand-in's answer (its commands
-// held) is refused with a status and never sent; Prev and Next are live only while the
+// held) is refused with a status and never sent, and so is a report of the loaded file; Prev and Next are live only while the
 // play list holds a neighbour; and the list's file buttons follow the checks again
 // after every road out of playback, not only after the stop reply.
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ using namespace qrex::bars;
 namespace fs = std::filesystem;
 
 // The open that waits, and what the user clicks meanwhile.
-enum class Then { OpenFiles, Next };
+enum class Then { OpenFiles, Next, Report };
 
 struct SecondOpenRow {
     const char* name;
@@ -48,6 +48,8 @@ class SecondOpen : public PlayOpenFixture, public ::testing::WithParamInterface<
 TEST_P(SecondOpen, WhileOneWaitsIsRefusedAndTheBarShowsWhatTheStandInOpened) {
     const SecondOpenRow row = GetParam();
     Start(row.catalog);
+    ASSERT_FALSE(HasFatalFailure());
+    if (row.then == Then::Report) OpenGraphViews();  // a report needs the power and GPS views
     ASSERT_FALSE(HasFatalFailure());
 
     // rec_c alone checked in the list.
@@ -72,10 +74,16 @@ TEST_P(SecondOpen, WhileOneWaitsIsRefusedAndTheBarShowsWhatTheStandInOpened) {
         ASSERT_EQ(Folders().CheckedNames(), QStringList{Qpj("rec_d")});
         QTest::mouseClick(Folders().m_pOpenFiles, Qt::LeftButton);
         ProcessEvents();
-    } else {
+    } else if (row.then == Then::Next) {
         ClickPlayButton(IDC_PLAY_NEXT);
         // A step would ask for rec_b after its wait.
         ASSERT_TRUE(WaitUntil([&] { return !PlayBar().IsSteppingFile(); }));
+    } else {
+        // Log to Excel: the link's logs are rec_c's to come, not the loaded file's. No
+        // file is asked for and no report starts.
+        Command(qrex::ID_LOG_TO_EXCEL);
+        EXPECT_TRUE(prompter.saveExisting.empty());
+        EXPECT_EQ(frame->m_bReportIdle.load(), 1);
     }
     const std::string waiting = qrex::CDialogPlayFolderList::OpenWaitingText().toStdString();
     EXPECT_EQ(frame->StatusBar()->PaneText(0).toStdString(), waiting);
@@ -108,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondOpenRow{"Gen2OpenFilesFirstRefused", Then::OpenFiles, true, kSecondGeneration},
                       SecondOpenRow{"NextFirstOpened", Then::Next, false, kFirstGeneration},
                       SecondOpenRow{"Gen2NextFirstOpened", Then::Next, false, kSecondGeneration},
-                      SecondOpenRow{"NextFirstRefused", Then::Next, true, kFirstGeneration}),
+                      SecondOpenRow{"NextFirstRefused", Then::Next, true, kFirstGeneration},
+                      SecondOpenRow{"ReportFirstOpened", Then::Report, false, kFirstGeneration},
+                      SecondOpenRow{"Gen2ReportFirstRefused", Then::Report, true, kSecondGeneration}),
     [](const ::testing::TestParamInfo<SecondOpenRow>& info) { return std::string(info.param.name); });
 
 // The file whose open is on its way is deleted meanwhile: the receiver opens it, then
