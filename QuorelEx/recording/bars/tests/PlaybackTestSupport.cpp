@@ -168,17 +168,21 @@ void PlaybackFixture::ClickRow(const QString& name) {
 }
 
 bool PlaybackFixture::WaitPastBox(const std::function<bool()>& done, int ms) {
-    bool expired = false;
+    bool expired = false, closedBox = false;
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, [&] {
         expired = true;
-        if (frame->m_dlgWaitMessage->isVisible()) frame->m_dlgWaitMessage->reject();
+        if (frame->m_dlgWaitMessage->isVisible()) {
+            frame->m_dlgWaitMessage->reject();
+            closedBox = true;
+        }
     });
     limit.start(ms);
     WaitUntil([&] { return expired || done(); }, INT_MAX);
-    if (done()) return true;
-    ADD_FAILURE() << "not within " << ms << " ms" << (expired ? "" : " (the wait ended early)");
+    // A box closed here at the limit may make the condition true: that is no success.
+    if (!expired && done()) return true;
+    ADD_FAILURE() << "not within " << ms << " ms" << (closedBox ? "; the wait box, still up, was closed" : "");
     return false;
 }
 
