@@ -40,15 +40,17 @@ _QrPacket_t Packet(std::uint32_t cmd, std::uint32_t sub, const std::string& text
 float PowerOf(std::int32_t k) { return -40.0F - static_cast<float>(k); }
 float LatitudeOf(std::int32_t k) { return 10.0F + static_cast<float>(k) / 60.0F; }
 
-_QrPacket_t PowerLine(std::int32_t k) {
+_QrPacket_t PowerLine(std::int32_t k, float power) {
     char text[96];
-    std::snprintf(text, sizeof text, "$GAIN,0,POWER,%.1f,X,0,TIME,%d", static_cast<double>(PowerOf(k)), k);
+    std::snprintf(text, sizeof text, "$GAIN,0,POWER,%.1f,X,0,TIME,%d", static_cast<double>(power), k);
     return Packet(CMD_POWER_LOG, RW_POWER_LOGGED, text);
 }
+_QrPacket_t PowerLine(std::int32_t k) { return PowerLine(k, PowerOf(k)); }
 
-_QrPacket_t Sentence(std::int32_t k) {
+// Second k's sentence, k minutes north of `degrees` (two digits).
+_QrPacket_t Sentence(std::int32_t k, int degrees = 10) {
     char text[96];
-    std::snprintf(text, sizeof text, "$GPRMC,0102%02d,A,10%02d.0000,N,01130.0000,E,1.0,0,010124", k, k);
+    std::snprintf(text, sizeof text, "$GPRMC,0102%02d,A,%02d%02d.0000,N,01130.0000,E,1.0,0,010124", k, degrees, k);
     return Packet(CMD_GPS_LOG, RW_GPS_LOGGED, text);
 }
 
@@ -185,17 +187,9 @@ constexpr std::int32_t kFileA = 6, kFileB = 6;
 // File A's second k is -100 - k dBm at 20 degrees north and some; B's as PowerOf/LatitudeOf.
 float PowerOfA(std::int32_t k) { return -100.0F - static_cast<float>(k); }
 
-_QrPacket_t LineOfA(std::int32_t k) {
-    char text[96];
-    std::snprintf(text, sizeof text, "$GAIN,0,POWER,%.1f,X,0,TIME,%d", static_cast<double>(PowerOfA(k)), k);
-    return Packet(CMD_POWER_LOG, RW_POWER_LOGGED, text);
-}
-
-_QrPacket_t SentenceOfA(std::int32_t k) {
-    char text[96];
-    std::snprintf(text, sizeof text, "$GPRMC,0102%02d,A,20%02d.0000,N,01130.0000,E,1.0,0,010124", k, k);
-    return Packet(CMD_GPS_LOG, RW_GPS_LOGGED, text);
-}
+constexpr int kDegreesOfA = 20;
+_QrPacket_t LineOfA(std::int32_t k) { return PowerLine(k, PowerOfA(k)); }
+_QrPacket_t SentenceOfA(std::int32_t k) { return Sentence(k, kDegreesOfA); }
 
 struct Turn {
     enum Kind { OpenB, OpenAgain, Answer, Refusing, Error, Begin, End, A, B, PutBack, WriteOff } kind;
@@ -288,7 +282,7 @@ TEST_P(PlayFileTurns, TheLogsTakeOnlyTheLinesOfTheirFile) {
         if (p.Index == 0 && g.Index == 0) {
             who = '-';
         } else if (HoldsSecond(p, k) && HoldsSecond(g, k) && p.Power == PowerOfA(second) &&
-                   std::abs(g.Latitude - (20.0F + static_cast<float>(second) / 60.0F)) < 1e-4F) {
+                   std::abs(g.Latitude - (static_cast<float>(kDegreesOfA) + static_cast<float>(second) / 60.0F)) < 1e-4F) {
             who = 'A';
         } else if (HoldsSecond(p, k) && HoldsSecond(g, k) && p.Power == PowerOf(second) &&
                    std::abs(g.Latitude - LatitudeOf(second)) < 1e-4F) {
