@@ -20,6 +20,7 @@
 #include "ShellIds.h"
 #include "connection/CDialogQuorelIP.h"
 #include "connection/CDialogWaitMessage.h"
+#include "connection/ReceiverAddress.h"
 #include "toolbar/CIPComboBox.h"
 #include "toolbar/CToolBarMain.h"
 #include "views/CSpectrumView.h"
@@ -36,12 +37,6 @@ constexpr qrplat::UINT kResetToolbarIds[] = {108, 115, 118, 128, 311, 312, 313};
 // Best effort: an unprivileged process may not raise its priority, which changes nothing
 // else. On Linux this is the calling (GUI) thread's nice value.
 void SetPriority(bool high) { (void)::setpriority(PRIO_PROCESS, 0, high ? kNiceHigh : kNiceNormal); }
-
-// An address a receiver can have: dotted IPv4, neither "any" nor the limited broadcast.
-bool IsReceiverAddress(const QString& text, std::uint32_t& address) {
-    if (!qr::ParseIPv4(text.toStdString(), address)) return false;
-    return address != 0 && address != 0xFFFFFFFFu;
-}
 
 // The view commands a connect opens, in the order they are posted.
 constexpr qrplat::UINT kViewCommands[] = {ID_VIEW_SPECTRUM, ID_VIEW_POWER,      ID_VIEW_GPS,

@@ -17,6 +17,7 @@
 #include "ShellTestSupport.h"
 #include "StandInLink.h"
 #include "connection/CDialogWaitMessage.h"
+#include "connection/ReceiverAddress.h"
 #include "connection/ReceiverVersionGate.h"
 #include "platform/MessageRouter.h"
 #include "toolbar/CIPComboBox.h"
@@ -27,6 +28,26 @@ using namespace qrex;
 using namespace qrtest;
 
 // ------------------------------------------------------------------ version check
+
+// What a connect is made to: an address a receiver can have, never "any" nor the
+// broadcast address.
+TEST(ReceiverAddress, Table) {
+    const struct {
+        const char* text;
+        bool ok;
+        std::uint32_t address;  // network byte order
+    } cases[] = {
+        {"127.0.0.2", true, 0x0200007Fu}, {"255.255.255.255", false, 0}, {"0.0.0.0", false, 0},
+        {"127.1", false, 0},              {"999.1.1.1", false, 0},       {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        std::uint32_t address = 0;
+        EXPECT_EQ(qrex::IsReceiverAddress(QString::fromLatin1(c.text), address), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(address, c.address) << c.text;
+        }
+    }
+}
 
 TEST(ReceiverVersionGate, Table) {
     const QString zidiri = QStringLiteral("Quorel is not compatible(Upgrade ZidiriDav SW !!) ");
@@ -227,10 +248,11 @@ TEST_F(ConnectionUiTest, RefusedAddressesChangeNothing) {
     for (int last = 10; last >= 1; --last) receivers << QStringLiteral("127.0.1.%1").arg(last);
     frame->m_lstIPHistory = receivers;
     toolbar->IPCombo()->addItems(receivers);
-    const QString texts[] = {QStringLiteral("abc"),         QStringLiteral("127.1"),
-                             QStringLiteral("999.1.1.1"),   QString(2000, QLatin1Char('7')),
-                             QStringLiteral("255.255.255.255"), QStringLiteral("0.0.0.0"),
-                             QStringLiteral("127.0.0"),     QStringLiteral("1.2.3.4.5"),
+    // Only texts that are no address at all go through the box: "any" and the broadcast
+    // address, which a fault would send a connect to, are checked in ReceiverAddress.Table.
+    const QString texts[] = {QStringLiteral("abc"),       QStringLiteral("127.1"),
+                             QStringLiteral("999.1.1.1"), QString(2000, QLatin1Char('7')),
+                             QStringLiteral("127.0.0"),   QStringLiteral("1.2.3.4.5"),
                              QStringLiteral(" 127.0.0.2")};
     for (const QString& text : texts) {
         SCOPED_TRACE(text.left(40).toStdString());
