@@ -3,20 +3,6 @@
 #include <limits>
 
 namespace qr {
-namespace {
-
-template <typename Entry>
-void PutEntriesBack(const std::vector<Entry>& aside, std::vector<Entry>& log, std::uint32_t seconds) {
-    for (const Entry& e : aside) {
-        if (e.Index < 1 || static_cast<std::uint32_t>(e.Index) > seconds ||
-            static_cast<std::size_t>(e.Index) > log.size()) {
-            continue;
-        }
-        log[static_cast<std::size_t>(e.Index) - 1] = e;
-    }
-}
-
-}  // namespace
 
 void CQrPlayFileOpens::Sent() {
     if (m_nOwed < std::numeric_limits<std::uint32_t>::max()) ++m_nOwed;
@@ -70,8 +56,8 @@ void CQrPlayFileOpens::KeepAside(const GpsLogEntry_t& entry) {
 
 void CQrPlayFileOpens::PutBack(std::vector<PowerLogEntry_t>& power, std::vector<GpsLogEntry_t>& gps,
                                std::uint32_t seconds) {
-    PutEntriesBack(m_AsidePower, power, seconds);
-    PutEntriesBack(m_AsideGps, gps, seconds);
+    for (const PowerLogEntry_t& e : m_AsidePower) StoreSecond(power, e.Index, seconds, e);
+    for (const GpsLogEntry_t& e : m_AsideGps) StoreSecond(gps, e.Index, seconds, e);
     m_AsidePower = {};
     m_AsideGps = {};
 }

@@ -29,18 +29,6 @@ void KeepStoredLines(std::vector<Entry>& kept, const std::vector<Entry>& now) {
     }
 }
 
-// Stores `entry` as second `second` of `log` when the second lies within the file's
-// length and the buffer that really exists. The caller holds the log lock.
-template <typename Entry>
-bool StoreSecond(std::vector<Entry>& log, std::int32_t second, std::uint32_t seconds, const Entry& entry) {
-    if (second < 1 || static_cast<std::uint32_t>(second) > seconds ||
-        static_cast<std::size_t>(second) > log.size()) {
-        return false;
-    }
-    log[static_cast<std::size_t>(second) - 1] = entry;
-    return true;
-}
-
 }  // namespace
 
 unsigned CQuorelMFC::AllocPlayPowerGPSLogBuffer(std::uint32_t seconds) {

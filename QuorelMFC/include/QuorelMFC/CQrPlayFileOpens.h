@@ -47,7 +47,6 @@ public:
     // Puts what was kept aside into the logs of the file before, within the first
     // `seconds` seconds and the buffers, and drops it.
     void PutBack(std::vector<PowerLogEntry_t>& power, std::vector<GpsLogEntry_t>& gps, std::uint32_t seconds);
-    std::size_t AsideCount() const { return m_AsidePower.size() + m_AsideGps.size(); }
 
 private:
     void Taken(bool opened);

@@ -49,6 +49,18 @@ bool HoldsSecond(const Entry& entry, std::size_t second) {
     return second >= 1 && static_cast<std::size_t>(entry.Index) == second;
 }
 
+// Stores `entry` as second `second` of `log` when the second lies within the file's
+// length (`seconds`) and the buffer that really exists; the second comes from the network.
+template <typename Entry>
+bool StoreSecond(std::vector<Entry>& log, std::int32_t second, std::uint32_t seconds, const Entry& entry) {
+    if (second < 1 || static_cast<std::uint32_t>(second) > seconds ||
+        static_cast<std::size_t>(second) > log.size()) {
+        return false;
+    }
+    log[static_cast<std::size_t>(second) - 1] = entry;
+    return true;
+}
+
 // One second's entries of both logs.
 struct PlayLogSecond_t {
     PowerLogEntry_t Power;
